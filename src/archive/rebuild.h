@@ -1,0 +1,23 @@
+// Writes the game archive anew from the working folder: the saved header with
+// fresh offsets, then the entry files back to back. The old archive is
+// replaced only when the new one is complete.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "archive/progress.h"
+
+namespace starcz {
+
+// The entries before a slot no longer fit the slot's three offset bytes.
+class ArchiveTooLarge : public std::runtime_error {
+ public:
+  ArchiveTooLarge() : std::runtime_error("Archive too large") {}
+};
+
+// dataDir ends in a separator. Throws EInOutError or ArchiveTooLarge; on any
+// failure the archive at path stays as it was.
+void RebuildArchive(const std::string& path, const std::string& dataDir, Progress& progress);
+
+}  // namespace starcz

@@ -1,0 +1,57 @@
+#include "files/fault.h"
+
+#include "files/errors.h"
+
+#ifdef STARCZ_FAULT_INJECTION
+#include <cstdio>
+#include <cstdlib>
+
+namespace starcz::files::fault {
+namespace {
+
+// STARCZ_FAULT_AT=N fails the N-th operation (1-based) with STARCZ_FAULT_CODE
+// (default 5); STARCZ_FAULT_COUNT=FILE writes the number of operations seen
+// to FILE when the program ends.
+struct Settings {
+  long fail_at = 0;
+  int code = kAccessDenied;
+  const char* count_file = nullptr;
+  long seen = 0;
+
+  Settings() {
+    if (const char* at = std::getenv("STARCZ_FAULT_AT")) fail_at = std::strtol(at, nullptr, 10);
+    if (const char* c = std::getenv("STARCZ_FAULT_CODE")) code = static_cast<int>(std::strtol(c, nullptr, 10));
+    count_file = std::getenv("STARCZ_FAULT_COUNT");
+  }
+  ~Settings() {
+    if (count_file == nullptr) return;
+    if (std::FILE* f = std::fopen(count_file, "w")) {
+      std::fprintf(f, "%ld\n", seen);
+      std::fclose(f);
+    }
+  }
+};
+
+Settings& settings() {
+  static Settings s;
+  return s;
+}
+
+}  // namespace
+
+int next_operation() {
+  Settings& s = settings();
+  ++s.seen;
+  return s.seen == s.fail_at ? s.code : 0;
+}
+
+}  // namespace starcz::files::fault
+#endif
+
+namespace starcz::files::fault {
+
+void check() {
+  if (int code = next_operation()) throw EInOutError(code);
+}
+
+}  // namespace starcz::files::fault

@@ -1,0 +1,64 @@
+#include "shell/cli/console_window.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace starcz {
+
+ConsoleWindow::ConsoleWindow() : terminal_(isatty(2) != 0) {}
+
+void ConsoleWindow::set_status(const std::string& text) {
+  end_progress_line();
+  std::printf("%s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+void ConsoleWindow::set_progress_max(int max) {
+  max_ = max;
+  draw();
+}
+
+void ConsoleWindow::set_progress_position(int position) {
+  position_ = position;
+  draw();
+}
+
+void ConsoleWindow::hide_progress() {
+  end_progress_line();
+  hidden_ = true;
+}
+
+void ConsoleWindow::show_message(const std::string& text) {
+  end_progress_line();
+  std::string shown = text;
+  for (char& c : shown) {
+    if (c == '\r') c = '\n';
+  }
+  std::printf("%s\n", shown.c_str());
+  std::fflush(stdout);
+}
+
+void ConsoleWindow::end_progress_line() {
+  if (!drawn_) return;
+  std::fputc('\n', stderr);
+  drawn_ = false;
+  shown_percent_ = -1;
+}
+
+void ConsoleWindow::draw() {
+  if (!terminal_ || hidden_ || max_ <= 0) return;
+  int percent = static_cast<int>(100LL * position_ / max_);
+  if (percent < 0) percent = 0;
+  if (percent > 100) percent = 100;
+  if (percent == shown_percent_) return;  // redraw only when the figure changes
+  shown_percent_ = percent;
+  constexpr int kWidth = 40;
+  const int filled = percent * kWidth / 100;
+  std::fprintf(stderr, "\r[%.*s%*s] %3d%%", filled, "########################################", kWidth - filled,
+               "", percent);
+  std::fflush(stderr);
+  drawn_ = true;
+}
+
+}  // namespace starcz

@@ -1,0 +1,23 @@
+// What the install sequence needs of a window; each front end implements it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "archive/progress.h"
+
+namespace starcz {
+
+class WindowOps : public Progress {
+ public:
+  // Texts are UTF-8.
+  virtual void set_status(const std::string& text) = 0;  // repaints at once
+  virtual void hide_progress() = 0;
+  virtual void disable_folder_button() = 0;
+  virtual void disable_start_button() = 0;
+  virtual void show_message(const std::string& text) = 0;  // waits for OK
+  // Plain files of a folder, sorted; throws EInOutError when it cannot be read.
+  virtual std::vector<std::string> list_plain_files(const std::string& folder) = 0;
+};
+
+}  // namespace starcz

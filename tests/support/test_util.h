@@ -1,0 +1,60 @@
+// Shared helpers for the tests: temporary folders, whole-file bytes, running
+// a program and capturing what it prints.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/progress.h"
+
+namespace starcz::test {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temp folder, removed with its content.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+  // The folder as a string with one trailing "/".
+  std::string dir() const { return path_.string() + "/"; }
+
+ private:
+  fs::path path_;
+};
+
+std::string read_bytes(const fs::path& file);
+void write_bytes(const fs::path& file, const std::string& bytes);
+// Clears or sets the owner-write bit.
+void set_read_only(const fs::path& file, bool read_only);
+
+struct RunResult {
+  int exit_code = -1;  // -1 when killed by a signal
+  std::string out;
+  std::string err;
+};
+
+// Runs a program with arguments, optional extra environment ("NAME=value")
+// and a working folder; waits for it.
+RunResult run(const std::string& program, const std::vector<std::string>& args,
+              const std::vector<std::string>& env = {}, const std::string& cwd = {});
+
+// A progress bar that remembers every value it is given.
+class RecordingProgress : public Progress {
+ public:
+  void set_progress_max(int max) override { maxima.push_back(max); max_ = max; }
+  int progress_max() const override { return max_; }
+  void set_progress_position(int position) override { positions.push_back(position); }
+
+  std::vector<int> maxima;
+  std::vector<int> positions;
+
+ private:
+  int max_ = 100;
+};
+
+}  // namespace starcz::test
