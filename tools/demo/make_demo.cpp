@@ -1,0 +1,150 @@
+// star-cz-demo OUTDIR: makes a synthetic game folder (OUTDIR/game) and an
+// installer package for it (OUTDIR/package, without the program itself).
+// Nothing of any real game is used: names, data and texts are made up.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSlots = 1242;
+constexpr int kDataStart = 1 + kSlots * 20 + 1;
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+struct Entry {
+  std::string name;
+  std::string data;
+};
+
+std::string random_bytes(std::mt19937& rng, std::size_t n) {
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(rng() & 0xFF);
+  return s;
+}
+
+// Upper-case 8.3 names in the style of an old game's data files.
+std::vector<Entry> make_entries(std::mt19937& rng, int count) {
+  const char* stems[] = {"TOWN", "DUNG", "MONST", "SPELL", "ITEM", "NPC", "TEXT", "MAP", "FIGHT", "TEMPLE", "SHIP", "CITY"};
+  const char* exts[] = {".DAT", ".TXT", ".PAL", ".IMG", ".SND", ".MAP", ".LTX"};
+  std::vector<Entry> entries;
+  for (int i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%s%03d%s", stems[i % 12], i / 12, exts[(i * 7 + i / 12) % 7]);
+    std::size_t size = rng() % 600;
+    if (i % 97 == 5) size = 0;            // some empty entries
+    if (i == 40) size = 120000;           // one entry larger than the copy buffer
+    entries.push_back({name, random_bytes(rng, size)});
+  }
+  entries.push_back({entries[12].name, ""});  // a name that stands in two slots
+  entries.push_back({"LAST.DAT", ""});     // followed by placeholders: always comes out empty
+  return entries;
+}
+
+std::string make_archive(const std::vector<Entry>& entries) {
+  std::string header(kDataStart, '\0');
+  header[0] = 0x7A;  // the leading byte is carried over, whatever it holds
+  std::string data;
+  for (int k = 0; k < kSlots; ++k) {
+    char* slot = &header[1 + 20 * k];
+    std::string name = k < static_cast<int>(entries.size()) ? entries[k].name : "DUMMY";
+    name.copy(slot, 17);
+    if (k < static_cast<int>(entries.size())) {
+      const std::uint32_t offset = static_cast<std::uint32_t>(data.size());
+      slot[17] = static_cast<char>(offset & 0xFF);
+      slot[18] = static_cast<char>((offset >> 8) & 0xFF);
+      slot[19] = static_cast<char>((offset >> 16) & 0xFF);
+      data += entries[k].data;
+    }
+  }
+  header[kDataStart - 1] = 0x55;  // not kept by the installer
+  return header + data;
+}
+
+// A small executable with English texts at known places.
+struct ExeText {
+  std::size_t offset;
+  std::string original;
+};
+
+const std::vector<ExeText> kExeTexts = {
+    {0x1000, "Welcome to the town"},
+    {0x1400, "You found a chest  "},
+    {0x1800, "The door is locked."},
+    {0x1C00, "Save game          "},
+    {0x2000, "Load game          "},
+};
+
+std::string make_exe(std::mt19937& rng) {
+  std::string exe = "MZ" + random_bytes(rng, 64 * 1024 - 2);
+  for (const ExeText& t : kExeTexts) exe.replace(t.offset, t.original.size(), t.original);
+  return exe;
+}
+
+std::string make_patch_list() {
+  struct P {
+    std::size_t offset;
+    std::string replacement;
+    std::string expected;
+  };
+  const std::vector<P> patches = {
+      {0x1000, "V\xEDtejte ve m\xECst\xEC   ", "Welcome to the town"},       // matches fully
+      {0x1400, "Na\x9Al jsi truhlu    ", "You found a chest  "},               // matches fully
+      {0x1800, "Dve\xF8""e jsou zam\xE8""eny.", "The door is LOCKED."},        // matches in part
+      {0x1C00, "Ulo\x9Eit hru         ", "Saved game         "},            // matches in part
+      {0x2000, "Nahr\xE1t hru         ", "Something else     "},             // matches nowhere
+  };
+  // Replacements are Czech in code page 1250, the game's own encoding.
+  std::string list;
+  for (const P& p : patches) {
+    if (p.replacement.size() != p.expected.size()) throw std::logic_error("patch texts differ in length");
+    list += std::to_string(p.offset + 1) + "\r\n" + p.replacement + "\r\n" + p.expected + "\r\n";
+  }
+  return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: star-cz-demo OUTDIR\n");
+    return 2;
+  }
+  const fs::path out = argv[1];
+  try {
+    std::mt19937 rng(20261222);
+    fs::remove_all(out);
+    const std::vector<Entry> entries = make_entries(rng, 1100);
+    write_file(out / "game/data/star.dat", make_archive(entries));
+    write_file(out / "game/star.exe", make_exe(rng));
+    write_file(out / "game/sound.bat", "@echo old sound settings\r\n");
+
+    // Translated files: some larger, some smaller than the entries they replace.
+    for (int i : {3, 14, 27, 40, 66, 100, 250, 511, 730, 1001}) {
+      const std::size_t size = (i % 2 == 0) ? entries[i].data.size() * 2 + 17 : entries[i].data.size() / 3;
+      write_file(out / "package/data" / entries[i].name, "CZ:" + random_bytes(rng, size));
+    }
+    write_file(out / "package/data/DUMMY", "");  // the placeholders need a file when rebuilt
+    write_file(out / "package/alone/star.txt", make_patch_list());
+    write_file(out / "package/alone/sound.bat", "@echo off\r\nrem nastaveni zvuku\r\n");
+    write_file(out / "package/alone/cti_mne.txt", "Cestina pro hru - cti mne.\r\n");
+    write_file(out / "package/alone/config.bsp", "BSP 1\r\n");
+    write_file(out / "package/alone/svitek.txt", "Preklad svitku.\r\n");
+    std::printf("demo game:    %s\ndemo package: %s\n", (out / "game").c_str(), (out / "package").c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "star-cz-demo: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
