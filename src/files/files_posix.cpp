@@ -1,40 +1,353 @@
-// Stub until the POSIX backend lands.
-#include "files/files.h"
+// POSIX backend of the file layer: plain file descriptors, with the Windows
+// rules (read-only bit, case-blind names, "\" separators) kept on top.
+#define _FILE_OFFSET_BITS 64
 
-#include <stdexcept>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "files/fault.h"
+#include "files/files.h"
+#include "files/resolve_posix.h"
+
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
 
 namespace starcz::files {
+namespace {
 
-File::File(File&& other) noexcept { *this = std::move(other); }
+using posix::fail;
+using posix::resolve;
+using posix::Resolved;
+
+constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
+
+// Read-only as Windows sees it: the owner-write bit. Checked by hand because
+// root would be let through by the system.
+bool read_only(const struct stat& info) {
+  return (info.st_mode & S_IWUSR) == 0;
+}
+
+struct Transfer {
+  std::size_t done = 0;
+  int error = 0;
+};
+
+Transfer read_loop(int fd, char* buffer, std::size_t count) {
+  Transfer t;
+  while (t.done < count) {
+    const ssize_t n = ::read(fd, buffer + t.done, std::min(count - t.done, kMaxTransfer));
+    if (n > 0) {
+      t.done += static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      t.error = errno;
+      break;
+    }
+  }
+  return t;
+}
+
+// A full disk ends the transfer short; any other failure is an error.
+Transfer write_loop(int fd, const char* buffer, std::size_t count) {
+  Transfer t;
+  while (t.done < count) {
+    const ssize_t n = ::write(fd, buffer + t.done, std::min(count - t.done, kMaxTransfer));
+    if (n > 0) {
+      t.done += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno == ENOSPC) {
+      break;
+    } else if (errno != EINTR) {
+      t.error = errno;
+      break;
+    }
+  }
+  return t;
+}
+
+int open_retrying(const char* path, int flags, mode_t mode) {
+  int fd;
+  do {
+    fd = ::open(path, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int fsync_retrying(int fd) {
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
+enum class Mode { kExisting, kCreate, kText };
+
+int open_descriptor(const std::string& path, Mode mode, std::string& resolved) {
+  const Resolved r = resolve(path);
+  resolved = r.path;
+  if (r.exists()) {
+    // Windows refuses to open a folder as a file, and to write a read-only file.
+    if (S_ISDIR(r.info.st_mode)) throw EInOutError(kAccessDenied);
+    if (mode != Mode::kText && read_only(r.info)) throw EInOutError(kAccessDenied);
+  } else if (mode != Mode::kCreate) {
+    fail(r.error, r.path);
+  }
+  const int flags = mode == Mode::kText     ? O_RDONLY
+                    : mode == Mode::kCreate ? O_RDWR | O_CREAT | O_TRUNC
+                                            : O_RDWR;
+  const int fd = open_retrying(r.path.c_str(), flags, 0666);
+  if (fd < 0) fail(errno, r.path);
+  return fd;
+}
+
+void sync_folder(const std::string& folder) {
+  const int fd = open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) fail(errno, folder + "/.");
+  // Some file systems cannot sync a folder (EINVAL); the rename stands anyway.
+  const int rc = fsync_retrying(fd);
+  const int error = errno;
+  ::close(fd);
+  if (rc != 0 && error != EINVAL) fail(error, folder + "/.");
+}
+
+bool is_plain_file(int folder_fd, const dirent& entry) {
+#ifdef DT_REG
+  if (entry.d_type != DT_UNKNOWN) return entry.d_type == DT_REG;
+#endif
+  struct stat info {};
+  return ::fstatat(folder_fd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
+// A fresh name beside the target for a copy in progress.
+int create_unique_beside(const std::string& target, mode_t mode, std::string& name) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    name = target + ".copy" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
+    const int fd = open_retrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool copy_bytes(int from, int to) {
+  std::vector<char> buffer(std::size_t{1} << 16);
+  for (;;) {
+    const Transfer got = read_loop(from, buffer.data(), buffer.size());
+    if (got.error != 0) return false;
+    if (got.done == 0) return true;
+    const Transfer put = write_loop(to, buffer.data(), got.done);
+    if (put.error != 0 || put.done != got.done) return false;
+  }
+}
+
+}  // namespace
+
+File::File(File&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)),
+      path_(std::move(other.path_)),
+      position_(std::exchange(other.position_, 0)) {}
+
 File& File::operator=(File&& other) noexcept {
-  std::swap(handle_, other.handle_);
-  std::swap(path_, other.path_);
-  std::swap(position_, other.position_);
+  if (this != &other) {
+    close_quietly();
+    handle_ = std::exchange(other.handle_, -1);
+    path_ = std::move(other.path_);
+    position_ = std::exchange(other.position_, 0);
+  }
   return *this;
 }
-File::~File() {}
-File File::open(const std::string&) { throw std::logic_error("files: not built yet"); }
-File File::create(const std::string&) { throw std::logic_error("files: not built yet"); }
-File File::open_text(const std::string&) { throw std::logic_error("files: not built yet"); }
-void File::read(void*, std::size_t) {}
-void File::write(const void*, std::size_t) {}
-std::size_t File::read_some(void*, std::size_t) { return 0; }
-std::size_t File::write_some(const void*, std::size_t) { return 0; }
-void File::seek(std::int64_t) {}
-std::int64_t File::size() { return 0; }
-bool File::eof() { return true; }
-void File::flush() {}
-void File::close() {}
-bool File::is_open() const { return false; }
-bool file_exists(const std::string&) { return false; }
-bool delete_file(const std::string&) { return false; }
-bool copy_file(const std::string&, const std::string&) { return false; }
-std::vector<std::string> list_plain_files(const std::string&) { return {}; }
-void replace_file(const std::string&, const std::string&) {}
-std::string program_path() { return "/proc/self/exe"; }
-char native_separator() { return '/'; }
-PendingFile::PendingFile(const std::string& target) : target_(target) {}
-PendingFile::~PendingFile() {}
-void PendingFile::commit() {}
+
+File::~File() {
+  close_quietly();
+}
+
+File File::open(const std::string& path) {
+  fault::check();
+  std::string resolved;
+  const int fd = open_descriptor(path, Mode::kExisting, resolved);
+  return File(fd, std::move(resolved));
+}
+
+File File::create(const std::string& path) {
+  fault::check();
+  std::string resolved;
+  const int fd = open_descriptor(path, Mode::kCreate, resolved);
+  return File(fd, std::move(resolved));
+}
+
+File File::open_text(const std::string& path) {
+  fault::check();
+  std::string resolved;
+  const int fd = open_descriptor(path, Mode::kText, resolved);
+  return File(fd, std::move(resolved));
+}
+
+void File::read(void* buffer, std::size_t count) {
+  if (read_some(buffer, count) != count) throw EInOutError(kReadBeyondEnd);
+}
+
+void File::write(const void* buffer, std::size_t count) {
+  if (write_some(buffer, count) != count) throw EInOutError(kDiskFull);
+}
+
+std::size_t File::read_some(void* buffer, std::size_t count) {
+  fault::check();
+  const Transfer t = read_loop(static_cast<int>(handle_), static_cast<char*>(buffer), count);
+  position_ += static_cast<std::int64_t>(t.done);
+  if (t.error != 0) fail(t.error, path_);
+  return t.done;
+}
+
+std::size_t File::write_some(const void* buffer, std::size_t count) {
+  fault::check();
+  const Transfer t = write_loop(static_cast<int>(handle_), static_cast<const char*>(buffer), count);
+  position_ += static_cast<std::int64_t>(t.done);
+  if (t.error != 0) fail(t.error, path_);
+  return t.done;
+}
+
+void File::seek(std::int64_t position) {
+  fault::check();
+  const off_t at = ::lseek(static_cast<int>(handle_), static_cast<off_t>(position), SEEK_SET);
+  if (at < 0) fail(errno, path_);
+  position_ = at;
+}
+
+std::int64_t File::size() {
+  fault::check();
+  struct stat info {};
+  if (::fstat(static_cast<int>(handle_), &info) != 0) fail(errno, path_);
+  return info.st_size;
+}
+
+bool File::eof() {
+  fault::check();
+  struct stat info {};
+  if (::fstat(static_cast<int>(handle_), &info) != 0) fail(errno, path_);
+  return position_ >= info.st_size;
+}
+
+void File::flush() {
+  fault::check();
+  if (fsync_retrying(static_cast<int>(handle_)) != 0) fail(errno, path_);
+}
+
+void File::close() {
+  fault::check();
+  if (!is_open()) return;
+  const int fd = static_cast<int>(std::exchange(handle_, -1));
+  // After EINTR the descriptor is gone all the same; it must not be closed twice.
+  if (::close(fd) != 0 && errno != EINTR) fail(errno, path_);
+}
+
+bool File::is_open() const {
+  return handle_ >= 0;
+}
+
+void File::close_quietly() noexcept {
+  if (is_open()) ::close(static_cast<int>(std::exchange(handle_, -1)));
+}
+
+bool file_exists(const std::string& path) {
+  if (fault::next_operation() != 0) return false;
+  const Resolved r = resolve(path);
+  return r.exists() && S_ISREG(r.info.st_mode);
+}
+
+bool delete_file(const std::string& path) {
+  if (fault::next_operation() != 0) return false;
+  const Resolved r = resolve(path);
+  if (!r.exists() || S_ISDIR(r.info.st_mode) || read_only(r.info)) return false;
+  return ::unlink(r.path.c_str()) == 0;
+}
+
+bool copy_file(const std::string& from, const std::string& to) {
+  if (fault::next_operation() != 0) return false;
+  const Resolved source = resolve(from);
+  if (!source.exists() || !S_ISREG(source.info.st_mode)) return false;
+  const Resolved target = resolve(to);
+  if (target.exists() && (S_ISDIR(target.info.st_mode) || read_only(target.info))) return false;
+
+  const int in = open_retrying(source.path.c_str(), O_RDONLY, 0);
+  if (in < 0) return false;
+  // The copy grows under another name and takes the target's place whole;
+  // like CopyFile it carries the source's permissions (its read-only bit).
+  std::string temp;
+  const int out = create_unique_beside(target.path, source.info.st_mode & 0777, temp);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = copy_bytes(in, out) && fsync_retrying(out) == 0;
+  ::close(in);
+  ok = ::close(out) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), target.path.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+std::vector<std::string> list_plain_files(const std::string& folder) {
+  fault::check();
+  const Resolved r = resolve(folder.empty() ? "." : folder);
+  DIR* dir = ::opendir(r.path.c_str());
+  // A missing folder is a missing folder on the path of its entries: code 3.
+  if (dir == nullptr) fail(errno, r.path + "/*");
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    if (entry->d_name[0] == '.') continue;  // hidden, and "." and ".."
+    if (is_plain_file(::dirfd(dir), *entry)) names.emplace_back(entry->d_name);
+  }
+  const int error = errno;
+  ::closedir(dir);
+  if (error != 0) fail(error, r.path + "/*");
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void replace_file(const std::string& from, const std::string& to) {
+  fault::check();
+  const Resolved source = resolve(from);
+  if (!source.exists()) fail(source.error, source.path);
+  const Resolved target = resolve(to);
+  if (target.exists() && (S_ISDIR(target.info.st_mode) || read_only(target.info))) {
+    throw EInOutError(kAccessDenied);
+  }
+  if (::rename(source.path.c_str(), target.path.c_str()) != 0) fail(errno, target.path);
+  sync_folder(posix::folder_of(target.path));
+}
+
+std::string program_path() {
+#ifdef __APPLE__
+  std::uint32_t length = 0;
+  _NSGetExecutablePath(nullptr, &length);
+  std::string raw(length, '\0');
+  if (_NSGetExecutablePath(raw.data(), &length) != 0) throw EInOutError(kFileNotFound);
+  const char* link = raw.c_str();
+#else
+  const char* link = "/proc/self/exe";
+#endif
+  char* real = ::realpath(link, nullptr);
+  if (real == nullptr) fail(errno, link);
+  std::string path(real);
+  std::free(real);
+  return path;
+}
+
+char native_separator() {
+  return '/';
+}
 
 }  // namespace starcz::files

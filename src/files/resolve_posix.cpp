@@ -1,0 +1,142 @@
+// Case-blind lookup of paths on a case-sensitive disk, and the errno table.
+// The exact name costs one stat(); only a miss scans the folder, once.
+#include "files/resolve_posix.h"
+
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "files/errors.h"
+
+namespace starcz::files::posix {
+namespace {
+
+// "\" becomes "/", runs of separators collapse, a trailing one goes.
+std::string normalize(const std::string& path) {
+  std::string out;
+  out.reserve(path.size());
+  for (char c : path) {
+    if (c == '\\') c = '/';
+    if (c == '/' && !out.empty() && out.back() == '/') continue;
+    out += c;
+  }
+  if (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+std::string join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+char ascii_lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool has_ascii_letter(const std::string& name) {
+  for (char c : name) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+  }
+  return false;
+}
+
+bool same_ignoring_case(const char* entry, const std::string& name) {
+  if (std::strlen(entry) != name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (ascii_lower(entry[i]) != ascii_lower(name[i])) return false;
+  }
+  return true;
+}
+
+// The first entry of the folder, in byte order, that matches the name
+// without regard to ASCII case; empty when there is none.
+std::string find_case_variant(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return {};
+  std::string best;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!same_ignoring_case(entry->d_name, name)) continue;
+    if (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0) best = entry->d_name;
+  }
+  ::closedir(dir);
+  return best;
+}
+
+Resolved lookup(const std::string& path) {
+  Resolved r;
+  r.path = path;
+  if (::stat(path.c_str(), &r.info) == 0) return r;
+  r.error = errno;
+  if (r.error != ENOENT) return r;
+
+  const std::string::size_type cut = path.rfind('/');
+  const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+  if (name.empty() || name == "." || name == "..") return r;
+
+  std::string folder;
+  if (cut != std::string::npos) {
+    const std::string parent = cut == 0 ? "/" : path.substr(0, cut);
+    const Resolved up = lookup(parent);
+    if (!up.exists() || !S_ISDIR(up.info.st_mode)) {
+      r.path = join(up.path, name);
+      r.error = up.exists() ? ENOTDIR : up.error;
+      return r;
+    }
+    folder = up.path;
+    if (folder != parent) {  // the folder had another case: the exact name may be there
+      r.path = join(folder, name);
+      if (::stat(r.path.c_str(), &r.info) == 0) {
+        r.error = 0;
+        return r;
+      }
+    }
+  }
+  r.path = join(folder, name);
+  r.error = ENOENT;
+  if (!has_ascii_letter(name)) return r;
+
+  const std::string variant = find_case_variant(folder, name);
+  if (variant.empty()) return r;
+  r.path = join(folder, variant);
+  r.error = ::stat(r.path.c_str(), &r.info) == 0 ? 0 : errno;
+  return r;
+}
+
+}  // namespace
+
+Resolved resolve(const std::string& path) {
+  return lookup(normalize(path));
+}
+
+std::string folder_of(const std::string& path) {
+  const std::string::size_type cut = path.rfind('/');
+  if (cut == std::string::npos) return ".";
+  if (cut == 0) return "/";
+  return path.substr(0, cut);
+}
+
+int io_code(int error, const std::string& path) {
+  switch (error) {
+    case ENOENT: {
+      struct stat info {};
+      const bool folder_there = ::stat(folder_of(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+      return folder_there ? kFileNotFound : kInvalidFilename;
+    }
+    case ENOTDIR: return kInvalidFilename;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return kAccessDenied;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    default: return error;
+  }
+}
+
+void fail(int error, const std::string& path) {
+  throw EInOutError(io_code(error, path));
+}
+
+}  // namespace starcz::files::posix
