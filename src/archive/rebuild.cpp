@@ -1,9 +1,100 @@
+// Writes the archive anew from the working folder into a file beside it, and
+// puts it in place of the old one only once every slot is done.
 #include "archive/rebuild.h"
 
-#include <stdexcept>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "archive/slots.h"
+#include "files/files.h"
 
 namespace starcz {
+namespace {
 
-void RebuildArchive(const std::string&, const std::string&, Progress&) { throw std::logic_error("RebuildArchive: not built yet"); }
+using files::File;
+
+constexpr std::int64_t kCopyBlock = 5000;
+
+void copy_whole(File& from, File& to, std::vector<std::uint8_t>& buffer) {
+  const std::int64_t size = from.size();
+  for (std::int64_t done = 0; done < size; done += kCopyBlock) {
+    const std::size_t block = static_cast<std::size_t>(std::min(kCopyBlock, size - done));
+    from.read(buffer.data(), block);
+    to.write(buffer.data(), block);
+  }
+}
+
+// A read-only or locked archive must fail here, before any work, as it
+// would when the archive is opened for writing in place.
+void check_writable(const std::string& path) {
+  if (files::file_exists(path)) {
+    File::open(path).close();
+  } else {
+    File::create(path).close();
+  }
+}
+
+}  // namespace
+
+void RebuildArchive(const std::string& path, const std::string& dataDir, Progress& progress) {
+  check_writable(path);
+  files::PendingFile pending(path);
+  File& archive = pending.file();
+
+  File cze = File::open(dataDir + "star.cze");
+  const std::int64_t cze_size = cze.size();
+  progress.set_progress_max(static_cast<int>(cze_size));
+  progress.set_progress_position(0);
+
+  // The header is assembled here and written once, after the entries; what
+  // is never set stays out of the file, as in a slot-by-slot write.
+  std::vector<std::uint8_t> header(kDataStart - 1, 0);
+  std::int64_t header_end = 1;
+  {
+    File aa = File::open(dataDir + "AA.tmp");
+    aa.read_some(header.data(), 1);
+    aa.close();
+  }
+  std::uint8_t dropped = 0;
+  cze.read_some(&dropped, 1);
+
+  std::vector<std::uint8_t> buffer(kCopyBlock);
+  DirSlot slot{};
+  DirSlot successor{};
+  std::int64_t p = kDirectoryStart;
+  std::int64_t total = 0;
+  for (int k = 0; k < kSlotCount; ++k) {
+    cze.seek(p);
+    cze.read_some(slot.data(), slot.size());
+    cze.read_some(successor.data(), successor.size());
+    const bool at_end = cze.position() >= cze_size;
+    ParseSlotPair(slot, successor);
+    if (total > kMaxOffset) throw ArchiveTooLarge();
+
+    File entry = File::open(dataDir + CurrentEntry.Name);
+    archive.seek(kDataStart + total);
+    const std::int64_t size = entry.size();
+    copy_whole(entry, archive, buffer);
+    entry.close();
+
+    slot = WriteSlotOffset(slot, static_cast<std::int32_t>(total));
+    total += size;
+    std::copy(slot.begin(), slot.end(), header.begin() + p);
+    p += kSlotSize;
+    header_end = p;
+    if (k > 0) progress.set_progress_position(static_cast<int>(p));
+    // Slots beyond the directory would land on the data region: never more
+    // than the directory holds.
+    if (at_end) break;
+  }
+
+  archive.seek(0);
+  archive.write(header.data(), static_cast<std::size_t>(header_end));
+  pending.commit();
+  cze.close();
+  files::delete_file(dataDir + "star.cze");  // a star.cze that stays is removed with the working files
+  progress.set_progress_position(progress.progress_max());
+}
 
 }  // namespace starcz
