@@ -1,45 +1,69 @@
-// Reads the patch list one patch at a time: a position line, a replacement
-// line and an expected line, as raw bytes.
+// Reads the patch list one patch at a time through a small buffer: a position
+// line, a replacement line and an expected line, the texts as raw bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "files/errors.h"
 #include "files/files.h"
 
 namespace starcz {
 
 struct Patch {
-  std::int32_t position = 0;  // 1-based
+  std::int32_t position = 0;  // 1-based; 0 when the list ended before a number
   std::string replacement;
   std::string expected;
+  long line = 0;  // line of the position number (lines end at CR)
+};
+
+// "Invalid numeric input" (106) for a position line, with the line it stands on
+// so that a translator's tool can point at it. The installer shows it like any
+// other EInOutError.
+class InvalidPosition : public EInOutError {
+ public:
+  explicit InvalidPosition(long line) : EInOutError(kInvalidNumericInput), line_(line) {}
+  long line() const { return line_; }
+
+ private:
+  long line_;
 };
 
 class PatchListReader {
  public:
-  explicit PatchListReader(files::File& list);
-  // True when the list is at its end (physical end or a byte 26).
+  explicit PatchListReader(files::File& list, std::size_t buffer_size = 64 * 1024);
+  // True at the physical end of the list or at its first byte 26.
   bool at_end();
-  // Reads the next patch; throws EInOutError(106) for an invalid position,
-  // after the rest of its line was skipped.
+  // Reads the next patch. An invalid position throws InvalidPosition after
+  // the rest of its line was skipped. Lines missing at the end of the list
+  // come out as empty texts.
   Patch next();
-  // 1-based number of the line the reader is on (for messages).
+  // 1-based number of the line the reader is on.
   long line() const { return line_; }
 
  private:
   int peek();  // -1 at the end of the list
-  int get();
-  void refill();
+  void advance();
+  bool fill();  // false at the physical end
+  std::int32_t read_position(long& number_line);
+  void read_text_line(std::string& text);
+  void skip_line_end();
 
   files::File& list_;
-  std::string buffer_;
+  std::vector<unsigned char> buffer_;
   std::size_t pos_ = 0;
-  bool physical_end_ = false;
+  std::size_t len_ = 0;
+  bool ended_ = false;  // physical end or byte 26 seen; nothing more is read
   long line_ = 1;
 };
 
-// Parses a position word; nullopt when it is no valid number.
-std::optional<std::int32_t> parse_position(const std::string& word);
+// Parses a position word: decimal with one optional sign in the 32-bit range,
+// or up to eight significant hex digits after "$", "0x", "0X", "x" or "X"
+// taken as 32-bit two's complement. nullopt when it is no valid number.
+std::optional<std::int32_t> parse_position(std::string_view word);
 
 }  // namespace starcz

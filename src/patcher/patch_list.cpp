@@ -1,0 +1,142 @@
+// The patch-list reader: lines end at CR (a CR LF pair counts as one line
+// end), the list ends at its physical end or at the first byte 26.
+#include "patcher/patch_list.h"
+
+#include <algorithm>
+
+namespace starcz {
+namespace {
+
+constexpr unsigned char kCr = 13;
+constexpr unsigned char kLf = 10;
+constexpr unsigned char kEndOfList = 26;
+constexpr std::size_t kMaxWordLength = 32;
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::int32_t> parse_hex(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  std::uint32_t value = 0;
+  std::size_t significant = 0;
+  for (char c : digits) {
+    const int v = hex_value(c);
+    if (v < 0) return std::nullopt;
+    if (significant == 0 && v == 0) continue;  // leading zeros are not significant
+    if (++significant > 8) return std::nullopt;
+    value = (value << 4) | static_cast<std::uint32_t>(v);
+  }
+  return static_cast<std::int32_t>(value);  // two's complement: $FFFFFFFF is -1
+}
+
+std::optional<std::int32_t> parse_decimal(std::string_view word) {
+  bool negative = false;
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) {
+    negative = word[0] == '-';
+    word.remove_prefix(1);
+  }
+  if (word.empty()) return std::nullopt;
+  const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+  std::int64_t value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > limit) return std::nullopt;
+  }
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+}  // namespace
+
+std::optional<std::int32_t> parse_position(std::string_view word) {
+  if (!word.empty() && word[0] == '$') return parse_hex(word.substr(1));
+  if (word.size() >= 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X'))
+    return parse_hex(word.substr(2));
+  if (!word.empty() && (word[0] == 'x' || word[0] == 'X')) return parse_hex(word.substr(1));
+  return parse_decimal(word);
+}
+
+PatchListReader::PatchListReader(files::File& list, std::size_t buffer_size)
+    : list_(list), buffer_(std::max<std::size_t>(buffer_size, 1)) {}
+
+bool PatchListReader::fill() {
+  pos_ = 0;
+  len_ = list_.read_some(buffer_.data(), buffer_.size());
+  return len_ > 0;
+}
+
+int PatchListReader::peek() {
+  if (ended_) return -1;
+  if (pos_ == len_ && !fill()) {
+    ended_ = true;
+    return -1;
+  }
+  if (buffer_[pos_] == kEndOfList) {
+    ended_ = true;
+    return -1;
+  }
+  return buffer_[pos_];
+}
+
+void PatchListReader::advance() {
+  if (buffer_[pos_] == kCr) ++line_;
+  ++pos_;
+}
+
+bool PatchListReader::at_end() {
+  return peek() < 0;
+}
+
+void PatchListReader::skip_line_end() {
+  if (peek() != kCr) return;
+  advance();
+  if (peek() == kLf) advance();
+}
+
+std::int32_t PatchListReader::read_position(long& number_line) {
+  int c;
+  while ((c = peek()) >= 0 && c <= ' ') advance();
+  number_line = line_;
+  // The list ran out while looking for the number: position 0, no number error.
+  if (c < 0) return 0;
+
+  std::string word;
+  while (word.size() < kMaxWordLength && (c = peek()) > ' ') {
+    word.push_back(static_cast<char>(c));
+    advance();
+  }
+  while ((c = peek()) >= 0 && c != kCr) advance();
+  skip_line_end();
+
+  const std::optional<std::int32_t> value = parse_position(word);
+  if (!value) throw InvalidPosition(number_line);
+  return *value;
+}
+
+void PatchListReader::read_text_line(std::string& text) {
+  text.clear();
+  while (peek() >= 0) {
+    const unsigned char* begin = buffer_.data() + pos_;
+    const unsigned char* end = buffer_.data() + len_;
+    const unsigned char* stop =
+        std::find_if(begin, end, [](unsigned char b) { return b == kCr || b == kEndOfList; });
+    text.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(stop - begin));
+    pos_ += static_cast<std::size_t>(stop - begin);
+    if (stop != end) break;  // a CR or a byte 26; peek() tells which
+  }
+  skip_line_end();
+}
+
+Patch PatchListReader::next() {
+  Patch patch;
+  patch.position = read_position(patch.line);
+  read_text_line(patch.replacement);
+  read_text_line(patch.expected);
+  return patch;
+}
+
+}  // namespace starcz
