@@ -7,6 +7,9 @@
 #include <random>
 
 #include "files/errors.h"
+#include "patcher/block_cache.h"
+#include "patcher/patch_apply.h"
+#include "patcher/patch_list.h"
 #include "support/test_util.h"
 
 namespace starcz {
@@ -235,57 +238,83 @@ TEST_F(PatchExeTest, ListNameIsMatchedWithoutRegardToCase) {
 
 // The patcher's result must be that of the byte-by-byte walk over each
 // patch's range, also for long patches, overlaps and ranges over the end.
-std::string reference_patch(std::string exe,
-                            const std::vector<std::tuple<int, std::string, std::string>>& patches,
-                            int& error) {
-  error = 0;
-  for (const auto& [position, r, e] : patches) {
-    if (position < 1) {
-      error = kSeekBeforeStart;
-      return exe;
+struct WalkCase {
+  std::string exe;
+  std::string list;
+  std::string result;
+  int error = 0;
+};
+
+WalkCase random_case(std::mt19937& random, bool long_patches) {
+  auto byte = [&](int n) { return static_cast<char>('a' + random() % n); };
+  const std::size_t size = long_patches ? 200000 : 2000;
+  const int count = long_patches ? 8 : 30;
+  WalkCase c;
+  c.exe.resize(size);
+  for (char& b : c.exe) b = byte(3);  // few letters make many matches
+  c.result = c.exe;
+  for (int i = 0; i < count; ++i) {
+    const std::size_t length = long_patches ? 70000 + random() % 60000 : random() % 80;
+    // Mostly inside the file; the last one anywhere, also over the end.
+    const std::size_t room = i == count - 1 ? size + 100 : size - length + 1;
+    const std::size_t start = random() % room;
+    std::string r, e;
+    for (std::size_t k = 0; k < length; ++k) r.push_back(byte(5));
+    const std::size_t e_length = random() % 8 == 0 ? length / 2 : length;
+    for (std::size_t k = 0; k < e_length; ++k) {
+      e.push_back(random() % 3 == 0 ? c.result[std::min(start + k, size - 1)] : byte(3));
     }
-    for (std::size_t i = 0; i < r.size(); ++i) {
-      const std::size_t at = static_cast<std::size_t>(position - 1) + i;
-      if (at >= exe.size()) {
-        error = kReadBeyondEnd;
-        return exe;
+    c.list += std::to_string(start + 1) + "\r\n" + r + "\r\n" + e + "\r\n";
+    for (std::size_t k = 0; k < r.size() && c.error == 0; ++k) {
+      if (start + k >= size) {
+        c.error = kReadBeyondEnd;
+      } else if (k < e.size() && c.result[start + k] == e[k]) {
+        c.result[start + k] = r[k];
       }
-      if (i < e.size() && exe[at] == e[i]) exe[at] = r[i];
     }
+    if (c.error != 0) break;
   }
-  return exe;
+  return c;
 }
 
 TEST_F(PatchExeTest, MatchesTheByteByByteWalk) {
   std::mt19937 random(12345);
-  auto byte = [&](int n) { return static_cast<char>('a' + random() % n); };
   for (int round = 0; round < 32; ++round) {
-    // Long patches cross the patcher's block size; few letters make many matches.
-    const bool long_patches = round >= 30;
-    const std::size_t size = long_patches ? 200000 : 2000;
-    const int count = long_patches ? 8 : 30;
-    std::string exe(size, ' ');
-    for (char& c : exe) c = byte(3);
-    std::vector<std::tuple<int, std::string, std::string>> patches;
-    std::string list;
-    for (int i = 0; i < count; ++i) {
-      const std::size_t length = long_patches ? 70000 + random() % 60000 : random() % 80;
-      // Mostly inside the file; the last one anywhere, also over the end.
-      const std::size_t room = i == count - 1 ? size + 100 : size - length + 1;
-      const int position = 1 + static_cast<int>(random() % room);
-      std::string r, e;
-      for (std::size_t k = 0; k < length; ++k) r.push_back(byte(5));
-      const std::size_t e_length = random() % 8 == 0 ? length / 2 : length;
-      for (std::size_t k = 0; k < e_length; ++k) {
-        e.push_back(random() % 3 == 0 ? exe[std::min<std::size_t>(position - 1 + k, size - 1)] : byte(3));
+    // Long patches cross the patcher's block size.
+    const WalkCase c = random_case(random, round >= 30);
+    EXPECT_EQ(patch(c.exe, c.list), c.error) << round;
+    EXPECT_TRUE(patched() == c.result) << round;
+  }
+}
+
+// Tiny blocks and caches, so that patches cross blocks and blocks are evicted.
+TEST_F(PatchExeTest, SmallCachesGiveTheSameResult) {
+  const struct {
+    std::size_t block_size;
+    std::size_t max_blocks;
+  } shapes[] = {{1, 1}, {7, 1}, {7, 3}, {64, 2}, {4096, 1}};
+  std::mt19937 random(777);
+  for (int round = 0; round < 10; ++round) {
+    const WalkCase c = random_case(random, false);
+    for (const auto& shape : shapes) {
+      test::write_bytes(exe(), c.exe);
+      test::write_bytes(list(), c.list);
+      int error = 0;
+      {
+        files::File exe_file = files::File::open(exe_path());
+        files::File list_file = files::File::open_text(list().string());
+        PatchListReader reader(list_file, 5);
+        BlockCache cache(exe_file, shape.block_size, shape.max_blocks);
+        try {
+          while (!reader.at_end()) apply_patch(cache, exe_file, reader.next());
+        } catch (const EInOutError& e) {
+          error = e.code();
+        }
+        cache.flush();
       }
-      patches.emplace_back(position, r, e);
-      list += std::to_string(position) + "\r\n" + r + "\r\n" + e + "\r\n";
+      EXPECT_EQ(error, c.error) << round << " " << shape.block_size << "x" << shape.max_blocks;
+      EXPECT_TRUE(patched() == c.result) << round << " " << shape.block_size << "x" << shape.max_blocks;
     }
-    int expected_error = 0;
-    const std::string expected = reference_patch(exe, patches, expected_error);
-    EXPECT_EQ(patch(exe, list), expected_error) << round;
-    EXPECT_TRUE(patched() == expected) << round;
   }
 }
 
