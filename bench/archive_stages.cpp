@@ -1,0 +1,129 @@
+// Times unpacking and rebuilding a game-sized archive (1242 entries, about
+// 16 MiB) against tar extracting and creating the same files.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "archive/rebuild.h"
+#include "archive/slots.h"
+#include "archive/unpack.h"
+#include "support/archive_fixture.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+class NoProgress : public starcz::Progress {
+ public:
+  void set_progress_max(int max) override { max_ = max; }
+  int progress_max() const override { return max_; }
+  void set_progress_position(int) override {}
+
+ private:
+  int max_ = 100;
+};
+
+void write_file(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "cannot write %s\n", file.c_str());
+    std::exit(1);
+  }
+}
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void run_or_die(const std::string& command) {
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "failed: %s\n", command.c_str());
+    std::exit(1);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const fs::path root =
+      fs::temp_directory_path() / ("star-cz-bench-" + std::to_string(std::random_device{}()));
+  fs::create_directories(root / "game");
+
+  // Entry sizes of a game archive: mostly small, a few large, ~16 MiB in all.
+  std::mt19937 rng(1242);
+  std::vector<std::size_t> sizes(starcz::kSlotCount);
+  std::size_t total = 0;
+  for (std::size_t& s : sizes) {
+    s = rng() % 8 == 0 ? 40000 + rng() % 60000 : rng() % 12000;
+    total += s;
+  }
+  const double scale = 16.0e6 / static_cast<double>(total);
+  starcz::test::ArchiveBuilder builder;
+  std::vector<std::string> names;
+  total = 0;
+  for (std::size_t k = 0; k < sizes.size(); ++k) {
+    std::string content(static_cast<std::size_t>(static_cast<double>(sizes[k]) * scale), '\0');
+    for (char& c : content) c = static_cast<char>(rng());
+    char name[16];
+    std::snprintf(name, sizeof name, "E%04zu.DAT", k);
+    names.emplace_back(name);
+    total += content.size();
+    builder.entry(name, content);
+  }
+  const std::string archive = builder.bytes('L', 0);
+  const fs::path archive_path = root / "game" / "star.dat";
+  const fs::path data = root / "data";
+  std::printf("archive: %d entries, %.2f MiB\n", starcz::kSlotCount,
+              static_cast<double>(archive.size()) / 1048576);
+
+  NoProgress progress;
+  std::vector<double> unpack_times, rebuild_times, untar_times, tar_times;
+  for (int round = 0; round < rounds; ++round) {
+    fs::remove_all(data);
+    fs::create_directories(data);
+    write_file(archive_path, archive);
+    for (std::size_t k = 0; k < names.size(); k += 12) write_file(data / names[k], "translated " + names[k]);
+
+    auto start = Clock::now();
+    starcz::UnpackArchive(archive_path.string(), data.string() + "/", progress);
+    unpack_times.push_back(seconds_since(start));
+
+    start = Clock::now();
+    starcz::RebuildArchive(archive_path.string(), data.string() + "/", progress);
+    rebuild_times.push_back(seconds_since(start));
+
+    // tar on the same 1242 entry files.
+    const std::string tar_file = (root / "entries.tar").string();
+    fs::remove(data / "AA.tmp");
+    start = Clock::now();
+    run_or_die("tar -cf '" + tar_file + "' -C '" + data.string() + "' .");
+    tar_times.push_back(seconds_since(start));
+    const fs::path out = root / "untar";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    start = Clock::now();
+    run_or_die("tar -xf '" + tar_file + "' -C '" + out.string() + "'");
+    untar_times.push_back(seconds_since(start));
+  }
+  std::printf("UnpackArchive   %8.1f ms   (tar -xf %8.1f ms)\n", 1000 * median(unpack_times),
+              1000 * median(untar_times));
+  std::printf("RebuildArchive  %8.1f ms   (tar -cf %8.1f ms)\n", 1000 * median(rebuild_times),
+              1000 * median(tar_times));
+  std::printf("medians of %d rounds; the rebuild includes flushing the new archive to disk\n", rounds);
+  fs::remove_all(root);
+  return 0;
+}
