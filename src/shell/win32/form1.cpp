@@ -1,0 +1,186 @@
+// Form1: the main window and the Start, Zavřít and Změna adresáře handlers.
+#include "shell/win32/form1.h"
+
+#include <commctrl.h>
+
+#include <exception>
+
+#include "files/files.h"
+#include "files/wide_win32.h"
+#include "shell/sequence.h"
+#include "shell/texts.h"
+#include "shell/win32/ui.h"
+
+namespace starcz::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"StarCzForm1";
+constexpr int kClientWidth = 374;
+constexpr int kClientHeight = 113;
+constexpr int kLabelHeight = 13;
+constexpr int kButton1Id = 101;
+constexpr int kButton2Id = 102;
+constexpr int kButton3Id = 103;
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+
+void register_class() {
+  static bool registered = false;
+  if (registered) return;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
+  wc.hIconSm = static_cast<HICON>(LoadImageW(wc.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kClassName;
+  RegisterClassExW(&wc);
+  registered = true;
+}
+
+}  // namespace
+
+Form1::Form1(Form2& folderDialog) : Form2_(folderDialog) {}
+
+Form1::~Form1() {
+  if (font_ != nullptr) DeleteObject(font_);
+}
+
+void Form1::create(int show) {
+  register_class();
+  hwnd_ = CreateWindowExW(0, kClassName, files::to_wide(texts::kMainCaption).c_str(), kStyle, CW_USEDEFAULT,
+                          CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form1::procedure));
+
+  // Creation order is the tab order: Start, Zavřít, Změna adresáře.
+  Label1 = make_control(hwnd_, L"STATIC", texts::kReady, WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0);
+  Label2 = make_control(hwnd_, L"STATIC", "", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0);
+  ProgressBar1 = make_control(hwnd_, PROGRESS_CLASSW, "", WS_VISIBLE, 0);
+  Button1 = make_control(hwnd_, L"BUTTON", texts::kStart, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kButton1Id);
+  Button2 = make_control(hwnd_, L"BUTTON", texts::kClose, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kButton2Id);
+  Button3 =
+      make_control(hwnd_, L"BUTTON", texts::kChangeFolder, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kButton3Id);
+  SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, 100);
+  SendMessageW(ProgressBar1, PBM_SETPOS, 0, 0);
+  FormCreate();
+
+  layout(dpi_of(hwnd_));
+  size_and_centre(hwnd_, kClientWidth, kClientHeight, dpi_);
+  ShowWindow(hwnd_, show);
+  UpdateWindow(hwnd_);
+  SetFocus(Button1);
+}
+
+void Form1::FormCreate() {
+  GameDir = texts::kDefaultGameDir;
+  set_text(Label2, GameDir);
+}
+
+void Form1::layout(UINT dpi) {
+  dpi_ = dpi;
+  HFONT old = font_;
+  font_ = message_font(dpi);
+  for (HWND control : {Label1, Label2, ProgressBar1, Button1, Button2, Button3}) {
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  }
+  if (old != nullptr) DeleteObject(old);
+  fit_label(Label1, 24, 16, kLabelHeight, dpi);
+  fit_label(Label2, 192, 16, kLabelHeight, dpi);  // a long folder runs past the edge, cut off there
+  place(ProgressBar1, 16, 48, 337, 17, dpi);
+  place(Button1, 168, 80, 75, 25, dpi);
+  place(Button2, 264, 80, 75, 25, dpi);
+  place(Button3, 64, 80, 91, 25, dpi);
+}
+
+LRESULT CALLBACK Form1::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* self = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  return self != nullptr ? self->handle(message, wparam, lparam)
+                         : DefWindowProcW(window, message, wparam, lparam);
+}
+
+LRESULT Form1::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wparam) == BN_CLICKED) {
+        switch (LOWORD(wparam)) {
+          case kButton1Id: Button1Click(); return 0;
+          case kButton2Id: Button2Click(); return 0;
+          case kButton3Id: Button3Click(); return 0;
+        }
+      }
+      break;
+    case WM_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(wparam);
+      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+      SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case 0x02E0: {  // WM_DPICHANGED: the window moved to a monitor of another DPI
+      layout(HIWORD(wparam));
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_CLOSE:
+      DestroyWindow(hwnd_);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(hwnd_, message, wparam, lparam);
+}
+
+void Form1::Button1Click() {
+  // The whole sequence runs here, on this thread; it repaints by itself and
+  // takes no input until it ends.
+  try {
+    run_install(GameDir, *this);
+  } catch (const std::exception& e) {
+    error_box(hwnd_, e.what());
+  }
+}
+
+void Form1::Button2Click() { SendMessageW(hwnd_, WM_CLOSE, 0, 0); }
+
+void Form1::Button3Click() {
+  if (!Form2_.show_modal(hwnd_)) return;
+  const std::string& folder = Form2_.folder();
+  GameDir = folder;
+  if (GameDir.empty() || GameDir.back() != '\\') GameDir += '\\';  // a root such as "d:\" has one already
+  set_text(Label2, GameDir);
+  fit_label(Label2, 192, 16, kLabelHeight, dpi_);
+}
+
+void Form1::set_status(const std::string& text) {
+  set_text(Label1, text);
+  fit_label(Label1, 24, 16, kLabelHeight, dpi_);
+  // No event loop runs during the sequence: paint now.
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void Form1::set_progress_max(int max) {
+  progress_max_ = max;
+  SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, max);
+  UpdateWindow(ProgressBar1);
+}
+
+void Form1::set_progress_position(int position) {
+  SendMessageW(ProgressBar1, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  UpdateWindow(ProgressBar1);
+}
+
+void Form1::hide_progress() { ShowWindow(ProgressBar1, SW_HIDE); }
+void Form1::disable_folder_button() { EnableWindow(Button3, FALSE); }
+void Form1::disable_start_button() { EnableWindow(Button1, FALSE); }
+void Form1::show_message(const std::string& text) { message_box(hwnd_, text); }
+
+std::vector<std::string> Form1::list_plain_files(const std::string& folder) {
+  return files::list_plain_files(folder);
+}
+
+}  // namespace starcz::win32

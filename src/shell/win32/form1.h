@@ -1,0 +1,59 @@
+// Form1, the main window: status line, progress bar and the three buttons;
+// it carries out the window operations of the install sequence.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/win32/form2.h"
+#include "shell/window_ops.h"
+
+namespace starcz::win32 {
+
+class Form1 : public WindowOps {
+ public:
+  explicit Form1(Form2& folderDialog);
+  ~Form1() override;
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
+
+  // Creates the window (FormCreate included) and shows it, centred.
+  void create(int show);
+  HWND hwnd() const { return hwnd_; }
+
+  void set_status(const std::string& text) override;
+  void set_progress_max(int max) override;
+  int progress_max() const override { return progress_max_; }
+  void set_progress_position(int position) override;
+  void hide_progress() override;
+  void disable_folder_button() override;
+  void disable_start_button() override;
+  void show_message(const std::string& text) override;
+  std::vector<std::string> list_plain_files(const std::string& folder) override;
+
+ private:
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+  void FormCreate();
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void layout(UINT dpi);
+
+  Form2& Form2_;
+  std::string GameDir;
+  HWND hwnd_ = nullptr;
+  HWND Label1 = nullptr;
+  HWND Label2 = nullptr;
+  HWND ProgressBar1 = nullptr;
+  HWND Button1 = nullptr;
+  HWND Button2 = nullptr;
+  HWND Button3 = nullptr;
+  HFONT font_ = nullptr;
+  UINT dpi_ = 96;
+  int progress_max_ = 100;
+};
+
+}  // namespace starcz::win32

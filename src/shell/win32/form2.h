@@ -1,0 +1,56 @@
+// Form2, the folder dialog: a drive selector and a folder list whose current
+// folder is the result. Created once; keeps its folder between openings.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace starcz::win32 {
+
+class Form2 {
+ public:
+  Form2() = default;
+  ~Form2();
+  Form2(const Form2&) = delete;
+  Form2& operator=(const Form2&) = delete;
+
+  // Creates the hidden dialog, starting in the program's working folder.
+  void create(HWND owner);
+  // Shows the dialog and waits; true when it closed with OK.
+  bool show_modal(HWND owner);
+  // The folder list's current folder; a drive's root keeps its "\".
+  const std::string& folder() const { return current_; }
+
+ private:
+  struct Entry {
+    std::string path;
+    int level;
+  };
+
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+  void layout(UINT dpi);
+  // Makes a folder current; false (after the error box) when it cannot be entered.
+  bool enter(const std::string& folder);
+  void fill_drives();
+  void drive_chosen();
+  void draw_item(const DRAWITEMSTRUCT& item);
+  void finish(bool ok);
+
+  HWND hwnd_ = nullptr;
+  HWND DriveComboBox1 = nullptr;
+  HWND DirectoryListBox1 = nullptr;
+  HWND BitBtn1 = nullptr;
+  HWND BitBtn2 = nullptr;
+  HFONT font_ = nullptr;
+  UINT dpi_ = 96;
+  std::string current_;
+  std::vector<Entry> entries_;
+  std::vector<std::string> drives_;
+  bool open_ = false;
+  bool result_ = false;
+};
+
+}  // namespace starcz::win32

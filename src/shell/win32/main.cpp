@@ -1,0 +1,39 @@
+// Project1: the Windows program start. Creates Form1 and the hidden Form2,
+// then runs the event loop until the main window closes.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "shell/win32/form1.h"
+#include "shell/win32/form2.h"
+
+namespace {
+
+// The install runs without an event loop; Windows must not swap the window
+// for a "not responding" ghost that could be closed in the middle of it.
+void keep_window_during_long_work() {
+  FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), "DisableProcessWindowsGhosting");
+  if (found != nullptr) reinterpret_cast<void(WINAPI*)()>(reinterpret_cast<void (*)()>(found))();
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&controls);
+  keep_window_during_long_work();
+
+  starcz::win32::Form2 Form2;
+  starcz::win32::Form1 Form1(Form2);
+  Form1.create(show);
+  Form2.create(Form1.hwnd());
+
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (!IsDialogMessageW(Form1.hwnd(), &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return static_cast<int>(message.wParam);
+}
