@@ -103,7 +103,7 @@ std::string make_patch_list() {
       {0x1400, "Na\x9Al jsi truhlu    ", "You found a chest  "},               // matches fully
       {0x1800, "Dve\xF8""e jsou zam\xE8""eny.", "The door is LOCKED."},        // matches in part
       {0x1C00, "Ulo\x9Eit hru         ", "Saved game         "},            // matches in part
-      {0x2000, "Nahr\xE1t hru         ", "Something else     "},             // matches nowhere
+      {0x2000, "Nahr\xE1t hru         ", "Quitting_now_(Y/N)?"},             // matches nowhere
   };
   // Replacements are Czech in code page 1250, the game's own encoding.
   std::string list;
