@@ -1,0 +1,52 @@
+// The archive's directory walked slot by slot exactly as the unpacking walks
+// it, so that tools show what an install would extract.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/slots.h"
+#include "files/files.h"
+
+namespace starcz {
+
+struct DirectoryEntry {
+  int slot = 0;
+  std::string name;  // by the name rule
+  bool placeholder = false;
+  std::int32_t offset = 0;       // CurrentEntry.Offset
+  std::int32_t next_offset = 0;  // CurrentEntry.NextOffset after the slot (kept for a placeholder)
+  std::int64_t length = 0;       // next_offset - offset, 0 when that is not positive or a placeholder
+  DirSlot raw{};
+};
+
+// The archive's header as star.cze holds it (kDataStart bytes): byte 0, the
+// directory, a closing zero. Read as the unpacking reads it: one byte, then
+// one counted read of the rest; an archive too short leaves zeros.
+std::vector<std::uint8_t> read_directory_header(files::File& archive);
+
+// Walks the kSlotCount slots of a star.cze-style header through
+// ParseSlotPair, with the same successor buffers as the unpacking: the last
+// slot's successor is the closing byte over a copy of the last slot. Uses and
+// changes the process-wide CurrentEntry and FullOffsetSeen as an install does.
+std::vector<DirectoryEntry> walk_directory(const std::vector<std::uint8_t>& header);
+
+// Saves CurrentEntry and FullOffsetSeen and puts them back on destruction,
+// for code that walks more than one directory in one process.
+class SlotStateGuard {
+ public:
+  SlotStateGuard() : entry_(CurrentEntry), full_offset_seen_(FullOffsetSeen) {}
+  ~SlotStateGuard() {
+    CurrentEntry = entry_;
+    FullOffsetSeen = full_offset_seen_;
+  }
+  SlotStateGuard(const SlotStateGuard&) = delete;
+  SlotStateGuard& operator=(const SlotStateGuard&) = delete;
+
+ private:
+  typ1 entry_;
+  bool full_offset_seen_;
+};
+
+}  // namespace starcz

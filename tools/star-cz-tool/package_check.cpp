@@ -1,0 +1,348 @@
+// package check: models the working folder through the unpacking and the
+// rebuild from the archive's directory and the package's data/ folder, then
+// checks the patch list and the extra files.
+#include "package_check.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <optional>
+
+#include "archive/slots.h"
+#include "commands.h"
+#include "files/files.h"
+#include "patch_check.h"
+#include "tool_util.h"
+
+namespace starcz::tool {
+namespace {
+
+constexpr const char* kExtraFiles[] = {"sound.bat", "cti_mne.txt", "config.bsp", "svitek.txt"};
+constexpr std::int64_t kStarCzeSize = kDataStart;
+
+// The working folder DataDir as the install fills it.
+class WorkFolder {
+ public:
+  struct File {
+    std::int64_t size;
+    int shipped;  // index into the package's data files, or -1
+  };
+
+  // Exact first, then the first case-insensitive match in byte order.
+  const std::string* resolve(const std::string& name) const {
+    const auto exact = files_.find(name);
+    if (exact != files_.end()) return &exact->first;
+    const std::string lower = ascii_lower(name);
+    for (const auto& [n, f] : files_) {
+      if (ascii_lower(n) == lower) return &n;
+    }
+    return nullptr;
+  }
+  // A created file takes the name of a case variant already there.
+  void put(const std::string& name, File file) {
+    const std::string* existing = resolve(name);
+    files_[existing ? *existing : name] = file;
+  }
+  const File& at(const std::string& name) const { return files_.at(name); }
+
+ private:
+  std::map<std::string, File> files_;
+};
+
+std::optional<std::size_t> replacement_of(std::vector<Replacement>& list, const std::string& file) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].file == file) return i;
+  }
+  return std::nullopt;
+}
+
+Unmatched closest_entry(const ArchiveView& view, const std::string& file) {
+  Unmatched u{file, "", 0};
+  bool found = false;
+  for (const SlotView& s : view.slots) {
+    if (s.entry.name.empty()) continue;
+    const std::size_t d = edit_distance_ci(file, s.entry.name);
+    if (!found || d < u.distance) {
+      u.closest = s.entry.name;
+      u.distance = d;
+      found = true;
+    }
+  }
+  return u;
+}
+
+}  // namespace
+
+std::int64_t InstallPlan::archive_size() const {
+  // With no entry data nothing is written past the directory.
+  return entry_bytes == 0 ? kDataStart - 1 : kDataStart + entry_bytes;
+}
+
+std::string slot_list(const std::vector<int>& slots) {
+  std::string out;
+  for (std::size_t i = 0; i < slots.size();) {
+    std::size_t j = i;
+    while (j + 1 < slots.size() && slots[j + 1] == slots[j] + 1) ++j;
+    if (!out.empty()) out += ", ";
+    out += std::to_string(slots[i]);
+    if (j > i) out += (j == i + 1 ? ", " : "-") + std::to_string(slots[j]);
+    i = j + 1;
+  }
+  return out;
+}
+
+InstallPlan plan_install(const ArchiveView& view, const std::vector<DataFile>& data_files) {
+  InstallPlan plan;
+  WorkFolder folder;
+  for (std::size_t i = 0; i < data_files.size(); ++i) {
+    folder.put(data_files[i].name, {data_files[i].size, static_cast<int>(i)});
+  }
+  // The unpacking writes its two working files first.
+  folder.put("AA.tmp", {1, -1});
+  folder.put("star.cze", {kStarCzeSize, -1});
+
+  for (const SlotView& s : view.slots) {
+    if (s.entry.placeholder) continue;
+    if (s.bad_name) {
+      plan.bad_slots.push_back(s.entry.slot);
+      continue;
+    }
+    if (!folder.resolve(s.entry.name)) folder.put(s.entry.name, {s.entry.length, -1});
+  }
+
+  // The rebuild: every slot, placeholders included, by its name.
+  std::vector<bool> used(data_files.size(), false);
+  std::int64_t total = 0;
+  for (const SlotView& s : view.slots) {
+    const DirectoryEntry& e = s.entry;
+    if (total > kMaxOffset && plan.too_large_at < 0) {
+      plan.too_large_at = e.slot;
+      plan.too_large_total = total;
+    }
+    if (e.slot == kSlotCount - 1) plan.last_offset = total;
+    if (s.bad_name) continue;
+    const std::string* name = folder.resolve(e.name);
+    if (!name) {
+      bool listed = false;
+      for (MissingFile& m : plan.missing) {
+        if (m.name == e.name) {
+          m.slots.push_back(e.slot);
+          listed = true;
+        }
+      }
+      if (!listed) plan.missing.push_back({e.name, {e.slot}});
+      continue;
+    }
+    const WorkFolder::File& f = folder.at(*name);
+    total += f.size;
+    if (f.shipped < 0) continue;
+    used[static_cast<std::size_t>(f.shipped)] = true;
+    const std::optional<std::size_t> at = replacement_of(plan.replacements, *name);
+    Replacement& r = at ? plan.replacements[*at] : plan.replacements.emplace_back();
+    if (!at) {
+      r.file = *name;
+      r.size = f.size;
+    }
+    r.slots.push_back(e.slot);
+    if (e.placeholder) {
+      ++r.placeholder_slots;
+    } else if (r.old_length < 0) {
+      r.old_length = e.length;
+    }
+  }
+  plan.entry_bytes = total;
+  std::sort(plan.replacements.begin(), plan.replacements.end(),
+            [](const Replacement& a, const Replacement& b) { return a.file < b.file; });
+
+  for (std::size_t i = 0; i < data_files.size(); ++i) {
+    if (!used[i]) plan.unmatched.push_back(closest_entry(view, data_files[i].name));
+  }
+  return plan;
+}
+
+namespace {
+
+struct Report {
+  std::string text;
+  std::vector<std::string> problems;
+
+  void line(const std::string& s = "") { text += s + "\n"; }
+  void problem(const std::string& s) {
+    problems.push_back(s);
+    line("  PROBLEM: " + s);
+  }
+};
+
+std::string fmt(const char* format, std::int64_t a, std::int64_t b = 0, std::int64_t c = 0) {
+  char buf[300];
+  std::snprintf(buf, sizeof buf, format, a, b, c);
+  return buf;
+}
+
+std::string indent(const std::string& text) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    out += "  " + text.substr(start, end - start) + "\n";
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+void report_archive(Report& r, const ArchiveView& view, const InstallPlan& plan,
+                    const std::vector<DataFile>& data_files) {
+  r.line(fmt("Game archive data/star.dat: %" PRId64 " bytes, %" PRId64 " entries, %" PRId64 " placeholders",
+             view.archive_size, static_cast<std::int64_t>(view.entries),
+             static_cast<std::int64_t>(view.placeholders)));
+  for (int k : plan.bad_slots) {
+    r.problem("slot " + std::to_string(k) + " \"" +
+              printable(view.slots[static_cast<std::size_t>(k)].entry.name) +
+              "\": " + bad_name_reason(view.slots[static_cast<std::size_t>(k)].entry.name));
+  }
+  r.line();
+
+  r.line("Translated files in data/: " + std::to_string(data_files.size()) + " files, " +
+         std::to_string(plan.replacements.size()) + " replace archive entries");
+  if (!plan.replacements.empty()) {
+    std::vector<std::vector<std::string>> rows = {{"FILE", "NEW SIZE", "OLD SIZE", "REPLACES SLOTS"}};
+    for (const Replacement& rep : plan.replacements) {
+      std::string slots = slot_list(rep.slots);
+      if (rep.placeholder_slots > 0) {
+        slots += " (" + std::to_string(rep.placeholder_slots) +
+                 (rep.placeholder_slots == 1 ? " placeholder)" : " placeholders)");
+      }
+      rows.push_back({printable(rep.file), std::to_string(rep.size),
+                      rep.old_length < 0 ? "-" : std::to_string(rep.old_length), slots});
+    }
+    r.text += indent(format_table(rows, {false, true, true, false}));
+  }
+  if (!plan.unmatched.empty()) {
+    r.line();
+    r.line("Files in data/ that match no entry (the installer would silently drop them):");
+    for (const Unmatched& u : plan.unmatched) {
+      r.problem(printable(u.file) + " matches no entry" +
+                (u.closest.empty() ? "" : "; closest entry name: " + printable(u.closest)));
+    }
+  }
+  r.line();
+
+  r.line("Rebuilt archive:");
+  for (const MissingFile& m : plan.missing) {
+    r.problem("no file \"" + printable(m.name) + "\" for slot" + (m.slots.size() == 1 ? " " : "s ") +
+              slot_list(m.slots) + ": the rebuild would stop with \"File not found\"" +
+              (m.name == kPlaceholderName ? " (placeholders need a file DUMMY in data/)" : ""));
+  }
+  if (plan.too_large_at >= 0) {
+    r.problem(fmt("the entries before slot %" PRId64 " hold %" PRId64
+                  " bytes: the offset does not fit the 24-bit limit (16777215); the install would stop "
+                  "with \"Archive too large\"",
+                  plan.too_large_at, plan.too_large_total));
+  } else if (plan.missing.empty() && plan.bad_slots.empty()) {
+    r.line(fmt("  %" PRId64 " bytes (%" PRId64 " bytes of entries); the last slot's offset %" PRId64
+               " fits the 24-bit limit (16777215)",
+               plan.archive_size(), plan.entry_bytes, plan.last_offset));
+  }
+}
+
+void report_patches(Report& r, const std::string& list_path, const std::string& exe_path) {
+  r.line("Patch list alone/star.txt against star.exe:");
+  const bool have_list = files::file_exists(list_path);
+  const bool have_exe = files::file_exists(exe_path);
+  if (!have_list) r.problem("alone/star.txt is missing from the package");
+  if (!have_exe) r.problem("star.exe is missing from the game folder");
+  if (!have_list || !have_exe) return;
+  std::vector<std::uint8_t> exe = about(exe_path, [&] { return read_whole_file(exe_path); });
+  const PatchCheck check = about(list_path, [&] {
+    files::File list = files::File::open_text(list_path);
+    return check_patch_list(list, exe);
+  });
+  r.text += indent(format_patch_check(check));
+  if (check.ok()) return;
+  std::size_t failing = 0;
+  for (const PatchResult& p : check.patches) failing += p.ok() ? 0 : 1;
+  if (check.list_error) {
+    r.problem("alone/star.txt line " + std::to_string(check.list_error->line) + ": " +
+              check.list_error->text);
+  }
+  if (failing > 0) {
+    r.problem(std::to_string(failing) + " of " + std::to_string(check.patches.size()) +
+              " patches do not apply fully to star.exe");
+  }
+}
+
+void report_extras(Report& r, const std::string& package) {
+  std::string present;
+  for (const char* name : kExtraFiles) {
+    if (files::file_exists(package + "alone" + files::native_separator() + name)) {
+      present += std::string(present.empty() ? "" : ", ") + name;
+    } else {
+      r.problem(std::string("alone/") + name + " is missing from the package");
+    }
+  }
+  r.line("  present: " + (present.empty() ? std::string("none") : present));
+}
+
+}  // namespace
+
+int check_package(const std::string& package_dir, const std::string& game_dir, std::string& out) {
+  const std::string package = as_folder(package_dir);
+  const std::string game = as_folder(game_dir);
+  const char sep = files::native_separator();
+  Report r;
+  r.line("Package: " + package);
+  r.line("Game:    " + game);
+  r.line();
+
+  const std::string archive_path = game + "data" + sep + "star.dat";
+  const std::string data_dir = package + "data" + sep;
+  std::vector<DataFile> data_files;
+  bool have_data = true;
+  try {
+    for (const std::string& name : files::list_plain_files(data_dir)) {
+      const std::int64_t size =
+          about(data_dir + name, [&] { return files::File::open_text(data_dir + name).size(); });
+      data_files.push_back({name, size});
+    }
+  } catch (const EInOutError& e) {
+    have_data = false;
+    r.problem(std::string("the package has no readable data/ folder (") + e.what() +
+              "): the install would stop at the unpacking");
+  }
+
+  if (!files::file_exists(archive_path)) {
+    r.problem("the game folder has no data/star.dat: the installer would ask for the right folder");
+  } else if (have_data) {
+    const ArchiveView view = about(archive_path, [&] { return read_archive_view(archive_path); });
+    const InstallPlan plan = plan_install(view, data_files);
+    report_archive(r, view, plan, data_files);
+  }
+  r.line();
+
+  report_patches(r, package + "alone" + sep + "star.txt", game + "star.exe");
+  r.line();
+
+  r.line("Extra files in alone/:");
+  report_extras(r, package);
+  r.line();
+
+  if (r.problems.empty()) {
+    r.line("Result: the package is complete and every patch applies.");
+  } else {
+    r.line("Result: " + std::to_string(r.problems.size()) +
+           (r.problems.size() == 1 ? " problem:" : " problems:"));
+    for (const std::string& p : r.problems) r.line("  - " + p);
+  }
+  out = r.text;
+  return r.problems.empty() ? 0 : 1;
+}
+
+int run_package_check(const std::string& package_dir, const std::string& game_dir) {
+  std::string report;
+  const int status = check_package(package_dir, game_dir, report);
+  write_out(stdout, report);
+  return status;
+}
+
+}  // namespace starcz::tool

@@ -1,0 +1,61 @@
+// The dry run of a patch list: each patch compared with the executable's
+// bytes as the installer would compare them, nothing written to disk.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/files.h"
+#include "patcher/patch_list.h"
+
+namespace starcz::tool {
+
+enum class PatchStatus {
+  Applies,         // every byte holds the expected text (or already its replacement)
+  AlreadyApplied,  // every byte holds the replacement
+  Partly,          // some bytes hold the expected byte, others differ: only those are replaced
+  NotAtAll,        // no byte holds the expected byte: nothing is replaced
+  Empty,           // empty replacement: nothing to patch
+  BeforeStart,     // position 0 or below: the install stops with an I/O error
+  PastEnd,         // the range runs past the executable's end: the install stops
+};
+
+struct PatchResult {
+  long line = 0;
+  std::int32_t position = 0;
+  std::size_t length = 0;  // of the replacement
+  std::size_t expected_length = 0;
+  PatchStatus status = PatchStatus::Applies;
+  std::size_t matching = 0;            // bytes that hold the expected byte
+  std::size_t in_place = 0;            // bytes that do not, but already hold the replacement
+  std::int64_t first_difference = -1;  // 0-based offset of the first byte that is neither
+  std::uint8_t found = 0;              // what stands there
+  int wanted = -1;                     // the expected byte there, -1 when the expected text is too short
+  bool blank_tail = false;             // the list ended while looking for a position
+  bool ok() const;
+};
+
+struct ListError {
+  long line = 0;
+  std::string text;
+};
+
+struct PatchCheck {
+  std::vector<PatchResult> patches;
+  std::optional<ListError> list_error;  // the reader stopped here
+  bool ok() const;
+};
+
+// Reads the list with the patcher's reader and walks each patch over exe as
+// the installer's byte loop would, changing exe in memory only, so that later
+// patches see what earlier ones left. A patch that stops the install is
+// reported and the walk goes on with the next one.
+PatchCheck check_patch_list(files::File& list, std::vector<std::uint8_t>& exe);
+
+// One line per patch, a summary line, and the verdict.
+std::string format_patch_check(const PatchCheck& check);
+std::string summary_line(const PatchCheck& check);
+
+}  // namespace starcz::tool
