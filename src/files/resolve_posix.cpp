@@ -1,13 +1,11 @@
 // Case-blind lookup of paths on a case-sensitive disk, and the errno table.
-// The exact name costs one stat(); only a miss scans the folder, once.
+// The exact name costs one stat(); only a miss asks the folder's index.
 #include "files/resolve_posix.h"
 
-#include <dirent.h>
-
 #include <cerrno>
-#include <cstring>
 
 #include "files/errors.h"
+#include "files/folder_index_posix.h"
 
 namespace starcz::files::posix {
 namespace {
@@ -31,37 +29,11 @@ std::string join(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-char ascii_lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool has_ascii_letter(const std::string& name) {
   for (char c : name) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
   }
   return false;
-}
-
-bool same_ignoring_case(const char* entry, const std::string& name) {
-  if (std::strlen(entry) != name.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (ascii_lower(entry[i]) != ascii_lower(name[i])) return false;
-  }
-  return true;
-}
-
-// The first entry of the folder, in byte order, that matches the name
-// without regard to ASCII case; empty when there is none.
-std::string find_case_variant(const std::string& folder, const std::string& name) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return {};
-  std::string best;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (!same_ignoring_case(entry->d_name, name)) continue;
-    if (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0) best = entry->d_name;
-  }
-  ::closedir(dir);
-  return best;
 }
 
 Resolved lookup(const std::string& path) {
@@ -76,7 +48,10 @@ Resolved lookup(const std::string& path) {
   if (name.empty() || name == "." || name == "..") return r;
 
   std::string folder;
-  if (cut != std::string::npos) {
+  struct stat folder_info {};
+  if (cut == std::string::npos) {
+    if (::stat(".", &folder_info) != 0) return r;
+  } else {
     const std::string parent = cut == 0 ? "/" : path.substr(0, cut);
     const Resolved up = lookup(parent);
     if (!up.exists() || !S_ISDIR(up.info.st_mode)) {
@@ -85,6 +60,7 @@ Resolved lookup(const std::string& path) {
       return r;
     }
     folder = up.path;
+    folder_info = up.info;
     if (folder != parent) {  // the folder had another case: the exact name may be there
       r.path = join(folder, name);
       if (::stat(r.path.c_str(), &r.info) == 0) {
@@ -97,7 +73,7 @@ Resolved lookup(const std::string& path) {
   r.error = ENOENT;
   if (!has_ascii_letter(name)) return r;
 
-  const std::string variant = find_case_variant(folder, name);
+  const std::string variant = find_case_variant(folder, folder_info, name);
   if (variant.empty()) return r;
   r.path = join(folder, variant);
   r.error = ::stat(r.path.c_str(), &r.info) == 0 ? 0 : errno;

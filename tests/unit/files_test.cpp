@@ -3,6 +3,7 @@
 // replacing and the pending file.
 #include "files/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -234,6 +235,10 @@ TEST(FileNames, CaseBlindLookupOfEveryComponent) {
       {"doubled separators", {"DATA/STAR.DAT"}, "DATA//\\STAR.DAT", "DATA/STAR.DAT"},
       {"folders case-blind", {"Game/Data/x.bin"}, "GAME/DATA/X.BIN", "Game/Data/x.bin"},
       {"folder variant, file exact", {"DATA/star.dat"}, "data/star.dat", "DATA/star.dat"},
+      {"folder variant, then the exact name first",
+       {"DATA/star.dat", "DATA/STAR.DAT"},
+       "data/star.dat",
+       "DATA/star.dat"},
       {"only ASCII letters fold",
        {"\xC8"
         "ES.txt"},
@@ -278,6 +283,82 @@ TEST(FileNames, RelativePathWithBackslash) {
   test::fs::current_path(before);
   EXPECT_TRUE(exists);
   EXPECT_EQ(resolved, "DATA/STAR.DAT");
+}
+
+// The folder's names are remembered between lookups; whatever changes the
+// folder behind the layer's back must still be seen at the next lookup.
+TEST(FileNames, ChangesBehindTheLayersBackAreSeen) {
+  TempDir tmp;
+  const path data = tmp.path() / "data";
+  test::fs::create_directory(data);
+  const std::string asked = tmp.dir() + "data/entry.dat";
+  EXPECT_FALSE(file_exists(asked));
+
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    const char* found;  // nullptr: nothing found
+  } steps[] = {
+      {"created", [&] { write_bytes(data / "ENTRY.DAT", "x"); }, "ENTRY.DAT"},
+      {"earlier variant added", [&] { write_bytes(data / "Entry.dat", "x"); }, "ENTRY.DAT"},
+      {"first variant deleted", [&] { test::fs::remove(data / "ENTRY.DAT"); }, "Entry.dat"},
+      {"renamed", [&] { test::fs::rename(data / "Entry.dat", data / "ENTRY.dat"); }, "ENTRY.dat"},
+      {"moved away", [&] { test::fs::rename(data / "ENTRY.dat", tmp.path() / "away.dat"); }, nullptr},
+      {"moved in", [&] { test::fs::rename(tmp.path() / "away.dat", data / "eNTRY.DAT"); }, "eNTRY.DAT"},
+      {"folder replaced",
+       [&] {
+         test::fs::rename(data, tmp.path() / "old");
+         test::fs::create_directory(data);
+         write_bytes(data / "EnTrY.DaT", "x");
+       },
+       "EnTrY.DaT"},
+      {"folder removed", [&] { test::fs::remove_all(data); }, nullptr},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    if (step.found == nullptr) {
+      EXPECT_FALSE(file_exists(asked)) << step.name;
+      continue;
+    }
+    ASSERT_TRUE(file_exists(asked)) << step.name;
+    EXPECT_EQ(File::open(asked).path(), tmp.dir() + "data/" + step.found) << step.name;
+  }
+}
+
+TEST(FileNames, AForkedChildDoesNotBlindItsParent) {
+  TempDir tmp;
+  EXPECT_FALSE(file_exists(tmp.dir() + "a.dat"));  // the parent remembers the folder
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    File::create(tmp.dir() + "A.DAT").close();
+    _exit(file_exists(tmp.dir() + "a.dat") ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(file_exists(tmp.dir() + "a.dat"));
+  File::create(tmp.dir() + "a.dat").close();
+  EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"A.DAT"}));
+}
+
+TEST(FileNames, MoreChangesThanTheEventQueueHolds) {
+  // Past the kernel's queue of change events the folder must be read again.
+  const int events = 17000;
+  if (std::stoi(read_bytes("/proc/sys/fs/inotify/max_queued_events")) >= events) {
+    GTEST_SKIP() << "the event queue is longer than this test fills";
+  }
+  TempDir tmp;
+  EXPECT_FALSE(file_exists(tmp.dir() + "last.dat"));
+  for (int i = 0; i < events; ++i) {
+    const std::string name = (tmp.path() / ("f" + std::to_string(i))).string();
+    const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  write_bytes(tmp.path() / "LAST.DAT", "x");
+  EXPECT_TRUE(file_exists(tmp.dir() + "last.dat"));
 }
 
 // Every way of writing a file onto a name takes the name of an existing case
@@ -443,6 +524,18 @@ TEST(Copying, ReplacesTheTargetOrReportsFalse) {
         << c.name;
   }
 }
+
+#ifdef __linux__
+TEST(Copying, AFailedReadLeavesNoPartialTarget) {
+  // Reading this process's memory from address 0 fails with EIO.
+  TempDir tmp;
+  write_bytes(tmp.path() / "old.bin", "old");
+  EXPECT_FALSE(copy_file("/proc/self/mem", tmp.dir() + "old.bin"));
+  EXPECT_FALSE(copy_file("/proc/self/mem", tmp.dir() + "new.bin"));
+  EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"old.bin"}));
+  EXPECT_EQ(read_bytes(tmp.path() / "old.bin"), "old");
+}
+#endif
 
 TEST(Copying, CarriesTheReadOnlyBitAsWindowsDoes) {
   TempDir tmp;
