@@ -1,0 +1,152 @@
+#include "shell/fltk/form1.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Progress.H>
+#include <FL/fl_draw.H>
+
+#include <exception>
+
+#include "files/errors.h"
+#include "files/files.h"
+#include "shell/fltk/application.h"
+#include "shell/fltk/auto_label.h"
+#include "shell/fltk/folder_paths.h"
+#include "shell/fltk/form2.h"
+#include "shell/texts.h"
+
+namespace starcz::fltk {
+namespace {
+
+// The bar drawn in blocks, as the system's segmented progress bar.
+class SegmentedProgress : public Fl_Progress {
+ public:
+  SegmentedProgress(int x, int y, int w, int h) : Fl_Progress(x, y, w, h) {
+    color(FL_BACKGROUND_COLOR);
+    selection_color(fl_rgb_color(0, 0, 128));
+    clear_visible_focus();
+  }
+
+ protected:
+  void draw() override {
+    draw_box(FL_THIN_DOWN_BOX, x(), y(), w(), h(), color());
+    const int inner_x = x() + 2, inner_y = y() + 2, inner_w = w() - 4, inner_h = h() - 4;
+    const float range = maximum() - minimum();
+    const float part = range > 0 ? (value() - minimum()) / range : 0.0f;
+    const int filled = static_cast<int>(inner_w * (part < 0 ? 0 : part > 1 ? 1 : part) + 0.5f);
+    constexpr int kBlock = 8, kGap = 2;
+    fl_color(selection_color());
+    for (int bx = 0; bx < filled; bx += kBlock + kGap) {
+      fl_rectf(inner_x + bx, inner_y, std::min(kBlock, filled - bx), inner_h);
+    }
+  }
+};
+
+int percent_of(int position, int max) {
+  if (max <= 0) return 0;
+  const long long p = 100LL * position / max;
+  return static_cast<int>(p < 0 ? 0 : p > 100 ? 100 : p);
+}
+
+}  // namespace
+
+TForm1::TForm1(BoxFn box, std::optional<InstallerFolders> folders)
+    : window(374, 113, texts::kMainCaption), box_(std::move(box)), folders_(std::move(folders)) {
+  window.iconlabel(texts::kApplicationTitle);  // the task bar's name for the program
+  window.xclass("star-cz");
+  Label1 = new AutoLabel(24, 16, texts::kReady);
+  Label2 = new AutoLabel(192, 16, "");
+  ProgressBar1 = new SegmentedProgress(16, 48, 337, 17);
+  // Created in tab order: Start, Zavřít, Změna adresáře.
+  Button1 = new Fl_Button(168, 80, 75, 25, texts::kStart);
+  Button2 = new Fl_Button(264, 80, 75, 25, texts::kClose);
+  Button3 = new Fl_Button(64, 80, 91, 25, texts::kChangeFolder);
+  window.end();
+
+  ProgressBar1->minimum(0);
+  ProgressBar1->maximum(100);
+  ProgressBar1->value(0);
+  Button1->callback([](Fl_Widget*, void* self) { static_cast<TForm1*>(self)->Button1Click(); }, this);
+  Button2->callback([](Fl_Widget*, void* self) { static_cast<TForm1*>(self)->Button2Click(); }, this);
+  Button3->callback([](Fl_Widget*, void* self) { static_cast<TForm1*>(self)->Button3Click(); }, this);
+  // The close box ends the program; Esc does not close a main window.
+  window.callback(
+      [](Fl_Widget*, void* self) {
+        if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+        static_cast<TForm1*>(self)->Button2Click();
+      },
+      this);
+  FormCreate();
+}
+
+void TForm1::FormCreate() {
+  GameDir = texts::kDefaultGameDir;
+  Label2->text(GameDir);
+}
+
+void TForm1::show() {
+  centre_on_screen(window);
+  window.show();
+  Button1->take_focus();
+}
+
+void TForm1::Button1Click() {
+  try {
+    if (folders_) {
+      run_install(GameDir, *folders_, *this);
+    } else {
+      run_install(GameDir, *this);
+    }
+  } catch (const std::exception& e) {
+    box_(BoxKind::Error, error_box_text(e.what()));
+  }
+}
+
+void TForm1::Button2Click() { window.hide(); }
+
+void TForm1::Button3Click() {
+  if (Form2 == nullptr || !Form2->ShowModal()) return;
+  GameDir = game_dir_of(Form2->folder());
+  Label2->text(GameDir);
+}
+
+void TForm1::set_status(const std::string& text) {
+  Label1->text(text);
+  // The sequence keeps the event loop from running: paint now.
+  window.redraw();
+  Fl::flush();
+}
+
+void TForm1::set_progress_max(int max) {
+  max_ = max;
+  show_progress();
+}
+
+void TForm1::set_progress_position(int position) {
+  position_ = position;
+  show_progress();
+}
+
+void TForm1::show_progress() {
+  ProgressBar1->maximum(static_cast<float>(max_));
+  ProgressBar1->value(static_cast<float>(position_));
+  // Painting costs more than a stage's step: only when the figure moves.
+  const int percent = percent_of(position_, max_);
+  if (percent == shown_percent_) return;
+  shown_percent_ = percent;
+  Fl::flush();
+}
+
+void TForm1::hide_progress() { ProgressBar1->hide(); }
+
+void TForm1::disable_folder_button() { Button3->deactivate(); }
+
+void TForm1::disable_start_button() { Button1->deactivate(); }
+
+void TForm1::show_message(const std::string& text) { box_(BoxKind::Message, text); }
+
+std::vector<std::string> TForm1::list_plain_files(const std::string& folder) {
+  return files::list_plain_files(folder);
+}
+
+}  // namespace starcz::fltk

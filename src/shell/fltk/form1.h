@@ -1,0 +1,78 @@
+// The main window Form1: status line, game folder, progress bar and the
+// Start, Zavřít and Změna adresáře buttons; it carries out the window
+// operations for the install sequence that Start runs.
+#pragma once
+
+#include <FL/Fl_Double_Window.H>
+#include <FL/x.H>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/fltk/message_box.h"
+#include "shell/sequence.h"
+#include "shell/window_ops.h"
+
+// X11 names its mouse buttons Button1 to Button5; here they are controls.
+// (x.H is included above so that no later include brings them back.)
+#undef Button1
+#undef Button2
+#undef Button3
+
+class Fl_Button;
+class Fl_Progress;
+
+namespace starcz::fltk {
+
+class AutoLabel;
+class TForm2;
+
+class TForm1 : public WindowOps {
+ public:
+  // folders: the installer's folders for tests; by default they come from
+  // the running program at every Start.
+  explicit TForm1(BoxFn box, std::optional<InstallerFolders> folders = std::nullopt);
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  // Centred, with the keyboard focus on Start.
+  void show();
+
+  void FormCreate();
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+
+  void set_status(const std::string& text) override;
+  void set_progress_max(int max) override;
+  int progress_max() const override { return max_; }
+  void set_progress_position(int position) override;
+  int progress_position() const { return position_; }
+  void hide_progress() override;
+  void disable_folder_button() override;
+  void disable_start_button() override;
+  void show_message(const std::string& text) override;
+  std::vector<std::string> list_plain_files(const std::string& folder) override;
+
+  Fl_Double_Window window;
+  AutoLabel* Label1;
+  AutoLabel* Label2;
+  Fl_Progress* ProgressBar1;
+  Fl_Button* Button1;
+  Fl_Button* Button2;
+  Fl_Button* Button3;
+  TForm2* Form2 = nullptr;  // the folder dialog, made after this window
+  std::string GameDir;
+
+ private:
+  void show_progress();
+
+  BoxFn box_;
+  std::optional<InstallerFolders> folders_;
+  int max_ = 100;
+  int position_ = 0;
+  int shown_percent_ = 0;
+};
+
+}  // namespace starcz::fltk

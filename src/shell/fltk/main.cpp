@@ -1,0 +1,19 @@
+// Project1, the program start of star-cz: the main window Form1 and the
+// hidden folder dialog Form2, then the event loop until Form1 closes.
+#include <FL/Fl.H>
+
+#include "files/folders.h"
+#include "shell/fltk/application.h"
+#include "shell/fltk/form1.h"
+#include "shell/fltk/form2.h"
+#include "shell/fltk/message_box.h"
+
+int main() {
+  using namespace starcz::fltk;
+  init_application();
+  TForm1 Form1(show_box);
+  TForm2 Form2(starcz::files::current_folder(), show_box);
+  Form1.Form2 = &Form2;
+  Form1.show();
+  return Fl::run();
+}

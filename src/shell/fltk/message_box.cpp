@@ -1,0 +1,93 @@
+#include "shell/fltk/message_box.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+
+#include "shell/fltk/application.h"
+#include "shell/fltk/auto_label.h"
+#include "shell/texts.h"
+
+namespace starcz::fltk {
+namespace {
+
+constexpr int kMargin = 12;
+constexpr int kIconSize = 32;
+constexpr int kButtonW = 75, kButtonH = 23;
+
+// The stop icon: a red disc with a white cross.
+class StopIcon : public Fl_Widget {
+ public:
+  StopIcon(int x, int y) : Fl_Widget(x, y, kIconSize, kIconSize) {}
+
+ protected:
+  void draw() override {
+    fl_color(fl_rgb_color(200, 0, 0));
+    fl_pie(x(), y(), w(), h(), 0, 360);
+    fl_color(FL_WHITE);
+    fl_line_style(FL_SOLID | FL_CAP_ROUND, 4);
+    const int d = 10;
+    fl_line(x() + d, y() + d, x() + w() - d, y() + h() - d);
+    fl_line(x() + w() - d, y() + d, x() + d, y() + h() - d);
+    fl_line_style(0);
+  }
+};
+
+// A lone CR (or CR LF) breaks the line, as the system's message box does.
+std::string with_line_breaks(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+MessageBox::MessageBox(BoxKind kind, const std::string& text) : has_icon_(kind == BoxKind::Error) {
+  int sx = 0, sy = 0, sw = 0, sh = 0;
+  Fl::screen_work_area(sx, sy, sw, sh, 0);
+  const int text_x = has_icon_ ? kMargin * 2 + kIconSize : kMargin * 2;
+
+  window_ = std::make_unique<Fl_Double_Window>(100, 100, texts::kApplicationTitle);
+  window_->begin();
+  text_ = new AutoLabel(text_x, kMargin * 2 - 4, with_line_breaks(text), std::max(sw / 2 - text_x - kMargin, 100));
+  if (has_icon_) new StopIcon(kMargin, kMargin);
+  const int body_bottom = std::max(text_->y() + text_->h(), has_icon_ ? kMargin + kIconSize : 0);
+  const int width = std::max(text_x + text_->w() + kMargin * 2, kButtonW + kMargin * 4);
+  const int button_y = body_bottom + kMargin + 4;
+  ok_ = new Fl_Button((width - kButtonW) / 2, button_y, kButtonW, kButtonH, texts::kOk);
+  ok_->shortcut(FL_Enter);
+  ok_->callback([](Fl_Widget*, void* w) { static_cast<Fl_Window*>(w)->hide(); }, window_.get());
+  window_->end();
+  window_->size(width, button_y + kButtonH + kMargin);
+  window_->set_modal();
+  // The close box and Esc dismiss it like OK.
+  window_->callback([](Fl_Widget* w, void*) { w->hide(); });
+}
+
+MessageBox::~MessageBox() = default;
+
+const std::string& MessageBox::shown_text() const { return text_->text(); }
+
+void MessageBox::run() {
+  centre_on_screen(*window_);
+  window_->show();
+  ok_->take_focus();
+  while (window_->shown()) Fl::wait();
+}
+
+void show_box(BoxKind kind, const std::string& text) {
+  MessageBox box(kind, text);
+  box.run();
+}
+
+}  // namespace starcz::fltk
