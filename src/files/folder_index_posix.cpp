@@ -144,7 +144,7 @@ class Index {
 };
 
 std::mutex index_mutex;
-Index index;
+Index folder_index;
 
 #endif
 
@@ -154,7 +154,7 @@ std::string find_case_variant(const std::string& folder, const struct stat& fold
                               const std::string& name) {
 #ifdef __linux__
   std::lock_guard<std::mutex> lock(index_mutex);
-  return index.find(folder, folder_info, name);
+  return folder_index.find(folder, folder_info, name);
 #else
   (void)folder_info;
   Names names;

@@ -1,6 +1,7 @@
-// The file layer on the real disk: error codes from real situations, both
-// transfer forms, Windows-style names and read-only files, listing, copying,
-// replacing and the pending file.
+// The POSIX file layer on the real disk: error codes from real situations,
+// both transfer forms, Windows-style names and read-only files, listing,
+// copying, replacing and the pending file. POSIX rules only, so not on Win32.
+#ifndef _WIN32
 #include "files/files.h"
 
 #include <fcntl.h>
@@ -628,3 +629,5 @@ TEST(ProgramPath, IsTheRunningProgram) {
 
 }  // namespace
 }  // namespace starcz::files
+
+#endif  // _WIN32
