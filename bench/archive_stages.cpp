@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   for (std::size_t k = 0; k < sizes.size(); ++k) {
     std::string content(static_cast<std::size_t>(static_cast<double>(sizes[k]) * scale), '\0');
     for (char& c : content) c = static_cast<char>(rng());
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "E%04zu.DAT", k);
     names.emplace_back(name);
     total += content.size();
