@@ -1,6 +1,11 @@
 #include "shell/cli/console_window.h"
 
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 

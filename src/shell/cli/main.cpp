@@ -4,17 +4,19 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "files/errors.h"
+#include "shell/cli/console_setup.h"
 #include "shell/cli/console_window.h"
 #include "shell/sequence.h"
 #include "shell/texts.h"
 
 namespace {
 
-std::string game_dir_argument(int argc, char** argv) {
-  if (argc < 2) return starcz::texts::kDefaultGameDir;
-  std::string dir = argv[1];
+std::string game_dir_argument(const std::vector<std::string>& args) {
+  if (args.empty()) return starcz::texts::kDefaultGameDir;
+  std::string dir = args[0];
   if (dir.empty() || (dir.back() != '/' && dir.back() != '\\')) dir += starcz::files::native_separator();
   return dir;
 }
@@ -22,6 +24,7 @@ std::string game_dir_argument(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  starcz::prepare_console();
   if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))) {
     std::fprintf(argc > 2 ? stderr : stdout,
                  "usage: star-cz-cli [GAMEDIR]\n"
@@ -31,7 +34,7 @@ int main(int argc, char** argv) {
   }
   starcz::ConsoleWindow window;
   try {
-    const auto result = starcz::run_install(game_dir_argument(argc, argv), window);
+    const auto result = starcz::run_install(game_dir_argument(starcz::utf8_arguments(argc, argv)), window);
     return result == starcz::InstallResult::Completed ? 0 : 2;
   } catch (const std::exception& e) {
     window.end_progress_line();

@@ -3,6 +3,7 @@
 #include "shell/win32/ui.h"
 
 #include <algorithm>
+#include <cwchar>
 
 #include "files/errors.h"
 #include "files/wide_win32.h"
@@ -34,22 +35,32 @@ UINT dpi_of(HWND window) {
 
 int scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
 
+namespace {
+
+// The system's face at the forms' designed size (8 points), so that the
+// fixed layout holds whatever size the system's message font has.
+HFONT at_designed_size(LOGFONTW font, UINT dpi) {
+  font.lfHeight = -scaled(11, dpi);
+  font.lfWidth = 0;
+  return CreateFontIndirectW(&font);
+}
+
+}  // namespace
+
 HFONT message_font(UINT dpi) {
   static const auto for_dpi =
       user32_function<BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT)>("SystemParametersInfoForDpi");
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
-  if (for_dpi != nullptr && for_dpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
-    return CreateFontIndirectW(&metrics.lfMessageFont);
+  if ((for_dpi != nullptr && for_dpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) ||
+      SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    return at_designed_size(metrics.lfMessageFont, dpi);
   }
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-    // Given for the system's DPI: bring it to the window's.
-    metrics.lfMessageFont.lfHeight =
-        MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), static_cast<int>(screen_dpi()));
-    return CreateFontIndirectW(&metrics.lfMessageFont);
-  }
-  return CreateFontW(-MulDiv(8, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                     DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Shell Dlg");
+  LOGFONTW fallback{};
+  fallback.lfWeight = FW_NORMAL;
+  fallback.lfCharSet = DEFAULT_CHARSET;
+  wcscpy(fallback.lfFaceName, L"MS Shell Dlg");
+  return at_designed_size(fallback, dpi);
 }
 
 void set_text(HWND window, const std::string& utf8) { SetWindowTextW(window, files::to_wide(utf8).c_str()); }

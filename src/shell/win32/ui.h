@@ -11,7 +11,7 @@ namespace starcz::win32 {
 // Sizes in the forms are pixels at 96 dpi.
 UINT dpi_of(HWND window);
 int scaled(int pixels, UINT dpi);
-// The system's message font for a DPI; the caller deletes it.
+// The system's message font face at the forms' 8-point size; the caller deletes it.
 HFONT message_font(UINT dpi);
 
 void set_text(HWND window, const std::string& utf8);

@@ -1,0 +1,103 @@
+# Shared by the Wine tests (sourced): a private Wine prefix per run, copied
+# from a prepared one; an X server when a window is needed; Wine run as an
+# ordinary user, since as root Wine would write read-only files all the same.
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
+export WINEDEBUG=-all
+
+if [ "$(id -u)" -eq 0 ]; then
+  WINE_UID=65534
+  WINE_GID=65534
+else
+  WINE_UID=$(id -u)
+  WINE_GID=$(id -g)
+fi
+WINE_DISPLAY=""
+
+# Runs a command as the Wine user with a clean environment.
+as_wine_user() {
+  local envs=(PATH=/usr/bin:/bin HOME="$WINE_HOME" LANG=C.UTF-8 WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all
+    WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY="$WINE_DISPLAY")
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid="$WINE_UID" --regid="$WINE_GID" --clear-groups env -i "${envs[@]}" "$@"
+  else
+    env -i "${envs[@]}" "$@"
+  fi
+}
+
+wine_run() { as_wine_user "$WINE" "$@"; }
+
+# The Windows form of a Linux path (drive Z: is the root).
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# Makes a fresh prefix in $1 (Wine's first start takes a few seconds).
+wine_make_template() {
+  WINEPREFIX=$1
+  WINE_HOME=$(dirname "$1")
+  mkdir -p "$WINE_HOME"
+  chown "$WINE_UID:$WINE_GID" "$WINE_HOME"
+  wine_run wineboot -i >/dev/null 2>&1
+  # Message boxes and windows framed by Wine itself, with no window manager.
+  wine_run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  as_wine_user "$WINESERVER" -w
+}
+
+# Starts a test run: $WORK (owned by the Wine user) with its own prefix.
+# $1 names the run; the prepared prefix's path is in $STARCZ_WINE_TEMPLATE_FILE.
+wine_begin() {
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/star-cz-wine-$1-XXXXXX")
+  chmod 755 "$WORK"
+  WINE_HOME=$WORK/home
+  WINEPREFIX=$WORK/prefix
+  mkdir -p "$WINE_HOME"
+  local template
+  template=$(cat "${STARCZ_WINE_TEMPLATE_FILE:-/nonexistent}" 2>/dev/null || true)
+  # Without a prepared prefix Wine makes one itself, only slower.
+  if [ -d "$template" ]; then cp -a "$template" "$WINEPREFIX"; fi
+  chown -R "$WINE_UID:$WINE_GID" "$WORK"
+  trap wine_end EXIT
+}
+
+XVFB_PID=""
+# An X server on a free display for this run.
+start_xvfb() {
+  local fifo=$WORK/displayfd
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -ac -nolisten tcp -screen 0 1024x768x24 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  local number
+  read -r -t 20 number <"$fifo"
+  [ -n "$number" ] || { echo "Xvfb did not start" >&2; return 1; }
+  WINE_DISPLAY=:$number
+}
+
+# Stops what the run started; the folder stays when the test failed.
+wine_end() {
+  local status=$?
+  as_wine_user "$WINESERVER" -k >/dev/null 2>&1 || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  if [ "$status" -eq 0 ]; then
+    rm -rf "$WORK"
+  else
+    echo "left for a look: $WORK" >&2
+  fi
+  exit "$status"
+}
+
+FAILURES=0
+PASSES=0
+check() {  # check NAME COMMAND...: one named expectation
+  local name=$1
+  shift
+  if "$@"; then
+    PASSES=$((PASSES + 1))
+  else
+    FAILURES=$((FAILURES + 1))
+    echo "FAILED: $name" >&2
+  fi
+}
+
+finish() {
+  echo "$PASSES passed, $FAILURES failed"
+  [ "$FAILURES" -eq 0 ]
+}
