@@ -1,8 +1,9 @@
 // Path arithmetic of the folder dialog and the folder look-ups it uses.
+#include "shell/fltk/folder_paths.h"
+
 #include <gtest/gtest.h>
 
 #include "files/folders.h"
-#include "shell/fltk/folder_paths.h"
 #include "shell/fltk/volume_roots.h"
 #include "support/test_util.h"
 
@@ -48,7 +49,8 @@ TEST(ListSubfolders, FoldersAndLinksToFoldersInPlayerOrderWithoutHiddenOnes) {
   write_bytes(tmp.path() / "file", "");
   fs::create_directory_symlink(tmp.path() / "b", tmp.path() / "link");
   fs::create_symlink(tmp.path() / "file", tmp.path() / "filelink");
-  EXPECT_EQ(files::list_subfolders(tmp.path().string()), (std::vector<std::string>{"A", "a", "b", "C", "link"}));
+  EXPECT_EQ(files::list_subfolders(tmp.path().string()),
+            (std::vector<std::string>{"A", "a", "b", "C", "link"}));
   EXPECT_TRUE(files::folder_exists(tmp.path().string()));
   EXPECT_FALSE(files::folder_exists((tmp.path() / "file").string()));
 }

@@ -1,5 +1,7 @@
 // The main window driven through its real widgets: layout, the states of an
 // install (Ready, Running, Failed, Done), messages and errors.
+#include "shell/fltk/form1.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Progress.H>
@@ -8,7 +10,6 @@
 #include "files/files.h"
 #include "install_fixture.h"
 #include "shell/fltk/auto_label.h"
-#include "shell/fltk/form1.h"
 #include "shell/texts.h"
 #include "support/test_util.h"
 #include "window_test_util.h"
@@ -35,7 +36,8 @@ class Form1Test : public ::testing::Test {
   Form1Test()
       : package(tmp.path() / "package"),
         game(tmp.path() / "game"),
-        form((init_once(), recorder.fn()), InstallerFolders{package.string() + "/", package.string() + "/data/"}) {
+        form((init_once(), recorder.fn()),
+             InstallerFolders{package.string() + "/", package.string() + "/data/"}) {
     make_package(package);
     form.show();
   }
@@ -48,7 +50,9 @@ class Form1Test : public ::testing::Test {
     form.GameDir = folder.string() + "/";
     form.Label2->text(form.GameDir);
   }
-  bool extra_files_copied() const { return fs::exists(game / "sound.bat") || fs::exists(game / "svitek.txt"); }
+  bool extra_files_copied() const {
+    return fs::exists(game / "sound.bat") || fs::exists(game / "svitek.txt");
+  }
 
   TempDir tmp;
   fs::path package, game;
@@ -158,8 +162,8 @@ TEST_F(Form1Test, AFailingStageLeavesTheWindowFailed) {
     const char* status;
   };
   const Case cases[] = {
-      {"no star.exe", [](const fs::path& g, const fs::path&) { make_game(g, false, false); }, "File not found.",
-       texts::kPatching},
+      {"no star.exe", [](const fs::path& g, const fs::path&) { make_game(g, false, false); },
+       "File not found.", texts::kPatching},
       {"read-only archive",
        [](const fs::path& g, const fs::path&) {
          make_game(g);

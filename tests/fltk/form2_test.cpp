@@ -1,4 +1,6 @@
 // The folder dialog driven through its real widgets, and Button3Click with it.
+#include "shell/fltk/form2.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Choice.H>
@@ -9,7 +11,6 @@
 #include "shell/fltk/auto_label.h"
 #include "shell/fltk/folder_list.h"
 #include "shell/fltk/form1.h"
-#include "shell/fltk/form2.h"
 #include "shell/texts.h"
 #include "support/test_util.h"
 #include "window_test_util.h"
@@ -48,11 +49,14 @@ void double_click(FolderList& list, int line) {
 // Runs an action once the dialog's own event loop is running.
 void when_open(std::function<void()> action) {
   auto* held = new std::function<void()>(std::move(action));
-  Fl::add_timeout(0.05, [](void* p) {
-    auto* f = static_cast<std::function<void()>*>(p);
-    (*f)();
-    delete f;
-  }, held);
+  Fl::add_timeout(
+      0.05,
+      [](void* p) {
+        auto* f = static_cast<std::function<void()>*>(p);
+        (*f)();
+        delete f;
+      },
+      held);
 }
 
 class Form2Test : public ::testing::Test {

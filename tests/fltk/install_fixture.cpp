@@ -6,10 +6,12 @@
 namespace starcz::test {
 namespace {
 
-constexpr std::size_t kLargePatch = 400000;  // bytes patched one at a time
-constexpr std::size_t kLargeEntry = 8000000;
+constexpr std::size_t kLargePatch = 3000000;  // bytes patched one at a time
+constexpr std::size_t kLargeEntry = 12000000;
 
-std::string original_b(bool large) { return large ? std::string(kLargeEntry, 'b') : InstallFixture::kOriginalB; }
+std::string original_b(bool large) {
+  return large ? std::string(kLargeEntry, 'b') : InstallFixture::kOriginalB;
+}
 
 std::string exe(bool large, bool patched) {
   std::string bytes = patched ? InstallFixture::kPatchedExe : InstallFixture::kExe;
@@ -42,8 +44,12 @@ void make_game(const fs::path& game, bool large, bool with_exe) {
   if (with_exe) write_bytes(game / "star.exe", exe(large, false));
 }
 
-std::string installed_exe(bool large) { return exe(large, true); }
+std::string installed_exe(bool large) {
+  return exe(large, true);
+}
 
-std::string installed_archive_data(bool large) { return InstallFixture::kTranslatedA + original_b(large); }
+std::string installed_archive_data(bool large) {
+  return InstallFixture::kTranslatedA + original_b(large);
+}
 
 }  // namespace starcz::test

@@ -1,10 +1,11 @@
 // The real message and error boxes: title, icon, text, and the ways to close them.
+#include "shell/fltk/message_box.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <gtest/gtest.h>
 
-#include "shell/fltk/message_box.h"
 #include "shell/texts.h"
 #include "window_test_util.h"
 
@@ -20,12 +21,15 @@ void dismiss_later(MessageBox& box, void (*how)(MessageBox&)) {
     MessageBox* box;
     void (*how)(MessageBox&);
   };
-  Fl::add_timeout(0.05, [](void* p) {
-    auto* job = static_cast<Job*>(p);
-    EXPECT_TRUE(job->box->window().shown());
-    job->how(*job->box);
-    delete job;
-  }, new Job{&box, how});
+  Fl::add_timeout(
+      0.05,
+      [](void* p) {
+        auto* job = static_cast<Job*>(p);
+        EXPECT_TRUE(job->box->window().shown());
+        job->how(*job->box);
+        delete job;
+      },
+      new Job{&box, how});
 }
 
 TEST(MessageBox, TheMessageHasTheTitleNoIconAndItsLineBreak) {

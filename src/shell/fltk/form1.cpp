@@ -102,7 +102,9 @@ void TForm1::Button1Click() {
   }
 }
 
-void TForm1::Button2Click() { window.hide(); }
+void TForm1::Button2Click() {
+  window.hide();
+}
 
 void TForm1::Button3Click() {
   if (Form2 == nullptr || !Form2->ShowModal()) return;
@@ -137,13 +139,21 @@ void TForm1::show_progress() {
   Fl::flush();
 }
 
-void TForm1::hide_progress() { ProgressBar1->hide(); }
+void TForm1::hide_progress() {
+  ProgressBar1->hide();
+}
 
-void TForm1::disable_folder_button() { Button3->deactivate(); }
+void TForm1::disable_folder_button() {
+  Button3->deactivate();
+}
 
-void TForm1::disable_start_button() { Button1->deactivate(); }
+void TForm1::disable_start_button() {
+  Button1->deactivate();
+}
 
-void TForm1::show_message(const std::string& text) { box_(BoxKind::Message, text); }
+void TForm1::show_message(const std::string& text) {
+  box_(BoxKind::Message, text);
+}
 
 std::vector<std::string> TForm1::list_plain_files(const std::string& folder) {
   return files::list_plain_files(folder);

@@ -59,8 +59,13 @@ MessageBox::MessageBox(BoxKind kind, const std::string& text) : has_icon_(kind =
 
   window_ = std::make_unique<Fl_Double_Window>(100, 100, texts::kApplicationTitle);
   window_->begin();
-  text_ = new AutoLabel(text_x, kMargin * 2 - 4, with_line_breaks(text), std::max(sw / 2 - text_x - kMargin, 100));
-  if (has_icon_) new StopIcon(kMargin, kMargin);
+  text_ = new AutoLabel(text_x, kMargin * 2 - 4, with_line_breaks(text),
+                        std::max(sw / 2 - text_x - kMargin, 100));
+  if (has_icon_) {
+    new StopIcon(kMargin, kMargin);
+    // A short text stands level with the icon's middle.
+    if (text_->h() < kIconSize) text_->position(text_->x(), kMargin + (kIconSize - text_->h()) / 2);
+  }
   const int body_bottom = std::max(text_->y() + text_->h(), has_icon_ ? kMargin + kIconSize : 0);
   const int width = std::max(text_x + text_->w() + kMargin * 2, kButtonW + kMargin * 4);
   const int button_y = body_bottom + kMargin + 4;
@@ -76,7 +81,9 @@ MessageBox::MessageBox(BoxKind kind, const std::string& text) : has_icon_(kind =
 
 MessageBox::~MessageBox() = default;
 
-const std::string& MessageBox::shown_text() const { return text_->text(); }
+const std::string& MessageBox::shown_text() const {
+  return text_->text();
+}
 
 void MessageBox::run() {
   centre_on_screen(*window_);

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# End-to-end run of the real star-cz window with real clicks (run it under
+# scripts/with-xvfb): picks the game folder in the folder dialog, presses
+# Start, waits for the completion message, checks the game folder.
+#   e2e_window.sh STAR_CZ FIXTURE_TOOL SCREENS_DIR
+set -euo pipefail
+
+star_cz=$1 fixture=$2 screens=$3
+here=$(cd "$(dirname "$0")" && pwd)
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan.supp}
+mkdir -p "$screens"
+rm -f "$screens"/[0-9]-*.png
+
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "e2e_window: $*" >&2; [ -f "$work/out" ] && cat "$work/out" >&2; exit 1; }
+
+# The package holds the program itself: its folder is InstallerDir.
+"$fixture" "$work/package" "$work/game" large
+cp "$star_cz" "$work/package/star-cz"
+
+wait_window() {  # NAME-PART SECONDS -> window id
+  local i
+  for ((i = 0; i < $2 * 10; i++)); do
+    local id
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+gone_window() {  # NAME-PART SECONDS
+  local i
+  for ((i = 0; i < $2 * 10; i++)); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+click() {  # WINDOW X Y [REPEAT]
+  xdotool mousemove --window "$1" "$2" "$3" click --repeat "${4:-1}" --delay 120 1
+  sleep 0.3
+  xdotool mousemove 0 0  # away, so the next click is a click of its own
+  sleep 0.2
+}
+shot() { import -window root "$screens/$1.png"; }
+
+# Started in the work folder: the folder dialog opens there.
+(cd "$work" && exec ./package/star-cz >"$work/out" 2>&1) &
+pid=$!
+
+main=$(wait_window "Brozavil do ViD2" 20) || fail "the main window did not open"
+sleep 0.5
+shot 1-ready
+
+click "$main" 109 92  # Změna adresáře
+dialog=$(wait_window "Vyberte" 10) || fail "the folder dialog did not open"
+sleep 0.3
+# The list holds the chain "/" ... work folder, then "game" and "package".
+depth=$(awk -F/ '{print NF}' <<<"$work")
+line=$((depth + 1))
+click "$dialog" 48 $((40 + 2 + (line - 1) * 16 + 8)) 2  # double-click "game"
+shot 2-folder-dialog
+click "$dialog" 36 228  # OK
+gone_window "Vyberte" 10 || fail "the folder dialog did not close on OK"
+sleep 0.3
+shot 3-ready-game-folder
+
+# The run takes a moment only: frames are taken from the click on, and the
+# first one shows the window running.
+(n=0; while [ ! -e "$work/stop" ]; do import -window root "$work/frame-$((n++)).png"; done) &
+frames=$!
+xdotool mousemove --window "$main" 205 92 click 1  # Start
+box=$(wait_window "Brozavil k ViD2" 240) || fail "no completion message"
+touch "$work/stop"
+wait "$frames"
+cp "$work/frame-0.png" "$screens/4-running.png"
+xdotool mousemove 0 0
+sleep 0.5
+shot 5-done-message
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key Return
+gone_window "Brozavil k ViD2" 10 || fail "the message did not close on Enter"
+sleep 0.3
+shot 6-done
+
+click "$main" 301 92  # Zavřít
+for ((i = 0; i < 100; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "Zavřít did not end the program"
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "star-cz exited with $status"
+
+"$fixture" --check "$work/game" large || fail "the game folder is not installed"
+[ -z "$(find "$work/package/data" -maxdepth 1 -type f)" ] || fail "the package's data folder was not emptied"
+echo "e2e_window: installed by clicks; screenshots in $screens"
