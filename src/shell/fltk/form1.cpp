@@ -3,7 +3,6 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Progress.H>
-#include <FL/fl_draw.H>
 
 #include <exception>
 
@@ -13,34 +12,11 @@
 #include "shell/fltk/auto_label.h"
 #include "shell/fltk/folder_paths.h"
 #include "shell/fltk/form2.h"
+#include "shell/fltk/segmented_progress.h"
 #include "shell/texts.h"
 
 namespace starcz::fltk {
 namespace {
-
-// The bar drawn in blocks, as the system's segmented progress bar.
-class SegmentedProgress : public Fl_Progress {
- public:
-  SegmentedProgress(int x, int y, int w, int h) : Fl_Progress(x, y, w, h) {
-    color(FL_BACKGROUND_COLOR);
-    selection_color(fl_rgb_color(0, 0, 128));
-    clear_visible_focus();
-  }
-
- protected:
-  void draw() override {
-    draw_box(FL_THIN_DOWN_BOX, x(), y(), w(), h(), color());
-    const int inner_x = x() + 2, inner_y = y() + 2, inner_w = w() - 4, inner_h = h() - 4;
-    const float range = maximum() - minimum();
-    const float part = range > 0 ? (value() - minimum()) / range : 0.0f;
-    const int filled = static_cast<int>(inner_w * (part < 0 ? 0 : part > 1 ? 1 : part) + 0.5f);
-    constexpr int kBlock = 8, kGap = 2;
-    fl_color(selection_color());
-    for (int bx = 0; bx < filled; bx += kBlock + kGap) {
-      fl_rectf(inner_x + bx, inner_y, std::min(kBlock, filled - bx), inner_h);
-    }
-  }
-};
 
 int percent_of(int position, int max) {
   if (max <= 0) return 0;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <FL/Fl_Double_Window.H>
-#include <FL/x.H>
 
 #include <optional>
 #include <string>
@@ -14,8 +13,8 @@
 #include "shell/sequence.h"
 #include "shell/window_ops.h"
 
-// X11 names its mouse buttons Button1 to Button5; here they are controls.
-// (x.H is included above so that no later include brings them back.)
+// X11 (through FL/x.H and FL/fl_draw.H) names its mouse buttons Button1 to
+// Button5; here they are controls. Include those headers before this one.
 #undef Button1
 #undef Button2
 #undef Button3
