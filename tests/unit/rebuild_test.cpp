@@ -233,7 +233,9 @@ TEST_F(Rebuild, FailuresLeaveTheOldArchiveAsItWas) {
        kDiskFull},
   };
   for (const auto& c : cases) {
+    if (c.code == kDiskFull && !fs::exists("/dev/full")) continue;
     test::SlotStateGuard state;
+    if (fs::exists(data_ / "B")) test::set_read_only(data_ / "B", false);  // Windows will not delete it
     fs::remove_all(data_);
     fs::create_directories(data_);
     test::set_read_only(archive_, false);

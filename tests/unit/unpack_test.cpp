@@ -247,15 +247,12 @@ TEST_F(Unpack, NamesThatLeaveTheWorkingFolderFailBeforeAnythingIsCreated) {
     std::string outside;    // where the name would lead, relative to the temp folder
   } cases[] = {
       {"backslash", "\x04..\\x", "pkg/x"},
-      {"slash",
-       "\x04"
-       "a/b",
-       "pkg/data/a"},
+      {"slash", "\x04../y", "pkg/y"},
       {"colon",
        "\x04"
        "C:x",
        ""},
-      {"slash, placeholder-free", "\x04../../escaped", "escaped"},
+      {"two folders up", "\x04../../escaped", "escaped"},
   };
   for (const auto& c : cases) {
     test::SlotStateGuard state;
