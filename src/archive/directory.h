@@ -29,24 +29,8 @@ std::vector<std::uint8_t> read_directory_header(files::File& archive);
 // Walks the kSlotCount slots of a star.cze-style header through
 // ParseSlotPair, with the same successor buffers as the unpacking: the last
 // slot's successor is the closing byte over a copy of the last slot. Uses and
-// changes the process-wide CurrentEntry and FullOffsetSeen as an install does.
+// changes the process-wide CurrentEntry and FullOffsetSeen as an install does
+// (tests that walk more than once save and restore them).
 std::vector<DirectoryEntry> walk_directory(const std::vector<std::uint8_t>& header);
-
-// Saves CurrentEntry and FullOffsetSeen and puts them back on destruction,
-// for code that walks more than one directory in one process.
-class SlotStateGuard {
- public:
-  SlotStateGuard() : entry_(CurrentEntry), full_offset_seen_(FullOffsetSeen) {}
-  ~SlotStateGuard() {
-    CurrentEntry = entry_;
-    FullOffsetSeen = full_offset_seen_;
-  }
-  SlotStateGuard(const SlotStateGuard&) = delete;
-  SlotStateGuard& operator=(const SlotStateGuard&) = delete;
-
- private:
-  typ1 entry_;
-  bool full_offset_seen_;
-};
 
 }  // namespace starcz

@@ -38,6 +38,8 @@ class WorkFolder {
     }
     return nullptr;
   }
+  // A file already on the disk, under its own name.
+  void add(const std::string& name, File file) { files_[name] = file; }
   // A created file takes the name of a case variant already there.
   void put(const std::string& name, File file) {
     const std::string* existing = resolve(name);
@@ -95,7 +97,7 @@ InstallPlan plan_install(const ArchiveView& view, const std::vector<DataFile>& d
   InstallPlan plan;
   WorkFolder folder;
   for (std::size_t i = 0; i < data_files.size(); ++i) {
-    folder.put(data_files[i].name, {data_files[i].size, static_cast<int>(i)});
+    folder.add(data_files[i].name, {data_files[i].size, static_cast<int>(i)});
   }
   // The unpacking writes its two working files first.
   folder.put("AA.tmp", {1, -1});

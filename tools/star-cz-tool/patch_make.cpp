@@ -106,8 +106,10 @@ bool reproduces(files::File& list, const std::vector<std::uint8_t>& original,
 
 int run_patch_make(const std::string& original_path, const std::string& translated_path,
                    const std::string& output) {
-  const std::vector<std::uint8_t> original = read_whole_file(original_path);
-  const std::vector<std::uint8_t> translated = read_whole_file(translated_path);
+  const std::vector<std::uint8_t> original =
+      about(original_path, [&] { return read_whole_file(original_path); });
+  const std::vector<std::uint8_t> translated =
+      about(translated_path, [&] { return read_whole_file(translated_path); });
   const MadeList made = make_patch_list(original, translated);
   if (!made.unlistable.empty()) {
     std::fprintf(stderr,

@@ -1,0 +1,311 @@
+// The real star-cz-tool on the demo game and package, and on small files:
+// every command's main path, its errors and its exit status.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "archive/unpack.h"
+#include "support/archive_fixture.h"
+#include "support/test_util.h"
+
+#if defined(STARCZ_TOOL_PATH) && defined(STARCZ_DEMO_PATH)
+
+namespace starcz::test {
+namespace {
+
+RunResult tool(const std::vector<std::string>& args) {
+  // TMPDIR keeps the scratch file of "patch make" to stdout away from other runs.
+  return run(STARCZ_TOOL_PATH, args);
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::map<std::string, std::string> folder_bytes(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = read_bytes(e.path());
+  }
+  return files;
+}
+
+class ToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunResult made = run(STARCZ_DEMO_PATH, {tmp.dir() + "demo"});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    package = tmp.path() / "demo/package";
+    game = tmp.path() / "demo/game";
+  }
+
+  // A translated executable: the demo's texts in Czech (code page 1250).
+  fs::path translated_exe() {
+    std::string exe = read_bytes(game / "star.exe");
+    exe.replace(0x1000, 19, "V\xEDtejte ve m\xECst\xEC   ");
+    exe.replace(0x2000, 10, "Nahr\xE1t hru");
+    const fs::path out = tmp.path() / "translated.exe";
+    write_bytes(out, exe);
+    return out;
+  }
+
+  TempDir tmp;
+  fs::path package;
+  fs::path game;
+};
+
+TEST(ToolUsage, HelpAndUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;  // on stderr for errors, on stdout for help
+  } cases[] = {
+      {{"--help"}, 0, "package check PACKAGE_DIR GAME_DIR"},
+      {{"archive", "list", "-h"}, 0, "usage:"},
+      {{}, 2, "no command given"},
+      {{"patch"}, 2, "'patch' needs a command"},
+      {{"patch", "frob", "a", "b"}, 2, "unknown command 'patch frob'"},
+      {{"patch", "make", "a"}, 2, "'patch make' takes 2 arguments, not 1"},
+      {{"archive", "list", "a", "b"}, 2, "'archive list' takes 1 file, not 2"},
+      {{"archive", "list", "a", "--json", "-o", "x"}, 2, "-o belongs to 'patch make' only"},
+      {{"patch", "check", "a", "b", "--json"}, 2, "--json belongs to 'archive list' only"},
+      {{"patch", "make", "a", "b", "-o"}, 2, "-o needs a file name"},
+      {{"package", "check", "a", "b", "--force"}, 2, "unknown option --force"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = tool(c.args);
+    EXPECT_EQ(r.exit_code, c.status) << c.says;
+    EXPECT_TRUE(contains(c.status == 0 ? r.out : r.err, c.says)) << c.says << "\n" << r.out << r.err;
+    if (c.status == 2) {
+      EXPECT_TRUE(contains(r.err, "usage: star-cz-tool")) << c.says;
+    }
+  }
+}
+
+TEST_F(ToolTest, PatchMakeGivesAListThatChecksAndInstalls) {
+  const fs::path translated = translated_exe();
+  const fs::path list = tmp.path() / "star.txt";
+  const RunResult to_file =
+      tool({"patch", "make", (game / "star.exe").string(), translated.string(), "-o", list.string()});
+  ASSERT_EQ(to_file.exit_code, 0) << to_file.err;
+  EXPECT_EQ(to_file.out, "");
+  EXPECT_TRUE(contains(to_file.err, "2 patches"));
+  const RunResult to_stdout = tool({"patch", "make", (game / "star.exe").string(), translated.string()});
+  ASSERT_EQ(to_stdout.exit_code, 0) << to_stdout.err;
+  EXPECT_EQ(to_stdout.out, read_bytes(list));
+  EXPECT_EQ(read_bytes(list).substr(0, 6), "4097\r\n");
+  EXPECT_FALSE(fs::exists(list.string() + ".tmp"));
+
+  const RunResult fresh = tool({"patch", "check", list.string(), (game / "star.exe").string()});
+  EXPECT_EQ(fresh.exit_code, 0) << fresh.out;
+  EXPECT_TRUE(contains(fresh.out, "2 patches: 2 apply fully, 0 already applied"));
+  const RunResult again = tool({"patch", "check", list.string(), translated.string()});
+  EXPECT_EQ(again.exit_code, 0) << again.out;
+  EXPECT_TRUE(contains(again.out, "2 patches: 0 apply fully, 2 already applied"));
+
+  // The installer's patcher, run by the real installer, gives the translation.
+  fs::copy_file(list, package / "alone/star.txt", fs::copy_options::overwrite_existing);
+  fs::copy_file(STARCZ_CLI_PATH, package / "star-cz-cli");
+  const RunResult installed = run((package / "star-cz-cli").string(), {game.string() + "/"});
+  ASSERT_EQ(installed.exit_code, 0) << installed.err;
+  EXPECT_EQ(read_bytes(game / "star.exe"), read_bytes(translated));
+}
+
+TEST_F(ToolTest, PatchMakeRefusesWhatAListCannotCarry) {
+  std::string exe = read_bytes(game / "star.exe");
+  exe[0x3000] = '\r';
+  exe[0x3005] = 'Z';
+  write_bytes(tmp.path() / "cr.exe", exe);
+  write_bytes(tmp.path() / "short.exe", exe.substr(1));
+  const fs::path out = tmp.path() / "list.txt";
+  struct Case {
+    const char* translated;
+    const char* says;
+  } cases[] = {
+      {"cr.exe", "offset 12288 (0x3000, position 12289)"},
+      {"short.exe", "the files differ in size (65536 and 65535 bytes)"},
+      {"missing.exe", "missing.exe: File not found."},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = tool({"patch", "make", (game / "star.exe").string(),
+                              (tmp.path() / c.translated).string(), "-o", out.string()});
+    EXPECT_EQ(r.exit_code, 1) << c.translated;
+    EXPECT_TRUE(contains(r.err, c.says)) << r.err;
+    EXPECT_FALSE(fs::exists(out)) << c.translated;
+    EXPECT_FALSE(fs::exists(out.string() + ".tmp")) << c.translated;
+  }
+}
+
+TEST_F(ToolTest, PatchCheckOfTheDemoListNamesEachPatch) {
+  const std::string exe_before = read_bytes(game / "star.exe");
+  const RunResult r =
+      tool({"patch", "check", (package / "alone/star.txt").string(), (game / "star.exe").string()});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_TRUE(contains(r.out,
+                       "applies partly: 13 of 19 bytes; first difference at position 6157: found 0x6C 'l', "
+                       "expected 0x4C 'L'"))
+      << r.out;
+  EXPECT_TRUE(contains(
+      r.out, "5 patches: 2 apply fully, 0 already applied, 2 apply partly, 1 do not apply, 0 errors"))
+      << r.out;
+  EXPECT_EQ(read_bytes(game / "star.exe"), exe_before);
+}
+
+TEST_F(ToolTest, PatchCheckListErrorsCarryTheirLine) {
+  struct Case {
+    const char* list;
+    const char* says;
+  } cases[] = {
+      {"4097\r\nA\r\nW\r\n12ab\r\nB\r\nb\r\n", "invalid position number"},
+      {"4097\r\nA\r\nW\r\n\r\n", "blank lines after the last patch"},
+      {"0\r\nA\r\nW\r\n", "position before the first byte"},
+      {"65536\r\nAB\r\nxy\r\n", "runs past the end of the executable"},
+  };
+  for (const Case& c : cases) {
+    write_bytes(tmp.path() / "l.txt", c.list);
+    const RunResult r =
+        tool({"patch", "check", (tmp.path() / "l.txt").string(), (game / "star.exe").string()});
+    EXPECT_EQ(r.exit_code, 1) << c.says;
+    EXPECT_TRUE(contains(r.out, c.says)) << r.out;
+  }
+  write_bytes(tmp.path() / "l.txt", "4097\r\nA\r\nW\r\n12ab\r\nB\r\nb\r\n");
+  const RunResult r = tool({"patch", "check", (tmp.path() / "l.txt").string(), (game / "star.exe").string()});
+  EXPECT_TRUE(contains(r.out, "\n   4         -      -  ERROR invalid position number")) << r.out;
+  const RunResult missing =
+      tool({"patch", "check", (tmp.path() / "none.txt").string(), (game / "star.exe").string()});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_TRUE(contains(missing.err, "none.txt: File not found.")) << missing.err;
+}
+
+TEST_F(ToolTest, ArchiveListShowsEverySlotAsTableAndJson) {
+  set_read_only(game / "data/star.dat", true);  // reading needs no write access
+  const RunResult table = tool({"archive", "list", (game / "data/star.dat").string()});
+  ASSERT_EQ(table.exit_code, 0) << table.err;
+  EXPECT_EQ(table.out.substr(0, table.out.find('\n')), "SLOT  NAME           KIND   OFFSET  LENGTH  NOTE");
+  EXPECT_TRUE(contains(table.out, "\n   0  TOWN000.DAT    entry       0     351\n"))
+      << table.out.substr(0, 400);
+  EXPECT_TRUE(contains(table.out, "1242 slots: 1242 entries, 0 placeholders"));
+  EXPECT_TRUE(contains(table.out, "same name as slot 1102: not extracted again"));
+
+  const RunResult json = tool({"archive", "list", "--json", (game / "data/star.dat").string()});
+  ASSERT_EQ(json.exit_code, 0) << json.err;
+  EXPECT_TRUE(contains(json.out,
+                       "{\"slot\": 0, \"name\": \"TOWN000.DAT\", \"kind\": \"entry\", \"offset\": 0, "
+                       "\"length\": 351}"));
+  std::size_t slots = 0;
+  for (std::size_t at = 0; (at = json.out.find("{\"slot\": ", at)) != std::string::npos; ++at) ++slots;
+  EXPECT_EQ(slots, 1242u);
+
+  const RunResult missing = tool({"archive", "list", (game / "none.dat").string()});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_TRUE(contains(missing.err, "none.dat: File not found.")) << missing.err;
+}
+
+TEST_F(ToolTest, ArchiveExtractWritesWhatTheUnpackingWrites) {
+  const fs::path mine = tmp.path() / "mine";
+  const fs::path installer = tmp.path() / "installer";
+  fs::create_directories(mine);
+  fs::create_directories(installer);
+  const RunResult r = tool({"archive", "extract", (game / "data/star.dat").string(), mine.string()});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(contains(r.out, "1102 files extracted")) << r.out;
+
+  {
+    SlotStateGuard fresh;
+    RecordingProgress progress;
+    UnpackArchive((game / "data/star.dat").string(), installer.string() + "/", progress);
+  }
+  std::map<std::string, std::string> expected = folder_bytes(installer);
+  expected.erase("AA.tmp");
+  expected.erase("star.cze");
+  EXPECT_EQ(folder_bytes(mine), expected);
+
+  // A file already there is kept, as the unpacking keeps a translated file.
+  write_bytes(mine / "TOWN000.DAT", "mine");
+  const RunResult kept = tool({"archive", "extract", (game / "data/star.dat").string(), mine.string()});
+  EXPECT_EQ(kept.exit_code, 0);
+  EXPECT_TRUE(contains(kept.out, "slot 0 TOWN000.DAT: kept the file already in the folder")) << kept.out;
+  EXPECT_EQ(read_bytes(mine / "TOWN000.DAT"), "mine");
+
+  const RunResult no_dir =
+      tool({"archive", "extract", (game / "data/star.dat").string(), (tmp.path() / "no").string()});
+  EXPECT_EQ(no_dir.exit_code, 1);
+  EXPECT_TRUE(contains(no_dir.err, "no: File not found.") || contains(no_dir.err, "no: Invalid filename."))
+      << no_dir.err;
+}
+
+TEST_F(ToolTest, ArchiveExtractStopsAtNoNameButGoesOnWithTheRest) {
+  const std::string archive =
+      ArchiveBuilder().entry("A.DAT", "aaa").entry("B/C", "bb").entry("D.DAT", "d").bytes();
+  write_bytes(tmp.path() / "bad.dat", archive);
+  fs::create_directories(tmp.path() / "out");
+  const RunResult r =
+      tool({"archive", "extract", (tmp.path() / "bad.dat").string(), (tmp.path() / "out").string()});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_TRUE(contains(r.out, "slot 1 B/C: not extracted")) << r.out;
+  EXPECT_EQ(read_bytes(tmp.path() / "out/A.DAT"), "aaa");
+  EXPECT_TRUE(fs::exists(tmp.path() / "out/D.DAT"));
+}
+
+TEST_F(ToolTest, PackageCheckNamesAMisspeltFileAndItsClosestEntry) {
+  fs::rename(package / "data/TEXT005.MAP", package / "data/TEXT05.MAP");
+  const auto game_before = folder_bytes(game);
+  const auto package_before = folder_bytes(package);
+  const RunResult r = tool({"package", "check", package.string(), game.string()});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_TRUE(contains(r.out, "PROBLEM: TEXT05.MAP matches no entry; closest entry name: TEXT005.MAP"))
+      << r.out;
+  EXPECT_TRUE(contains(r.out, "Translated files in data/: 11 files, 10 replace archive entries")) << r.out;
+  EXPECT_TRUE(contains(r.out, "  ITEM003.IMG     240020    120000  40\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "fits the 24-bit limit")) << r.out;
+  EXPECT_TRUE(contains(r.out, "Result: 2 problems:")) << r.out;
+  EXPECT_EQ(folder_bytes(game), game_before);
+  EXPECT_EQ(folder_bytes(package), package_before);
+}
+
+TEST_F(ToolTest, PackageCheckPassesACompletePackageOnAReadOnlyGame) {
+  const fs::path translated = translated_exe();
+  ASSERT_EQ(tool({"patch", "make", (game / "star.exe").string(), translated.string(), "-o",
+                  (package / "alone/star.txt").string()})
+                .exit_code,
+            0);
+  set_read_only(game / "star.exe", true);
+  set_read_only(game / "data/star.dat", true);
+  const RunResult r = tool({"package", "check", package.string(), game.string()});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_TRUE(contains(r.out, "Result: the package is complete and every patch applies.")) << r.out;
+
+  // Each missing piece is a problem of its own.
+  struct Case {
+    const char* remove;
+    const char* says;
+  } cases[] = {
+      {"alone/config.bsp", "alone/config.bsp is missing from the package"},
+      {"alone/star.txt", "alone/star.txt is missing from the package"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(package / c.remove);
+    const RunResult missing = tool({"package", "check", package.string(), game.string()});
+    EXPECT_EQ(missing.exit_code, 1) << c.remove;
+    EXPECT_TRUE(contains(missing.out, c.says)) << missing.out;
+  }
+}
+
+TEST_F(ToolTest, PackageCheckWarnsOfTheTwentyFourBitLimitAndAMissingArchive) {
+  write_bytes(package / "data/TOWN000.DAT", std::string(16777216, 'x'));
+  const RunResult big = tool({"package", "check", package.string(), game.string()});
+  EXPECT_EQ(big.exit_code, 1);
+  EXPECT_TRUE(contains(big.out, "the entries before slot 1 hold 16777216 bytes")) << big.out;
+
+  fs::remove(game / "data/star.dat");
+  const RunResult none = tool({"package", "check", package.string(), game.string()});
+  EXPECT_EQ(none.exit_code, 1);
+  EXPECT_TRUE(contains(none.out, "the game folder has no data/star.dat")) << none.out;
+}
+
+}  // namespace
+}  // namespace starcz::test
+
+#endif
