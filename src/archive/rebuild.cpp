@@ -16,8 +16,7 @@ using files::File;
 
 constexpr std::int64_t kCopyBlock = 5000;
 
-void copy_whole(File& from, File& to, std::vector<std::uint8_t>& buffer) {
-  const std::int64_t size = from.size();
+void copy_whole(File& from, std::int64_t size, File& to, std::vector<std::uint8_t>& buffer) {
   for (std::int64_t done = 0; done < size; done += kCopyBlock) {
     const std::size_t block = static_cast<std::size_t>(std::min(kCopyBlock, size - done));
     from.read(buffer.data(), block);
@@ -64,6 +63,8 @@ void RebuildArchive(const std::string& path, const std::string& dataDir, Progres
   DirSlot successor{};
   std::int64_t p = kDirectoryStart;
   std::int64_t total = 0;
+  // A star.cze longer than the header still gives no more slots than the
+  // directory holds: further ones would land on the data region.
   for (int k = 0; k < kSlotCount; ++k) {
     cze.seek(p);
     cze.read_some(slot.data(), slot.size());
@@ -75,7 +76,7 @@ void RebuildArchive(const std::string& path, const std::string& dataDir, Progres
     File entry = File::open(dataDir + CurrentEntry.Name);
     archive.seek(kDataStart + total);
     const std::int64_t size = entry.size();
-    copy_whole(entry, archive, buffer);
+    copy_whole(entry, size, archive, buffer);
     entry.close();
 
     slot = WriteSlotOffset(slot, static_cast<std::int32_t>(total));
@@ -84,8 +85,6 @@ void RebuildArchive(const std::string& path, const std::string& dataDir, Progres
     p += kSlotSize;
     header_end = p;
     if (k > 0) progress.set_progress_position(static_cast<int>(p));
-    // Slots beyond the directory would land on the data region: never more
-    // than the directory holds.
     if (at_end) break;
   }
 
