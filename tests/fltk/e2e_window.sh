@@ -60,6 +60,11 @@ shot 1-ready
 
 click "$main" 109 92  # Změna adresáře
 dialog=$(wait_window "Vyberte" 10) || fail "the folder dialog did not open"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key Escape
+gone_window "Vyberte" 10 || fail "Esc did not close the folder dialog"
+click "$main" 109 92
+dialog=$(wait_window "Vyberte" 10) || fail "the folder dialog did not open again"
 sleep 0.3
 # The list holds the chain "/" ... work folder, then "game" and "package".
 depth=$(awk -F/ '{print NF}' <<<"$work")

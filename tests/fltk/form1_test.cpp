@@ -231,6 +231,21 @@ TEST_F(Form1Test, ZavritAndTheCloseBoxCloseTheWindowButEscDoesNot) {
   EXPECT_FALSE(form.window.shown());
 }
 
+TEST_F(Form1Test, EnterAndSpacePressTheFocusedButton) {
+  for (int key : {static_cast<int>(FL_Enter), static_cast<int>(' ')}) {
+    SCOPED_TRACE(key);
+    recorder.boxes.clear();
+    form.Button1->take_focus();
+    Fl::e_number = FL_KEYBOARD;
+    Fl::e_keysym = key;
+    Fl::e_state = 0;
+    Fl::e_text = const_cast<char*>(key == ' ' ? " " : "\r");
+    Fl::e_length = 1;
+    Fl::handle(FL_KEYBOARD, &form.window);
+    EXPECT_EQ(recorder.boxes, (std::vector<ShownBox>{{BoxKind::Message, texts::kWrongFolder}}));
+  }
+}
+
 TEST_F(Form1Test, StatusTextsResizeTheStatusLine) {
   form.set_status("x");
   const int narrow = form.Label1->w();

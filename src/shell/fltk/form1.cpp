@@ -12,6 +12,7 @@
 #include "shell/fltk/auto_label.h"
 #include "shell/fltk/folder_paths.h"
 #include "shell/fltk/form2.h"
+#include "shell/fltk/push_button.h"
 #include "shell/fltk/segmented_progress.h"
 #include "shell/texts.h"
 
@@ -34,9 +35,9 @@ TForm1::TForm1(BoxFn box, std::optional<InstallerFolders> folders)
   Label2 = new AutoLabel(192, 16, "");
   ProgressBar1 = new SegmentedProgress(16, 48, 337, 17);
   // Created in tab order: Start, Zavřít, Změna adresáře.
-  Button1 = new Fl_Button(168, 80, 75, 25, texts::kStart);
-  Button2 = new Fl_Button(264, 80, 75, 25, texts::kClose);
-  Button3 = new Fl_Button(64, 80, 91, 25, texts::kChangeFolder);
+  Button1 = new PushButton(168, 80, 75, 25, texts::kStart);
+  Button2 = new PushButton(264, 80, 75, 25, texts::kClose);
+  Button3 = new PushButton(64, 80, 91, 25, texts::kChangeFolder);
   window.end();
 
   ProgressBar1->minimum(0);

@@ -13,6 +13,7 @@
 #include "shell/fltk/application.h"
 #include "shell/fltk/folder_list.h"
 #include "shell/fltk/folder_paths.h"
+#include "shell/fltk/push_button.h"
 #include "shell/fltk/volume_roots.h"
 #include "shell/texts.h"
 
@@ -25,8 +26,8 @@ TForm2::TForm2(const std::string& start_folder, BoxFn box, std::vector<std::stri
     : window(164, 249, texts::kFolderCaption), box_(std::move(box)), roots_(std::move(roots)) {
   DriveComboBox1 = new Fl_Choice(8, 8, 145, 19);
   DirectoryListBox1 = new FolderList(8, 40, 145, 161);
-  BitBtn1 = new Fl_Button(8, 216, 57, 25, texts::kOk);
-  BitBtn2 = new Fl_Button(80, 216, 75, 25, texts::kCancel);
+  BitBtn1 = new PushButton(8, 216, 57, 25, texts::kOk);
+  BitBtn2 = new PushButton(80, 216, 75, 25, texts::kCancel);
   window.end();
   window.set_modal();
 
