@@ -196,7 +196,13 @@ std::vector<std::string> list_plain_files(const std::string& folder) {
 
 void replace_file(const std::string& from, const std::string& to) {
   fault::check();
-  if (!MoveFileExW(wide_path(from).c_str(), wide_path(to).c_str(),
+  // Windows refuses to move over a read-only file; Wine would not, so ask first.
+  const std::wstring target = wide_path(to);
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    fail(ERROR_ACCESS_DENIED);
+  }
+  if (!MoveFileExW(wide_path(from).c_str(), target.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     fail_last();
   }

@@ -1,0 +1,201 @@
+// The Win32 file layer on a real disk: the codes Windows itself gives,
+// sharing, attributes, names in UTF-8 and in the ANSI code page.
+#ifdef _WIN32
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "files/files.h"
+#include "files/folders.h"
+#include "shell/sequence.h"
+#include "support/test_util.h"
+
+namespace starcz::files {
+namespace {
+
+using test::read_bytes;
+using test::TempDir;
+using test::write_bytes;
+
+int code_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(std::string(e.what()), io_error_text(e.code()));
+    return e.code();
+  }
+  return 0;
+}
+
+test::fs::path utf8_path(const std::string& path) {
+  return test::fs::path(reinterpret_cast<const char8_t*>(path.c_str()));
+}
+
+void set_attributes(const std::string& path, DWORD attributes) {
+  ASSERT_TRUE(SetFileAttributesW(utf8_path(path).c_str(), attributes)) << path;
+}
+
+TEST(Win32Files, CodesFromRealSituations) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> action;
+    int code;
+  } cases[] = {
+      {"open a missing file", [](const std::string& d) { File::open(d + "missing.dat"); }, 2},
+      {"open in a missing folder", [](const std::string& d) { File::open(d + "nodir\\x.dat"); }, 3},
+      {"create in a missing folder", [](const std::string& d) { File::create(d + "nodir/x.dat"); }, 3},
+      {"open a read-only file", [](const std::string& d) { File::open(d + "ro.dat"); }, 5},
+      {"create over a read-only file", [](const std::string& d) { File::create(d + "ro.dat"); }, 5},
+      {"open a folder", [](const std::string& d) { File::open(d + "sub"); }, 5},
+      {"a name Windows refuses", [](const std::string& d) { File::create(d + "a<b>.dat"); }, 123},
+      {"seek before the start", [](const std::string& d) { File::open(d + "plain.txt").seek(-1); }, 131},
+      {"read beyond the end",
+       [](const std::string& d) {
+         char buffer[10];
+         File::open(d + "plain.txt").read(buffer, sizeof buffer);
+       },
+       100},
+      {"write to a file held for reading only",
+       [](const std::string& d) {
+         File text = File::open_text(d + "plain.txt");
+         File::open(d + "plain.txt");
+       },
+       32},
+      {"read only a file held for writing",
+       [](const std::string& d) {
+         File held = File::open(d + "plain.txt");
+         File::open_text(d + "plain.txt");
+       },
+       32},
+      {"list a missing folder", [](const std::string& d) { list_plain_files(d + "nodir\\"); }, 3},
+      {"replace onto a read-only file", [](const std::string& d) { replace_file(d + "plain.txt", d + "ro.dat"); },
+       5},
+      {"replace from a missing file", [](const std::string& d) { replace_file(d + "missing", d + "plain.txt"); },
+       2},
+  };
+  for (const auto& c : cases) {
+    TempDir tmp;
+    write_bytes(tmp.path() / "plain.txt", "12345");
+    write_bytes(tmp.path() / "ro.dat", "kept");
+    test::set_read_only(tmp.path() / "ro.dat", true);
+    test::fs::create_directory(tmp.path() / "sub");
+    EXPECT_EQ(code_of([&] { c.action(tmp.dir()); }), c.code) << c.name;
+    EXPECT_EQ(read_bytes(tmp.path() / "plain.txt"), "12345") << c.name;
+    EXPECT_EQ(read_bytes(tmp.path() / "ro.dat"), "kept") << c.name;
+  }
+}
+
+TEST(Win32Files, TwoOpenHandlesShareReadingAndWriting) {
+  TempDir tmp;
+  write_bytes(tmp.path() / "f.bin", "abcdef");
+  File a = File::open(tmp.dir() + "f.bin");
+  File b = File::open(tmp.dir() + "F.BIN");  // names are case-blind
+  b.seek(2);
+  b.write("XY", 2);
+  char got[6];
+  a.read(got, 6);
+  EXPECT_EQ(std::string(got, 6), "abXYef");
+  EXPECT_TRUE(a.eof());
+}
+
+TEST(Win32Files, CountedReadKeepsTheUnfilledPart) {
+  TempDir tmp;
+  write_bytes(tmp.path() / "f.bin", "abc");
+  File f = File::open(tmp.dir() + "f.bin");
+  char buffer[6] = {'1', '2', '3', '4', '5', '6'};
+  EXPECT_EQ(f.read_some(buffer, sizeof buffer), 3u);
+  EXPECT_EQ(std::string(buffer, 6), "abc456");
+  EXPECT_EQ(f.position(), 3);
+  f.seek(10);  // beyond the end is allowed
+  EXPECT_EQ(f.size(), 3);
+  f.write("z", 1);
+  EXPECT_EQ(f.size(), 11);
+}
+
+TEST(Win32Files, ListingLeavesOutHiddenSystemAndFolders) {
+  TempDir tmp;
+  for (const char* name : {"b.txt", "A.txt", "hidden.txt", "system.txt", "ro.txt", "c"}) {
+    write_bytes(tmp.path() / name, "x");
+  }
+  test::fs::create_directory(tmp.path() / "folder");
+  set_attributes(tmp.dir() + "hidden.txt", FILE_ATTRIBUTE_HIDDEN);
+  set_attributes(tmp.dir() + "system.txt", FILE_ATTRIBUTE_SYSTEM);
+  set_attributes(tmp.dir() + "ro.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_EQ(list_plain_files(tmp.dir()), (std::vector<std::string>{"A.txt", "b.txt", "c", "ro.txt"}));
+  EXPECT_EQ(list_plain_files(tmp.path().string()), list_plain_files(tmp.dir()));  // no trailing separator
+  EXPECT_FALSE(delete_file(tmp.dir() + "ro.txt"));  // read-only stays
+  EXPECT_TRUE(file_exists(tmp.dir() + "ro.txt"));
+  EXPECT_FALSE(file_exists(tmp.dir() + "folder"));
+  EXPECT_TRUE(file_exists(tmp.dir() + "B.TXT"));
+}
+
+TEST(Win32Files, UnicodeAndAnsiNames) {
+  TempDir tmp;
+  const std::string czech = "Hv\xC4\x9B" "zdn\xC3\xA1 stezka.txt";  // "Hvězdná stezka.txt"
+  File::create(tmp.dir() + czech).write("cz", 2);
+  EXPECT_EQ(list_plain_files(tmp.dir()), std::vector<std::string>{czech});
+  EXPECT_EQ(read_bytes(tmp.path() / utf8_path(czech)), "cz");
+
+  // Bytes that are no UTF-8 name the file the 8-bit API would name.
+  const std::string ansi = "caf\xE9.dat";
+  File::create(tmp.dir() + ansi).write("old", 3);
+  EXPECT_TRUE(file_exists(tmp.dir() + ansi));
+  EXPECT_EQ(list_plain_files(tmp.dir()).size(), 2u);
+  char buffer[3];
+  File::open(tmp.dir() + ansi).read(buffer, 3);
+  EXPECT_EQ(std::string(buffer, 3), "old");
+  EXPECT_TRUE(delete_file(tmp.dir() + ansi));
+}
+
+TEST(Win32Files, CopyAndReplace) {
+  TempDir tmp;
+  write_bytes(tmp.path() / "from", "new");
+  write_bytes(tmp.path() / "to", "old content");
+  EXPECT_TRUE(copy_file(tmp.dir() + "from", tmp.dir() + "to"));
+  EXPECT_EQ(read_bytes(tmp.path() / "to"), "new");
+  EXPECT_FALSE(copy_file(tmp.dir() + "missing", tmp.dir() + "to"));
+  write_bytes(tmp.path() / "next", "next");
+  replace_file(tmp.dir() + "next", tmp.dir() + "to");
+  EXPECT_EQ(read_bytes(tmp.path() / "to"), "next");
+  EXPECT_FALSE(file_exists(tmp.dir() + "next"));
+}
+
+TEST(Win32Folders, SubfoldersInPlayerOrderAndDrives) {
+  TempDir tmp;
+  for (const char* name : {"beta", "Alpha", "gamma"}) test::fs::create_directory(tmp.path() / name);
+  test::fs::create_directory(tmp.path() / "secret");
+  set_attributes(tmp.dir() + "secret", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
+  write_bytes(tmp.path() / "file", "x");
+  EXPECT_EQ(list_subfolders(tmp.dir()), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
+  EXPECT_EQ(code_of([&] { list_subfolders(tmp.dir() + "nodir"); }), 3);
+  EXPECT_TRUE(folder_exists(tmp.dir() + "beta"));
+  EXPECT_FALSE(folder_exists(tmp.dir() + "file"));
+
+  const std::vector<std::string> drives = list_drives();
+  ASSERT_FALSE(drives.empty());
+  EXPECT_EQ(drives.front().size(), 3u);
+  EXPECT_EQ(drives.front().substr(1), ":\\");
+}
+
+TEST(Win32Program, PathAndFolders) {
+  const std::string path = program_path();
+  ASSERT_GT(path.size(), 4u);
+  EXPECT_EQ(_stricmp(path.substr(path.size() - 4).c_str(), ".exe"), 0) << path;
+  EXPECT_TRUE(file_exists(path));
+  const InstallerFolders folders = folders_of_program(path);
+  EXPECT_EQ(folders.InstallerDir.back(), '\\');
+  EXPECT_NE(folders.InstallerDir[folders.InstallerDir.size() - 2], '\\');
+  EXPECT_EQ(folders.DataDir, folders.InstallerDir + "data\\");
+
+  // A program at a drive's root: one backslash after the drive.
+  const InstallerFolders root = folders_of_program("d:\\star-cz.exe");
+  EXPECT_EQ(root.InstallerDir, "d:\\");
+  EXPECT_EQ(root.DataDir, "d:\\data\\");
+  EXPECT_EQ(native_separator(), '\\');
+}
+
+}  // namespace
+}  // namespace starcz::files
+#endif
