@@ -3,8 +3,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 DEMO_DIR := build/demo
+WIN_DIR := build/win
+WIN_RELEASE_DIR := build/win-release
+WIN_PACKAGE_DIR := build/win-package
+WINDOWS_CMAKE := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 
-.PHONY: all deps release demo demo-cli test test-native clean
+.PHONY: all deps release demo demo-cli test test-native test-windows windows windows-package clean
 
 all: release
 
@@ -20,12 +24,40 @@ demo: release
 	scripts/run-demo $(RELEASE_DIR) $(DEMO_DIR)
 
 # Every test: unit and end-to-end, under ASan and UBSan.
-test: deps test-native
+test: deps test-native test-windows
 
 test-native:
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTARCZ_SANITIZE=ON -DSTARCZ_FAULT_INJECTION=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The Windows build under Wine: unit tests, the console installer, the window.
+test-windows: deps
+	cmake -S . -B $(WIN_DIR) $(WINDOWS_CMAKE) -DCMAKE_BUILD_TYPE=Debug -DSTARCZ_FAULT_INJECTION=ON
+	cmake --build $(WIN_DIR) -j $(JOBS)
+	cd $(WIN_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Windows: statically linked star-cz.exe and star-cz-cli.exe, cross-built.
+windows: deps
+	cmake -S . -B $(WIN_RELEASE_DIR) $(WINDOWS_CMAKE) -DCMAKE_BUILD_TYPE=Release -DSTARCZ_TESTS=OFF
+	cmake --build $(WIN_RELEASE_DIR) -j $(JOBS) --target star-cz star-cz-cli
+
+# build/star-cz-windows.zip: star-cz.exe beside data\ and alone\ taken from
+# PACKAGE_CONTENT (the translator's folder); without it, from a demo package.
+windows-package: windows
+	rm -rf $(WIN_PACKAGE_DIR) && mkdir -p $(WIN_PACKAGE_DIR)/star-cz
+	@if [ -n "$(PACKAGE_CONTENT)" ]; then \
+	  cp -r "$(PACKAGE_CONTENT)/data" "$(PACKAGE_CONTENT)/alone" $(WIN_PACKAGE_DIR)/star-cz/; \
+	else \
+	  cmake -S . -B build/win-host -DCMAKE_BUILD_TYPE=Release -DSTARCZ_TESTS=OFF -DSTARCZ_FLTK=OFF >/dev/null && \
+	  cmake --build build/win-host -j $(JOBS) --target star-cz-demo && \
+	  build/win-host/tools/demo/star-cz-demo $(WIN_PACKAGE_DIR)/demo >/dev/null && \
+	  cp -r $(WIN_PACKAGE_DIR)/demo/package/data $(WIN_PACKAGE_DIR)/demo/package/alone $(WIN_PACKAGE_DIR)/star-cz/; \
+	fi
+	cp $(WIN_RELEASE_DIR)/star-cz.exe $(WIN_PACKAGE_DIR)/star-cz/
+	rm -f build/star-cz-windows.zip
+	cd $(WIN_PACKAGE_DIR) && cmake -E tar cf ../star-cz-windows.zip --format=zip star-cz
+	@echo "build/star-cz-windows.zip"
 
 clean:
 	rm -rf build
