@@ -17,6 +17,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Unicode Win32 API, Windows 10 declarations (GetDpiForWindow).
 add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 set(STARCZ_FLTK OFF CACHE BOOL "No FLTK window on Windows" FORCE)
 set(STARCZ_SANITIZE OFF CACHE BOOL "No sanitizers with mingw-w64" FORCE)

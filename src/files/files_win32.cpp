@@ -22,11 +22,19 @@ std::wstring wide_path(const std::string& path) {
   return wide;
 }
 
-[[noreturn]] void fail(DWORD code) { throw EInOutError(static_cast<int>(code)); }
-[[noreturn]] void fail_last() { fail(GetLastError()); }
+[[noreturn]] void fail(DWORD code) {
+  throw EInOutError(static_cast<int>(code));
+}
+[[noreturn]] void fail_last() {
+  fail(GetLastError());
+}
 
-HANDLE as_handle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
-std::intptr_t as_int(HANDLE h) { return reinterpret_cast<std::intptr_t>(h); }
+HANDLE as_handle(std::intptr_t h) {
+  return reinterpret_cast<HANDLE>(h);
+}
+std::intptr_t as_int(HANDLE h) {
+  return reinterpret_cast<std::intptr_t>(h);
+}
 
 std::intptr_t open_handle(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
   fault::check();
@@ -36,11 +44,15 @@ std::intptr_t open_handle(const std::string& path, DWORD access, DWORD share, DW
   return as_int(h);
 }
 
-bool is_disk_full(DWORD code) { return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL; }
+bool is_disk_full(DWORD code) {
+  return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL;
+}
 
 }  // namespace
 
-File::File(File&& other) noexcept { *this = std::move(other); }
+File::File(File&& other) noexcept {
+  *this = std::move(other);
+}
 
 File& File::operator=(File&& other) noexcept {
   std::swap(handle_, other.handle_);
@@ -49,16 +61,20 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-File::~File() { close_quietly(); }
+File::~File() {
+  close_quietly();
+}
 
 File File::open(const std::string& path) {
-  return File(open_handle(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING),
-              path);
+  return File(
+      open_handle(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING),
+      path);
 }
 
 File File::create(const std::string& path) {
   return File(
-      open_handle(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS), path);
+      open_handle(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS),
+      path);
 }
 
 File File::open_text(const std::string& path) {
@@ -149,7 +165,9 @@ void File::close_quietly() noexcept {
   handle_ = -1;
 }
 
-bool File::is_open() const { return handle_ != as_int(INVALID_HANDLE_VALUE); }
+bool File::is_open() const {
+  return handle_ != as_int(INVALID_HANDLE_VALUE);
+}
 
 bool file_exists(const std::string& path) {
   if (fault::next_operation() != 0) return false;
@@ -221,6 +239,8 @@ std::string program_path() {
   }
 }
 
-char native_separator() { return '\\'; }
+char native_separator() {
+  return '\\';
+}
 
 }  // namespace starcz::files

@@ -77,7 +77,8 @@ std::vector<std::string> list_drives() {
   if (needed == 0) return drives;
   std::wstring buffer(needed, L'\0');
   const DWORD length = GetLogicalDriveStringsW(needed, buffer.data());
-  for (const wchar_t* at = buffer.c_str(); at < buffer.c_str() + length && *at != L'\0'; at += wcslen(at) + 1) {
+  for (const wchar_t* at = buffer.c_str(); at < buffer.c_str() + length && *at != L'\0';
+       at += wcslen(at) + 1) {
     std::string root = from_wide(at);
     if (!root.empty() && root[0] >= 'A' && root[0] <= 'Z') root[0] = static_cast<char>(root[0] - 'A' + 'a');
     drives.push_back(root);

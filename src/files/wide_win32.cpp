@@ -42,6 +42,8 @@ std::string from_wide(const std::wstring& text) {
   return narrow;
 }
 
-std::string from_wide(const wchar_t* text) { return from_wide(std::wstring(text)); }
+std::string from_wide(const wchar_t* text) {
+  return from_wide(std::wstring(text));
+}
 
 }  // namespace starcz::files

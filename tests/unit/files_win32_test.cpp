@@ -1,9 +1,8 @@
 // The Win32 file layer on a real disk: the codes Windows itself gives,
 // sharing, attributes, names in UTF-8 and in the ANSI code page.
 #ifdef _WIN32
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <functional>
 
@@ -70,10 +69,10 @@ TEST(Win32Files, CodesFromRealSituations) {
        },
        32},
       {"list a missing folder", [](const std::string& d) { list_plain_files(d + "nodir\\"); }, 3},
-      {"replace onto a read-only file", [](const std::string& d) { replace_file(d + "plain.txt", d + "ro.dat"); },
-       5},
-      {"replace from a missing file", [](const std::string& d) { replace_file(d + "missing", d + "plain.txt"); },
-       2},
+      {"replace onto a read-only file",
+       [](const std::string& d) { replace_file(d + "plain.txt", d + "ro.dat"); }, 5},
+      {"replace from a missing file",
+       [](const std::string& d) { replace_file(d + "missing", d + "plain.txt"); }, 2},
   };
   for (const auto& c : cases) {
     TempDir tmp;
@@ -125,7 +124,7 @@ TEST(Win32Files, ListingLeavesOutHiddenSystemAndFolders) {
   set_attributes(tmp.dir() + "ro.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
   EXPECT_EQ(list_plain_files(tmp.dir()), (std::vector<std::string>{"A.txt", "b.txt", "c", "ro.txt"}));
   EXPECT_EQ(list_plain_files(tmp.path().string()), list_plain_files(tmp.dir()));  // no trailing separator
-  EXPECT_FALSE(delete_file(tmp.dir() + "ro.txt"));  // read-only stays
+  EXPECT_FALSE(delete_file(tmp.dir() + "ro.txt"));                                // read-only stays
   EXPECT_TRUE(file_exists(tmp.dir() + "ro.txt"));
   EXPECT_FALSE(file_exists(tmp.dir() + "folder"));
   EXPECT_TRUE(file_exists(tmp.dir() + "B.TXT"));
@@ -133,7 +132,9 @@ TEST(Win32Files, ListingLeavesOutHiddenSystemAndFolders) {
 
 TEST(Win32Files, UnicodeAndAnsiNames) {
   TempDir tmp;
-  const std::string czech = "Hv\xC4\x9B" "zdn\xC3\xA1 stezka.txt";  // "Hvězdná stezka.txt"
+  const std::string czech =
+      "Hv\xC4\x9B"
+      "zdn\xC3\xA1 stezka.txt";  // "Hvězdná stezka.txt"
   File::create(tmp.dir() + czech).write("cz", 2);
   EXPECT_EQ(list_plain_files(tmp.dir()), std::vector<std::string>{czech});
   EXPECT_EQ(read_bytes(tmp.path() / utf8_path(czech)), "cz");

@@ -3,9 +3,8 @@
 #include "shell/cli/console_setup.h"
 
 #ifdef _WIN32
-#include <windows.h>
-
 #include <shellapi.h>
+#include <windows.h>
 
 #include "files/wide_win32.h"
 #endif
@@ -13,7 +12,9 @@
 namespace starcz {
 
 #ifdef _WIN32
-void prepare_console() { SetConsoleOutputCP(CP_UTF8); }
+void prepare_console() {
+  SetConsoleOutputCP(CP_UTF8);
+}
 
 std::vector<std::string> utf8_arguments(int argc, char** argv) {
   int count = 0;
@@ -30,7 +31,9 @@ std::vector<std::string> utf8_arguments(int argc, char** argv) {
 #else
 void prepare_console() {}
 
-std::vector<std::string> utf8_arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
+std::vector<std::string> utf8_arguments(int argc, char** argv) {
+  return {argv + 1, argv + argc};
+}
 #endif
 
 }  // namespace starcz

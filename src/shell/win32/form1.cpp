@@ -31,8 +31,9 @@ void register_class() {
   wc.lpfnWndProc = DefWindowProcW;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
-  wc.hIconSm = static_cast<HICON>(LoadImageW(wc.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  wc.hIconSm =
+      static_cast<HICON>(LoadImageW(wc.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kClassName;
@@ -59,10 +60,12 @@ void Form1::create(int show) {
   Label1 = make_control(hwnd_, L"STATIC", texts::kReady, WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0);
   Label2 = make_control(hwnd_, L"STATIC", "", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0);
   ProgressBar1 = make_control(hwnd_, PROGRESS_CLASSW, "", WS_VISIBLE, 0);
-  Button1 = make_control(hwnd_, L"BUTTON", texts::kStart, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kButton1Id);
-  Button2 = make_control(hwnd_, L"BUTTON", texts::kClose, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kButton2Id);
-  Button3 =
-      make_control(hwnd_, L"BUTTON", texts::kChangeFolder, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kButton3Id);
+  Button1 =
+      make_control(hwnd_, L"BUTTON", texts::kStart, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kButton1Id);
+  Button2 =
+      make_control(hwnd_, L"BUTTON", texts::kClose, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kButton2Id);
+  Button3 = make_control(hwnd_, L"BUTTON", texts::kChangeFolder, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                         kButton3Id);
   SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, 100);
   SendMessageW(ProgressBar1, PBM_SETPOS, 0, 0);
   FormCreate();
@@ -125,12 +128,8 @@ LRESULT Form1::handle(UINT message, WPARAM wparam, LPARAM lparam) {
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
-    case WM_CLOSE:
-      DestroyWindow(hwnd_);
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
+    case WM_CLOSE: DestroyWindow(hwnd_); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
   }
   return DefWindowProcW(hwnd_, message, wparam, lparam);
 }
@@ -145,7 +144,9 @@ void Form1::Button1Click() {
   }
 }
 
-void Form1::Button2Click() { SendMessageW(hwnd_, WM_CLOSE, 0, 0); }
+void Form1::Button2Click() {
+  SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+}
 
 void Form1::Button3Click() {
   if (!Form2_.show_modal(hwnd_)) return;
@@ -174,10 +175,18 @@ void Form1::set_progress_position(int position) {
   UpdateWindow(ProgressBar1);
 }
 
-void Form1::hide_progress() { ShowWindow(ProgressBar1, SW_HIDE); }
-void Form1::disable_folder_button() { EnableWindow(Button3, FALSE); }
-void Form1::disable_start_button() { EnableWindow(Button1, FALSE); }
-void Form1::show_message(const std::string& text) { message_box(hwnd_, text); }
+void Form1::hide_progress() {
+  ShowWindow(ProgressBar1, SW_HIDE);
+}
+void Form1::disable_folder_button() {
+  EnableWindow(Button3, FALSE);
+}
+void Form1::disable_start_button() {
+  EnableWindow(Button1, FALSE);
+}
+void Form1::show_message(const std::string& text) {
+  message_box(hwnd_, text);
+}
 
 std::vector<std::string> Form1::list_plain_files(const std::string& folder) {
   return files::list_plain_files(folder);

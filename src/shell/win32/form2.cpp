@@ -22,7 +22,9 @@ constexpr int kFolderListId = 202;
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME;
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
 
 // The root of a folder: "d:\" or "\\server\share\".
 std::string root_of(const std::string& folder) {
@@ -60,7 +62,8 @@ std::string name_of(const std::string& path, int level) {
 
 std::string drive_of(const std::string& folder) {
   std::string drive = folder.substr(0, std::min<std::string::size_type>(folder.size(), 2));
-  if (!drive.empty() && drive[0] >= 'A' && drive[0] <= 'Z') drive[0] = static_cast<char>(drive[0] - 'A' + 'a');
+  if (!drive.empty() && drive[0] >= 'A' && drive[0] <= 'Z')
+    drive[0] = static_cast<char>(drive[0] - 'A' + 'a');
   return drive;
 }
 
@@ -86,18 +89,18 @@ Form2::~Form2() {
 
 void Form2::create(HWND owner) {
   register_class();
-  hwnd_ = CreateWindowExW(kExStyle, kClassName, files::to_wide(texts::kFolderCaption).c_str(), kStyle,
-                          CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+  hwnd_ =
+      CreateWindowExW(kExStyle, kClassName, files::to_wide(texts::kFolderCaption).c_str(), kStyle,
+                      CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form2::procedure));
 
-  DriveComboBox1 = make_control(hwnd_, L"COMBOBOX", "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                                kDriveComboId);
-  DirectoryListBox1 =
-      make_control(hwnd_, L"LISTBOX", "",
-                   WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_OWNERDRAWFIXED |
-                       LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
-                   kFolderListId);
+  DriveComboBox1 = make_control(hwnd_, L"COMBOBOX", "",
+                                WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kDriveComboId);
+  DirectoryListBox1 = make_control(hwnd_, L"LISTBOX", "",
+                                   WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY |
+                                       LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+                                   kFolderListId);
   BitBtn1 = make_control(hwnd_, L"BUTTON", texts::kOk, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK);
   BitBtn2 = make_control(hwnd_, L"BUTTON", texts::kCancel, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
   layout(dpi_of(hwnd_));
@@ -241,7 +244,8 @@ LRESULT Form2::handle(UINT message, WPARAM wparam, LPARAM lparam) {
               const std::string chosen = entries_[static_cast<std::size_t>(at)].path;
               if (!enter(chosen)) {
                 // The list stays where it was, with the current folder marked.
-                SendMessageW(DirectoryListBox1, LB_SETCURSEL, static_cast<WPARAM>(chain_of(current_).size() - 1), 0);
+                SendMessageW(DirectoryListBox1, LB_SETCURSEL,
+                             static_cast<WPARAM>(chain_of(current_).size() - 1), 0);
               }
             }
             return 0;
@@ -255,8 +259,7 @@ LRESULT Form2::handle(UINT message, WPARAM wparam, LPARAM lparam) {
           break;
       }
       break;
-    case DM_GETDEFID:
-      return MAKELRESULT(IDOK, DC_HASDEFID);
+    case DM_GETDEFID: return MAKELRESULT(IDOK, DC_HASDEFID);
     case WM_DRAWITEM:
       if (wparam == kFolderListId) {
         draw_item(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));

@@ -1,8 +1,7 @@
 // Project1: the Windows program start. Creates Form1 and the hidden Form2,
 // then runs the event loop until the main window closes.
-#include <windows.h>
-
 #include <commctrl.h>
+#include <windows.h>
 
 #include "shell/win32/form1.h"
 #include "shell/win32/form2.h"

@@ -33,7 +33,9 @@ UINT dpi_of(HWND window) {
   return dpi != 0 ? dpi : screen_dpi();
 }
 
-int scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
+int scaled(int pixels, UINT dpi) {
+  return MulDiv(pixels, static_cast<int>(dpi), 96);
+}
 
 namespace {
 
@@ -63,11 +65,14 @@ HFONT message_font(UINT dpi) {
   return at_designed_size(fallback, dpi);
 }
 
-void set_text(HWND window, const std::string& utf8) { SetWindowTextW(window, files::to_wide(utf8).c_str()); }
+void set_text(HWND window, const std::string& utf8) {
+  SetWindowTextW(window, files::to_wide(utf8).c_str());
+}
 
 HWND make_control(HWND parent, const wchar_t* window_class, const std::string& text, DWORD style, int id) {
   return CreateWindowExW(0, window_class, files::to_wide(text).c_str(), WS_CHILD | style, 0, 0, 0, 0, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                         nullptr);
 }
 
 void place(HWND control, int left, int top, int width, int height, UINT dpi) {
