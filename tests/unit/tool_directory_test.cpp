@@ -2,6 +2,7 @@
 // against UnpackArchive itself on archives with the walk's quirks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                        .raw(make_slot("MID.DAT", 5), "ab")
                        .bytes();
                  }}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& info) { return std::to_string(info.index).insert(0, "Case"); });
 
 TEST(DirectoryWalkDetails, CarriesNextOffsetOverAPlaceholderAndKeepsItsOwnName) {
   test::TempDir tmp;
@@ -123,12 +124,19 @@ TEST(DirectoryWalkDetails, CarriesNextOffsetOverAPlaceholderAndKeepsItsOwnName) 
 TEST(DirectoryWalkDetails, LastSlotsSuccessorIsACopyWithAZeroFirstByte) {
   test::TempDir tmp;
   ArchiveBuilder b;
-  for (int k = 0; k < kSlotCount - 1; ++k) b.entry("E" + std::to_string(k), "");
+  for (int k = 0; k < kSlotCount - 1; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "E%d", k);
+    // Slot 1's offset 0x010101 has three non-zero bytes: from then on a
+    // successor of zeros would count as offset 0, so the copy shows.
+    b.entry(name, k == 0 ? std::string(0x010101, 'x') : std::string(1, 'y'));
+  }
   b.entry("LAST", "tail");
   write_bytes(tmp.path() / "a", b.bytes());
   const auto e = walk_file(tmp.path() / "a");
   const DirectoryEntry& last = e[kSlotCount - 1];
   EXPECT_EQ(last.name, "LAST");
+  EXPECT_EQ(last.offset, 0x010101 + kSlotCount - 2);
   EXPECT_EQ(last.next_offset, last.offset);  // its successor carries its own offset
   EXPECT_EQ(last.length, 0);
 }

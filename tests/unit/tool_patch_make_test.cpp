@@ -79,6 +79,19 @@ TEST(PatchMake, WritesCrLfDecimalOneBasedPatches) {
   EXPECT_EQ(made.changed_bytes, 3u);
 }
 
+TEST(PatchMake, TextsMayBeginOrEndWithLineFeedsAndBlanks) {
+  const Bytes original = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j',
+                          'k', 'l', 'm', 'n', 'o', 'p', 'q', 'r', 's', 't'};
+  Bytes translated = original;
+  translated[1] = '\n';  // a text that begins with an LF right after the CR LF
+  translated[2] = ' ';
+  translated[15] = ' ';
+  translated[16] = '\n';  // and one that ends with one before its CR LF
+  const MadeList made = make_patch_list(original, translated);
+  EXPECT_EQ(made.patches, 2u);
+  EXPECT_EQ(install(original, made.text), translated);
+}
+
 TEST(PatchMake, MergesRunsOnlyWhenTheGapIsSmallAndListable) {
   struct Case {
     const char* what;

@@ -311,18 +311,30 @@ int check_package(const std::string& package_dir, const std::string& game_dir, s
     have_data = false;
     r.problem(std::string("the package has no readable data/ folder (") + e.what() +
               "): the install would stop at the unpacking");
+  } catch (const ToolError& e) {
+    have_data = false;
+    r.problem(std::string("cannot read ") + e.what());
   }
 
+  // A section that cannot read its files says so and the others still run.
   if (!files::file_exists(archive_path)) {
     r.problem("the game folder has no data/star.dat: the installer would ask for the right folder");
   } else if (have_data) {
-    const ArchiveView view = about(archive_path, [&] { return read_archive_view(archive_path); });
-    const InstallPlan plan = plan_install(view, data_files);
-    report_archive(r, view, plan, data_files);
+    try {
+      const ArchiveView view = about(archive_path, [&] { return read_archive_view(archive_path); });
+      const InstallPlan plan = plan_install(view, data_files);
+      report_archive(r, view, plan, data_files);
+    } catch (const ToolError& e) {
+      r.problem(std::string("cannot read ") + e.what());
+    }
   }
   r.line();
 
-  report_patches(r, package + "alone" + sep + "star.txt", game + "star.exe");
+  try {
+    report_patches(r, package + "alone" + sep + "star.txt", game + "star.exe");
+  } catch (const ToolError& e) {
+    r.problem(std::string("cannot read ") + e.what());
+  }
   r.line();
 
   r.line("Extra files in alone/:");
