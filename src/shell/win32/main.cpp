@@ -1,7 +1,8 @@
 // Project1: the Windows program start. Creates Form1 and the hidden Form2,
 // then runs the event loop until the main window closes.
-#include <commctrl.h>
 #include <windows.h>
+// commctrl.h needs windows.h first.
+#include <commctrl.h>
 
 #include "shell/win32/form1.h"
 #include "shell/win32/form2.h"

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# star-cz.exe under Wine and Xvfb, driven by real clicks as a player would:
+# window-test.sh STAR_CZ_EXE DEMO_EXE SCREENS_DIR
+# Starts in the package folder, picks the game folder (a Czech name) in the
+# folder dialog, presses Start, confirms the completion message, closes.
+set -uo pipefail
+. "$(dirname "$0")/wine-lib.sh"
+EXE=$1
+DEMO=$2
+SCREENS=$3
+mkdir -p "$SCREENS"
+rm -f "$SCREENS"/*.png
+wine_begin window
+start_xvfb || exit 1
+export DISPLAY=$WINE_DISPLAY
+
+OUT=$WORK/out
+cp "$DEMO" "$WORK/star-cz-demo.exe"
+chown "$WINE_UID:$WINE_GID" "$WORK/star-cz-demo.exe"
+as_wine_user mkdir -p "$OUT"
+wine_run "$WORK/star-cz-demo.exe" "$(winpath "$OUT")" >/dev/null || exit 1
+GAME="$OUT/Hry/Hvězdná stezka"
+as_wine_user mkdir -p "$OUT/Hry"
+as_wine_user mv "$OUT/game" "$GAME"
+cp "$GAME/data/star.dat" "$WORK/star.dat.before"
+cp "$EXE" "$OUT/package/star-cz.exe"
+chown "$WINE_UID:$WINE_GID" "$OUT/package/star-cz.exe"
+
+shot() { import -window root "$SCREENS/$1.png"; }
+# Waits for a top-level window whose title is exactly $1; prints its id.
+wait_window() {
+  local id
+  for _ in $(seq 1 "${2:-100}"); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+# The screen position of a point given in client pixels of window $1
+# (client size $2 x $3; Wine draws the frame itself: border all round, caption on top).
+CX=0
+CY=0
+client_origin() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  local border=$(((WIDTH - $2) / 2))
+  CX=$((X + border))
+  CY=$((Y + HEIGHT - $3 - border))
+}
+click_at() {  # window client_w client_h x y [clicks]
+  client_origin "$1" "$2" "$3"
+  xdotool mousemove $((CX + $4)) $((CY + $5)) sleep 0.1 click --repeat "${6:-1}" --delay 120 1
+  sleep 0.5
+}
+
+(cd "$OUT/package" && wine_run "$OUT/package/star-cz.exe" >"$WORK/star-cz.log" 2>&1) &
+APP=$!
+MAIN=$(wait_window "Brozavil do ViD2 : Star Trail" 150)
+check "main window opens" test -n "$MAIN"
+[ -n "$MAIN" ] || { shot 0-no-window; finish; exit 1; }
+sleep 1
+shot 1-ready
+
+# Změna adresáře (64,80 91x25) opens the folder dialog in the working folder.
+click_at "$MAIN" 374 113 109 92
+DIALOG=$(wait_window "Vyberte, prosím, adresář" 50)
+check "folder dialog opens" test -n "$DIALOG"
+shot 2-dialog
+
+# The list: chain z:\ ... package, then its subfolders; items are 16 pixels
+# from the top of the list (8,40). Go up to out, then down to Hry and on.
+IFS=/ read -r -a parts <<<"${OUT#/}"
+depth=${#parts[@]}  # index of "out" in the chain (z:\ is 0)
+item() { click_at "$DIALOG" 164 249 50 $((40 + 2 + 16 * $1 + 8)) 2; }
+item "$depth"              # out: chain ends at out; subfolders Hry, package
+item $((depth + 1))        # Hry
+item $((depth + 2))        # Hvězdná stezka
+shot 3-dialog-game-folder
+click_at "$DIALOG" 164 249 36 228  # OK (8,216 57x25)
+sleep 0.5
+check "dialog closed with OK" bash -c "! xdotool search --onlyvisible --name '^Vyberte' >/dev/null 2>&1"
+shot 4-game-folder-chosen
+
+click_at "$MAIN" 374 113 205 92  # Start (168,80 75x25)
+MESSAGE=$(wait_window "Brozavil k ViD2: Star Trail" 300)
+check "completion message appears" test -n "$MESSAGE"
+sleep 0.5
+shot 5-completion-message
+if [ -n "$MESSAGE" ]; then
+  eval "$(xdotool getwindowgeometry --shell "$MESSAGE")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 22)) click 1
+  sleep 1
+fi
+check "message confirmed" bash -c "! xdotool search --name '^Brozavil k ViD2: Star Trail\$' >/dev/null 2>&1"
+shot 6-done
+
+for f in sound.bat cti_mne.txt config.bsp svitek.txt; do
+  check "$f copied into the Czech game folder" cmp -s "$OUT/package/alone/$f" "$GAME/$f"
+done
+check "archive rewritten" bash -c "! cmp -s '$WORK/star.dat.before' '$GAME/data/star.dat'"
+check "package data emptied" test "$(find "$OUT/package/data" -maxdepth 1 -type f | wc -l)" -eq 0
+
+click_at "$MAIN" 374 113 301 92  # Zavřít (264,80 75x25)
+for _ in $(seq 1 50); do kill -0 "$APP" 2>/dev/null || break; sleep 0.2; done
+check "Zavřít ends the program" bash -c "! kill -0 $APP 2>/dev/null"
+kill "$APP" 2>/dev/null
+finish
