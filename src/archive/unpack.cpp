@@ -16,6 +16,10 @@ namespace {
 using files::File;
 
 constexpr std::size_t kCopyPiece = 100000;
+// Where an entry is written before it takes its name, so that a run that is
+// stopped half-way never leaves a cut-short entry that the next run would
+// keep like a translated file. Hidden, so the cleaning never lists it.
+constexpr const char* kEntryTemp = ".unpacking.tmp";
 constexpr int kHeaderRead = kDataStart - 1;  // the archive's bytes 1 to 24841
 
 // A slot name must stay a file inside the working folder: a separator or a
@@ -48,10 +52,12 @@ void unpack_entry(File& archive, const std::string& dataDir, std::vector<std::ui
     File::open(path).close();
     return;
   }
-  File target = File::create(path);
+  files::PendingFile target(path, dataDir + kEntryTemp);
   const std::int64_t length = std::int64_t{CurrentEntry.NextOffset} - CurrentEntry.Offset;
-  if (length > 0) copy_entry(archive, target, kDataStart + std::int64_t{CurrentEntry.Offset}, length, buffer);
-  target.close();
+  if (length > 0) {
+    copy_entry(archive, target.file(), kDataStart + std::int64_t{CurrentEntry.Offset}, length, buffer);
+  }
+  target.commit(false);  // working files: a name that is whole matters, not durability
 }
 
 void save_header(File& archive, const std::string& dataDir) {

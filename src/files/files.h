@@ -83,15 +83,18 @@ char native_separator();
 // is removed, so the target is never seen half written.
 class PendingFile {
  public:
-  explicit PendingFile(const std::string& target);
+  explicit PendingFile(const std::string& target);  // written as target + ".tmp"
+  PendingFile(const std::string& target, const std::string& temp_path);
   ~PendingFile();
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
   File& file() { return file_; }
   const std::string& temp_path() const { return temp_path_; }
-  // Flushes, closes and replaces the target.
-  void commit();
+  // Flushes (when durable), closes and replaces the target. Without the
+  // flush the target still never shows a half-written file to a later run
+  // after the program is killed; only a power cut could.
+  void commit(bool durable = true);
 
  private:
   std::string target_;

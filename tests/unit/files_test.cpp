@@ -125,6 +125,7 @@ TEST(FileErrors, TooManyOpenFilesIsCodeFour) {
     try {
       for (int i = 0; i < 64; ++i) open.push_back(File::open(tmp.dir() + "a.dat"));
     } catch (const EInOutError& e) {
+      open.clear();  // the sanitizer's own checks need a free descriptor
       _exit(e.code() == 4 && std::string(e.what()) == "Too many open files" ? 0 : 1);
     }
     _exit(2);

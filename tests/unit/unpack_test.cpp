@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#endif
 #include <filesystem>
 #include <set>
 #include <string>
@@ -275,12 +283,39 @@ TEST_F(Unpack, AnEmptyNameThatIsNoPlaceholderFails) {
   EXPECT_EQ(data_file("A"), "a");
 }
 
+#ifndef _WIN32  // needs /dev/full, fork and file size limits
 TEST_F(Unpack, AFullDiskFailsInsteadOfCuttingEntriesShort) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  fs::create_symlink("/dev/full", data_ / "B");
+  // Entries are written under a hidden working name first; that one runs out of room.
+  fs::create_symlink("/dev/full", data_ / ".unpacking.tmp");
   write_archive(ArchiveBuilder().entry("A", "a").entry("B", "bbbb").entry("END", "").bytes());
   EXPECT_EQ(code_of_failure(), kDiskFull);
+  EXPECT_FALSE(fs::exists(data_ / "A")) << "the first entry already failed";
+  EXPECT_FALSE(fs::exists(data_ / "B"));
 }
+
+TEST_F(Unpack, AnEntryCutShortByAFailureNeverStandsUnderItsName) {
+  // The second entry runs into a write failure half-way: no file "B" may stay,
+  // or the next run would keep it like a translated file and pack it cut short.
+  write_archive(ArchiveBuilder().entry("A", "a").entry("B", std::string(250000, 'b')).entry("END", "").bytes());
+  // A file size limit in a child process makes the second 100000-byte piece fail (EFBIG).
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100000, 100000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(code_of_failure() & 0xFF);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), EFBIG);
+  EXPECT_TRUE(fs::exists(data_ / "A"));
+  EXPECT_FALSE(fs::exists(data_ / "B"));
+  EXPECT_FALSE(fs::exists(data_ / ".unpacking.tmp"));
+}
+#endif
 
 }  // namespace
 }  // namespace starcz
