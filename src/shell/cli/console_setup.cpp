@@ -3,8 +3,9 @@
 #include "shell/cli/console_setup.h"
 
 #ifdef _WIN32
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs windows.h first.
+#include <shellapi.h>
 
 #include "files/wide_win32.h"
 #endif
