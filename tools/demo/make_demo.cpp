@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     write_file(out / "package/alone/cti_mne.txt", "Cestina pro hru - cti mne.\r\n");
     write_file(out / "package/alone/config.bsp", "BSP 1\r\n");
     write_file(out / "package/alone/svitek.txt", "Preklad svitku.\r\n");
-    std::printf("demo game:    %s\ndemo package: %s\n", (out / "game").c_str(), (out / "package").c_str());
+    std::printf("demo game:    %s\ndemo package: %s\n", (out / "game").string().c_str(), (out / "package").string().c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "star-cz-demo: %s\n", e.what());
     return 1;
