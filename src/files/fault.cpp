@@ -1,3 +1,4 @@
+// The test-only fault switch of the file layer (see fault.h).
 #include "files/fault.h"
 
 #include "files/errors.h"
@@ -44,6 +45,17 @@ int next_operation() {
   ++s.seen;
   return s.seen == s.fail_at ? s.code : 0;
 }
+
+void arm(long at, int code) {
+  Settings& s = settings();
+  s.fail_at = at;
+  s.code = code;
+  s.seen = 0;
+}
+
+void disarm() { arm(0, kAccessDenied); }
+
+long operations() { return settings().seen; }
 
 }  // namespace starcz::files::fault
 #endif
