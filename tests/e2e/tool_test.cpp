@@ -183,11 +183,11 @@ TEST_F(ToolTest, ArchiveListShowsEverySlotAsTableAndJson) {
   set_read_only(game / "data/star.dat", true);  // reading needs no write access
   const RunResult table = tool({"archive", "list", (game / "data/star.dat").string()});
   ASSERT_EQ(table.exit_code, 0) << table.err;
-  EXPECT_EQ(table.out.substr(0, table.out.find('\n')), "SLOT  NAME           KIND   OFFSET  LENGTH  NOTE");
-  EXPECT_TRUE(contains(table.out, "\n   0  TOWN000.DAT    entry       0     351\n"))
+  EXPECT_EQ(table.out.substr(0, table.out.find('\n')), "SLOT  NAME           KIND         OFFSET  LENGTH  NOTE");
+  EXPECT_TRUE(contains(table.out, "\n   0  TOWN000.DAT    entry             0     351\n"))
       << table.out.substr(0, 400);
-  EXPECT_TRUE(contains(table.out, "1242 slots: 1242 entries, 0 placeholders"));
-  EXPECT_TRUE(contains(table.out, "same name as slot 1102: not extracted again"));
+  EXPECT_TRUE(contains(table.out, "1242 slots: 1240 entries, 2 placeholders"));
+  EXPECT_TRUE(contains(table.out, "same name as slot 12: not extracted again"));
 
   const RunResult json = tool({"archive", "list", "--json", (game / "data/star.dat").string()});
   ASSERT_EQ(json.exit_code, 0) << json.err;
@@ -250,15 +250,15 @@ TEST_F(ToolTest, ArchiveExtractStopsAtNoNameButGoesOnWithTheRest) {
 }
 
 TEST_F(ToolTest, PackageCheckNamesAMisspeltFileAndItsClosestEntry) {
-  fs::rename(package / "data/TEXT005.MAP", package / "data/TEXT05.MAP");
+  fs::rename(package / "data/ITEM005.MAP", package / "data/ITEM05.MAP");
   const auto game_before = folder_bytes(game);
   const auto package_before = folder_bytes(package);
   const RunResult r = tool({"package", "check", package.string(), game.string()});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_TRUE(contains(r.out, "PROBLEM: TEXT05.MAP matches no entry; closest entry name: TEXT005.MAP"))
+  EXPECT_TRUE(contains(r.out, "PROBLEM: ITEM05.MAP matches no entry; closest entry name: ITEM005.MAP"))
       << r.out;
   EXPECT_TRUE(contains(r.out, "Translated files in data/: 11 files, 10 replace archive entries")) << r.out;
-  EXPECT_TRUE(contains(r.out, "  ITEM003.IMG     240020    120000  40\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "  ITEM003.IMG     240020    120000  42\n")) << r.out;
   EXPECT_TRUE(contains(r.out, "fits the 24-bit limit")) << r.out;
   EXPECT_TRUE(contains(r.out, "Result: 2 problems:")) << r.out;
   EXPECT_EQ(folder_bytes(game), game_before);

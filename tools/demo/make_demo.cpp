@@ -26,6 +26,7 @@ void write_file(const fs::path& path, const std::string& bytes) {
 struct Entry {
   std::string name;
   std::string data;
+  bool placeholder = false;  // "DUMMY" without an offset
 };
 
 std::string random_bytes(std::mt19937& rng, std::size_t n) {
@@ -47,6 +48,10 @@ std::vector<Entry> make_entries(std::mt19937& rng, int count) {
     if (i == 40) size = 120000;           // one entry larger than the copy buffer
     entries.push_back({name, random_bytes(rng, size)});
   }
+  // Placeholders early in the directory, before any offset has all three
+  // bytes non-zero; the entry before them always comes out empty, so it is.
+  entries[5].data.clear();
+  entries.insert(entries.begin() + 6, 2, Entry{"DUMMY", "", true});
   entries.push_back({entries[12].name, ""});  // a name that stands in two slots
   entries.push_back({"LAST.DAT", ""});     // followed by placeholders: always comes out empty
   return entries;
@@ -60,7 +65,7 @@ std::string make_archive(const std::vector<Entry>& entries) {
     char* slot = &header[1 + 20 * k];
     std::string name = k < static_cast<int>(entries.size()) ? entries[k].name : "DUMMY";
     name.copy(slot, 17);
-    if (k < static_cast<int>(entries.size())) {
+    if (k < static_cast<int>(entries.size()) && !entries[k].placeholder) {
       const std::uint32_t offset = static_cast<std::uint32_t>(data.size());
       slot[17] = static_cast<char>(offset & 0xFF);
       slot[18] = static_cast<char>((offset >> 8) & 0xFF);
@@ -131,7 +136,7 @@ int main(int argc, char** argv) {
     write_file(out / "game/sound.bat", "@echo old sound settings\r\n");
 
     // Translated files: some larger, some smaller than the entries they replace.
-    for (int i : {3, 14, 27, 40, 66, 100, 250, 511, 730, 1001}) {
+    for (int i : {3, 14, 27, 42, 66, 100, 250, 511, 730, 1001}) {
       const std::size_t size = (i % 2 == 0) ? entries[i].data.size() * 2 + 17 : entries[i].data.size() / 3;
       write_file(out / "package/data" / entries[i].name, "CZ:" + random_bytes(rng, size));
     }
