@@ -37,10 +37,10 @@ test-windows: deps
 	cmake --build $(WIN_DIR) -j $(JOBS)
 	cd $(WIN_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# Windows: statically linked star-cz.exe and star-cz-cli.exe, cross-built.
+# Windows: statically linked star-cz.exe, star-cz-cli.exe and star-cz-tool.exe, cross-built.
 windows: deps
 	cmake -S . -B $(WIN_RELEASE_DIR) $(WINDOWS_CMAKE) -DCMAKE_BUILD_TYPE=Release -DSTARCZ_TESTS=OFF
-	cmake --build $(WIN_RELEASE_DIR) -j $(JOBS) --target star-cz star-cz-cli
+	cmake --build $(WIN_RELEASE_DIR) -j $(JOBS) --target star-cz star-cz-cli star-cz-tool
 
 # build/star-cz-windows.zip: star-cz.exe beside data\ and alone\ taken from
 # PACKAGE_CONTENT (the translator's folder); without it, from a demo package.
