@@ -16,17 +16,50 @@ namespace {
 using files::File;
 
 constexpr std::size_t kCopyPiece = 100000;
-// Where an entry is written before it takes its name, so that a run that is
-// stopped half-way never leaves a cut-short entry that the next run would
-// keep like a translated file. Hidden, so the cleaning never lists it.
-constexpr const char* kEntryTemp = ".unpacking.tmp";
-constexpr int kHeaderRead = kDataStart - 1;  // the archive's bytes 1 to 24841
+constexpr std::size_t kMaxJournal = 4096;
 
 // A slot name must stay a file inside the working folder: a separator or a
 // drive/stream colon would reach somewhere else.
 bool is_safe_name(const std::string& name) {
   return name.find_first_of("\\/:") == std::string::npos;
 }
+
+// Names the entry file being written, so that a run killed half-way never
+// leaves a cut-short entry that the next run would keep like a translated
+// file. Hidden, so the cleaning never lists it; gone when the unpacking ends.
+class EntryJournal {
+ public:
+  explicit EntryJournal(const std::string& dataDir) : path_(dataDir + ".unpacking") {
+    // An earlier run stopped while writing this file: it is not whole.
+    if (files::file_exists(path_)) {
+      File old = File::open(path_);
+      std::string bytes(kMaxJournal + 1, '\0');
+      old.read_some(bytes.data(), kMaxJournal);
+      old.close();
+      const std::string name = bytes.c_str();  // up to the zero that ends it
+      if (!name.empty() && is_safe_name(name)) files::delete_file(dataDir + name);
+    }
+    file_ = File::create(path_);
+  }
+
+  void writing(const std::string& name) {
+    file_.seek(0);
+    file_.write(name.c_str(), name.size() + 1);  // the zero ends the name
+  }
+
+  ~EntryJournal() {
+    { File closing = std::move(file_); }  // closed before the delete, as Windows needs
+    files::delete_file(path_);
+  }
+  EntryJournal(const EntryJournal&) = delete;
+  EntryJournal& operator=(const EntryJournal&) = delete;
+
+ private:
+  std::string path_;
+  File file_;
+};
+
+constexpr int kHeaderRead = kDataStart - 1;  // the archive's bytes 1 to 24841
 
 void copy_entry(File& archive, File& target, std::int64_t start, std::int64_t length,
                 std::vector<std::uint8_t>& buffer) {
@@ -43,7 +76,8 @@ void copy_entry(File& archive, File& target, std::int64_t start, std::int64_t le
   }
 }
 
-void unpack_entry(File& archive, const std::string& dataDir, std::vector<std::uint8_t>& buffer) {
+void unpack_entry(File& archive, const std::string& dataDir, EntryJournal& journal,
+                  std::vector<std::uint8_t>& buffer) {
   const std::string& name = CurrentEntry.Name;
   if (!is_safe_name(name)) throw EInOutError(kInvalidFilename);
   const std::string path = dataDir + name;
@@ -52,12 +86,17 @@ void unpack_entry(File& archive, const std::string& dataDir, std::vector<std::ui
     File::open(path).close();
     return;
   }
-  files::PendingFile target(path, dataDir + kEntryTemp);
-  const std::int64_t length = std::int64_t{CurrentEntry.NextOffset} - CurrentEntry.Offset;
-  if (length > 0) {
-    copy_entry(archive, target.file(), kDataStart + std::int64_t{CurrentEntry.Offset}, length, buffer);
+  journal.writing(name);
+  File target = File::create(path);
+  try {
+    const std::int64_t length = std::int64_t{CurrentEntry.NextOffset} - CurrentEntry.Offset;
+    if (length > 0) copy_entry(archive, target, kDataStart + std::int64_t{CurrentEntry.Offset}, length, buffer);
+    target.close();
+  } catch (...) {
+    { File closing = std::move(target); }  // closed before the delete, as Windows needs
+    files::delete_file(path);
+    throw;
   }
-  target.commit(false);  // working files: a name that is whole matters, not durability
 }
 
 void save_header(File& archive, const std::string& dataDir) {
@@ -92,11 +131,12 @@ void UnpackArchive(const std::string& archivePath, const std::string& dataDir, P
   cze.read_some(current.data(), current.size());
   cze.read_some(successor.data(), successor.size());
 
+  EntryJournal journal(dataDir);
   std::vector<std::uint8_t> buffer(kCopyPiece);
   bool first_entry = true;
   for (int k = 0; k < kSlotCount; ++k) {
     if (ParseSlotPair(current, successor)) {
-      unpack_entry(archive, dataDir, buffer);
+      unpack_entry(archive, dataDir, journal, buffer);
       if (first_entry) progress.set_progress_max(kDataStart);
       first_entry = false;
       progress.set_progress_position(kDirectoryStart + kSlotSize * (k + 1));

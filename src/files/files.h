@@ -83,18 +83,15 @@ char native_separator();
 // is removed, so the target is never seen half written.
 class PendingFile {
  public:
-  explicit PendingFile(const std::string& target);  // written as target + ".tmp"
-  PendingFile(const std::string& target, const std::string& temp_path);
+  explicit PendingFile(const std::string& target);
   ~PendingFile();
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
   File& file() { return file_; }
   const std::string& temp_path() const { return temp_path_; }
-  // Flushes (when durable), closes and replaces the target. Without the
-  // flush the target still never shows a half-written file to a later run
-  // after the program is killed; only a power cut could.
-  void commit(bool durable = true);
+  // Flushes, closes and replaces the target.
+  void commit();
 
  private:
   std::string target_;

@@ -4,11 +4,9 @@
 
 namespace starcz::files {
 
-PendingFile::PendingFile(const std::string& target) : PendingFile(target, target + ".tmp") {}
-
-PendingFile::PendingFile(const std::string& target, const std::string& temp_path) : target_(target) {
+PendingFile::PendingFile(const std::string& target) : target_(target) {
   // A temporary file left by an earlier failed run is simply emptied.
-  file_ = File::create(temp_path);
+  file_ = File::create(target + ".tmp");
   temp_path_ = file_.path();
 }
 
@@ -18,8 +16,8 @@ PendingFile::~PendingFile() {
   delete_file(temp_path_);
 }
 
-void PendingFile::commit(bool durable) {
-  if (durable) file_.flush();
+void PendingFile::commit() {
+  file_.flush();
   file_.close();
   replace_file(temp_path_, target_);
   committed_ = true;

@@ -286,12 +286,11 @@ TEST_F(Unpack, AnEmptyNameThatIsNoPlaceholderFails) {
 #ifndef _WIN32  // needs /dev/full, fork and file size limits
 TEST_F(Unpack, AFullDiskFailsInsteadOfCuttingEntriesShort) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  // Entries are written under a hidden working name first; that one runs out of room.
-  fs::create_symlink("/dev/full", data_ / ".unpacking.tmp");
+  fs::create_symlink("/dev/full", data_ / "B");
   write_archive(ArchiveBuilder().entry("A", "a").entry("B", "bbbb").entry("END", "").bytes());
   EXPECT_EQ(code_of_failure(), kDiskFull);
-  EXPECT_FALSE(fs::exists(data_ / "A")) << "the first entry already failed";
-  EXPECT_FALSE(fs::exists(data_ / "B"));
+  EXPECT_EQ(data_file("A"), "a");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(data_ / "B"))) << "the cut-short entry is removed";
 }
 
 TEST_F(Unpack, AnEntryCutShortByAFailureNeverStandsUnderItsName) {
@@ -313,7 +312,20 @@ TEST_F(Unpack, AnEntryCutShortByAFailureNeverStandsUnderItsName) {
   EXPECT_EQ(WEXITSTATUS(status), EFBIG);
   EXPECT_TRUE(fs::exists(data_ / "A"));
   EXPECT_FALSE(fs::exists(data_ / "B"));
-  EXPECT_FALSE(fs::exists(data_ / ".unpacking.tmp"));
+}
+
+TEST_F(Unpack, AnEntryLeftHalfWrittenByAKilledRunIsWrittenAgain) {
+  write_archive(ArchiveBuilder().entry("A", "aaaa").entry("B", "bbbb").entry("END", "").bytes());
+  // What a run killed while writing B leaves: B cut short, and the journal naming it.
+  write_bytes(data_ / "A", "aaaa");
+  write_bytes(data_ / "B", "bb");
+  write_bytes(data_ / ".unpacking", std::string("B\0", 2));
+  write_bytes(data_ / "T", "translated");
+  unpack();
+  EXPECT_EQ(data_file("B"), "bbbb");
+  EXPECT_EQ(data_file("A"), "aaaa");
+  EXPECT_EQ(data_file("T"), "translated");
+  EXPECT_FALSE(fs::exists(data_ / ".unpacking")) << "a finished unpacking leaves no journal";
 }
 #endif
 
