@@ -18,10 +18,12 @@ struct Settings {
   int code = kAccessDenied;
   const char* count_file = nullptr;
   long seen = 0;
+  std::string* kinds = nullptr;
 
   Settings() {
     if (const char* at = std::getenv("STARCZ_FAULT_AT")) fail_at = std::strtol(at, nullptr, 10);
-    if (const char* c = std::getenv("STARCZ_FAULT_CODE")) code = static_cast<int>(std::strtol(c, nullptr, 10));
+    if (const char* c = std::getenv("STARCZ_FAULT_CODE"))
+      code = static_cast<int>(std::strtol(c, nullptr, 10));
     count_file = std::getenv("STARCZ_FAULT_COUNT");
   }
   ~Settings() {
@@ -43,6 +45,7 @@ Settings& settings() {
 int next_operation() {
   Settings& s = settings();
   ++s.seen;
+  if (s.kinds != nullptr) s.kinds->push_back('q');
   return s.seen == s.fail_at ? s.code : 0;
 }
 
@@ -53,9 +56,23 @@ void arm(long at, int code) {
   s.seen = 0;
 }
 
-void disarm() { arm(0, kAccessDenied); }
+void disarm() {
+  arm(0, kAccessDenied);
+}
 
-long operations() { return settings().seen; }
+long operations() {
+  return settings().seen;
+}
+
+void trace(std::string* kinds) {
+  settings().kinds = kinds;
+}
+
+namespace {
+void mark_reported() {
+  if (std::string* kinds = settings().kinds; kinds != nullptr && !kinds->empty()) kinds->back() = 'r';
+}
+}  // namespace
 
 }  // namespace starcz::files::fault
 #endif
@@ -63,7 +80,11 @@ long operations() { return settings().seen; }
 namespace starcz::files::fault {
 
 void check() {
-  if (int code = next_operation()) throw EInOutError(code);
+  const int code = next_operation();
+#ifdef STARCZ_FAULT_INJECTION
+  mark_reported();
+#endif
+  if (code != 0) throw EInOutError(code);
 }
 
 }  // namespace starcz::files::fault

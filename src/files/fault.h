@@ -10,6 +10,8 @@
 // of which the install's stages call to move or test file data.
 #pragma once
 
+#include <string>
+
 namespace starcz::files::fault {
 
 #ifdef STARCZ_FAULT_INJECTION
@@ -24,8 +26,13 @@ void arm(long at, int code);
 void disarm();
 // Operations counted since the start or the last arm()/disarm().
 long operations();
+// While set, one character per counted operation is appended: 'r' for one
+// whose failure is reported (it throws), 'q' for a yes/no one. nullptr stops.
+void trace(std::string* kinds);
 #else
-inline int next_operation() { return 0; }
+inline int next_operation() {
+  return 0;
+}
 #endif
 
 // Throws EInOutError when the current operation is chosen to fail.
