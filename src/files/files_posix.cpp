@@ -129,14 +129,13 @@ bool is_plain_file(int folder_fd, const dirent& entry) {
   return ::fstatat(folder_fd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
-// A fresh name beside the target for a copy in progress.
-int create_unique_beside(const std::string& target, mode_t mode, std::string& name) {
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    name = target + ".copy" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
-    const int fd = open_retrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
+// The copy in progress grows under one fixed name beside the target. A copy
+// that was killed half-way leaves it behind; the next copy takes it over, so
+// the leftover never outlives a complete run.
+int create_beside(const std::string& target, mode_t mode, std::string& name) {
+  name = target + ".copy.tmp";
+  ::unlink(name.c_str());  // a leftover may carry a read-only source's mode
+  return open_retrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
 }
 
 bool copy_bytes(int from, int to) {
@@ -283,7 +282,7 @@ bool copy_file(const std::string& from, const std::string& to) {
   // The copy grows under another name and takes the target's place whole;
   // like CopyFile it carries the source's permissions (its read-only bit).
   std::string temp;
-  const int out = create_unique_beside(target.path, source.info.st_mode & 0777, temp);
+  const int out = create_beside(target.path, source.info.st_mode & 0777, temp);
   if (out < 0) {
     ::close(in);
     return false;

@@ -539,6 +539,18 @@ TEST(Copying, AFailedReadLeavesNoPartialTarget) {
 }
 #endif
 
+TEST(Copying, TakesOverWhatAKilledCopyLeftBehind) {
+  // A copy killed half-way leaves its temporary file beside the target
+  // (possibly read-only, as its source); the next copy must not leave it.
+  TempDir tmp;
+  write_bytes(tmp.path() / "src.txt", "text");
+  write_bytes(tmp.path() / "dst.txt.copy.tmp", "half a co");
+  set_read_only(tmp.path() / "dst.txt.copy.tmp", true);
+  EXPECT_TRUE(copy_file(tmp.dir() + "src.txt", tmp.dir() + "dst.txt"));
+  EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"src.txt", "dst.txt"}));
+  EXPECT_EQ(read_bytes(tmp.path() / "dst.txt"), "text");
+}
+
 TEST(Copying, CarriesTheReadOnlyBitAsWindowsDoes) {
   TempDir tmp;
   write_bytes(tmp.path() / "src.txt", "text");
