@@ -297,21 +297,7 @@ bool copy_file(const std::string& from, const std::string& to) {
 
 std::vector<std::string> list_plain_files(const std::string& folder) {
   fault::check();
-  const Resolved r = resolve(folder.empty() ? "." : folder);
-  DIR* dir = ::opendir(r.path.c_str());
-  // A missing folder is a missing folder on the path of its entries: code 3.
-  if (dir == nullptr) fail(errno, r.path + "/*");
-  std::vector<std::string> names;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) break;
-    if (entry->d_name[0] == '.') continue;  // hidden, and "." and ".."
-    if (is_plain_file(::dirfd(dir), *entry)) names.emplace_back(entry->d_name);
-  }
-  const int error = errno;
-  ::closedir(dir);
-  if (error != 0) fail(error, r.path + "/*");
+  std::vector<std::string> names = posix::read_folder(folder, is_plain_file);
   std::sort(names.begin(), names.end());
   return names;
 }

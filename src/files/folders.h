@@ -17,6 +17,8 @@ std::vector<std::string> list_subfolders(const std::string& folder);
 bool folder_exists(const std::string& path);
 // The folder the program was started in; "/" when the system cannot say.
 std::string current_folder();
+// Sorts folder names as a player expects: ASCII case ignored, then byte order.
+void sort_for_players(std::vector<std::string>& names);
 
 #ifdef _WIN32
 // The roots of the drives, such as "c:\", in the system's order.

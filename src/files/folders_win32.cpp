@@ -18,19 +18,6 @@ std::wstring wide_path(const std::string& path) {
   return wide;
 }
 
-std::string folded(std::string name) {
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return name;
-}
-
-// Case-blind first, so "Games" and "games" sit together; byte order breaks ties.
-bool player_order(const std::string& a, const std::string& b) {
-  const std::string fa = folded(a), fb = folded(b);
-  return fa != fb ? fa < fb : a < b;
-}
-
 }  // namespace
 
 std::vector<std::string> list_subfolders(const std::string& folder) {
@@ -51,7 +38,7 @@ std::vector<std::string> list_subfolders(const std::string& folder) {
   }
   FindClose(search);
   if (code != ERROR_NO_MORE_FILES) throw EInOutError(static_cast<int>(code));
-  std::sort(names.begin(), names.end(), player_order);
+  sort_for_players(names);
   return names;
 }
 

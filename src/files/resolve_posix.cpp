@@ -2,6 +2,8 @@
 // The exact name costs one stat(); only a miss asks the folder's index.
 #include "files/resolve_posix.h"
 
+#include <dirent.h>
+
 #include <cerrno>
 
 #include "files/errors.h"
@@ -113,6 +115,24 @@ int io_code(int error, const std::string& path) {
 
 void fail(int error, const std::string& path) {
   throw EInOutError(io_code(error, path));
+}
+
+std::vector<std::string> read_folder(const std::string& folder, bool (*keep)(int folder_fd, const dirent& entry)) {
+  const Resolved r = resolve(folder.empty() ? "." : folder);
+  DIR* dir = ::opendir(r.path.c_str());
+  if (dir == nullptr) fail(errno, r.path + "/*");
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    if (entry->d_name[0] == '.') continue;  // hidden, and "." and ".."
+    if (keep(::dirfd(dir), *entry)) names.emplace_back(entry->d_name);
+  }
+  const int error = errno;
+  ::closedir(dir);
+  if (error != 0) fail(error, r.path + "/*");
+  return names;
 }
 
 }  // namespace starcz::files::posix

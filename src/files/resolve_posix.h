@@ -2,9 +2,11 @@
 // without regard to ASCII case as on Windows, and errno becomes our codes.
 #pragma once
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 namespace starcz::files::posix {
 
@@ -26,5 +28,10 @@ std::string folder_of(const std::string& path);
 // The file layer's code for an errno met on a path.
 int io_code(int error, const std::string& path);
 [[noreturn]] void fail(int error, const std::string& path);
+
+// The names in a folder (resolved like any path) that are not hidden and that
+// keep() accepts, unsorted. Fails with EInOutError when it cannot be read; a
+// missing folder is a missing folder on the path of its entries (code 3).
+std::vector<std::string> read_folder(const std::string& folder, bool (*keep)(int folder_fd, const dirent& entry));
 
 }  // namespace starcz::files::posix
