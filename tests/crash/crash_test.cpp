@@ -1,0 +1,263 @@
+// SIGKILL at 50 moments spread over the unpacking, the rebuilding and the
+// patching of a large install: the archive is always the old or the complete
+// new one, every byte of star.exe its old or its patched value, and a second
+// run ends with "Hotovo" and the same result as a run nobody stopped.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "support/archive_fixture.h"
+#include "support/test_util.h"
+
+namespace starcz::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kUnpacking = "Rozkládám původní soubor...";
+constexpr const char* kRebuilding = "Skládám nový soubor...";
+constexpr const char* kCleaning = "Uklízím po sobě...";
+constexpr const char* kPatching = "Upravuji EXE soubor...";
+constexpr const char* kCopying = "Kopíruji další soubory...";
+constexpr const char* kDone = "Hotovo";
+constexpr int kKillsPerStage[] = {17, 17, 16};  // unpack, rebuild, patch: 50 in all
+
+std::string random_bytes(std::mt19937& rng, std::size_t size) {
+  std::string s(size, '\0');
+  for (char& c : s) c = static_cast<char>(rng());
+  return s;
+}
+
+// The console installer with its stdout on a pipe, read line by line.
+class Child {
+ public:
+  Child(const fs::path& program, const std::string& arg) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int null_fd = ::open("/dev/null", O_RDWR);
+      dup2(null_fd, 0);
+      dup2(fds[1], 1);
+      dup2(null_fd, 2);
+      close(fds[0]);
+      execl(program.c_str(), program.c_str(), arg.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    out_ = fds[0];
+  }
+  ~Child() {
+    if (pid_ > 0) finish(true);
+  }
+
+  // Reads until a line equals text; false when the output ends first.
+  bool wait_for(const std::string& text) {
+    std::string line;
+    while (read_line(line)) {
+      if (line == text) return true;
+    }
+    return false;
+  }
+  // Kills it (or lets it end), then reads what it printed before that.
+  void finish(bool kill_it) {
+    if (kill_it) kill(pid_, SIGKILL);
+    std::string line;
+    while (read_line(line)) {
+    }
+    waitpid(pid_, nullptr, 0);
+    close(out_);
+    pid_ = -1;
+  }
+  const std::string& last_status() const { return last_status_; }
+
+ private:
+  bool read_line(std::string& line) {
+    line.clear();
+    char c;
+    while (::read(out_, &c, 1) == 1) {
+      if (c == '\n') {
+        if (line.rfind("   ", 0) != 0) last_status_ = line;  // not the completion message
+        return true;
+      }
+      line += c;
+    }
+    return false;
+  }
+
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string last_status_;
+};
+
+class CrashTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::mt19937 rng(50);
+    // About 6 MiB over 700 entries, a tenth of them translated; the rest of
+    // the directory is placeholders.
+    ArchiveBuilder builder;
+    for (int k = 0; k < 700; ++k) {
+      char name[16];
+      std::snprintf(name, sizeof name, "E%04d.DAT", k);
+      builder.entry(name, random_bytes(rng, 2000 + rng() % 14000));
+      if (k % 10 == 3) translated_.push_back({name, random_bytes(rng, 1000 + rng() % 16000)});
+    }
+    old_archive_ = builder.bytes('L', 0);
+    // A 2 MiB executable with patches that do not overlap, so that a patched
+    // byte has one patched value.
+    old_exe_ = random_bytes(rng, 2 * 1024 * 1024);
+    for (std::size_t at = 64; at + 40 < old_exe_.size(); at += 400) {
+      std::string expected = old_exe_.substr(at, 30);
+      if (rng() % 4 == 0) expected[5] ^= 1;  // some match only in part
+      for (char& c : expected) {
+        if (c == 13 || c == 26) c = '?';  // texts cannot hold these bytes
+      }
+      std::string replacement = random_bytes(rng, 30);
+      for (char& c : replacement) c = static_cast<char>('A' + static_cast<unsigned char>(c) % 26);
+      patch_list_ += std::to_string(at + 1) + "\r\n" + replacement + "\r\n" + expected + "\r\n";
+    }
+    make_install(tmp_.path() / "template");
+
+    // The run that nobody stops: its results and the moments of its stages.
+    const fs::path ref = fresh("reference");
+    const Clock::time_point start = Clock::now();
+    Child child(ref / "pkg" / "star-cz-cli", game_dir(ref));
+    for (const char* stage : {kUnpacking, kRebuilding, kCleaning, kPatching, kCopying, kDone}) {
+      ASSERT_TRUE(child.wait_for(stage)) << stage;
+      moments_[stage] = Clock::now() - start;
+    }
+    child.finish(false);
+    new_archive_ = read_bytes(ref / "game" / "data" / "star.dat");
+    new_exe_ = read_bytes(ref / "game" / "star.exe");
+    ASSERT_NE(new_archive_, old_archive_);
+    ASSERT_NE(new_exe_, old_exe_);
+    for (const auto& e : fs::directory_iterator(ref / "game")) {
+      if (e.is_regular_file()) game_files_[e.path().filename()] = read_bytes(e.path());
+    }
+  }
+
+  void make_install(const fs::path& dir) {
+    fs::create_directories(dir / "pkg" / "data");
+    fs::create_directories(dir / "pkg" / "alone");
+    fs::create_directories(dir / "game" / "data");
+    fs::copy_file(STARCZ_CLI_PATH, dir / "pkg" / "star-cz-cli");
+    for (const auto& [name, content] : translated_) write_bytes(dir / "pkg" / "data" / name, content);
+    write_bytes(dir / "pkg" / "data" / "DUMMY", "");
+    write_bytes(dir / "pkg" / "alone" / "star.txt", patch_list_);
+    for (const char* name : {"sound.bat", "cti_mne.txt", "config.bsp", "svitek.txt"}) {
+      write_bytes(dir / "pkg" / "alone" / name, std::string("extra ") + name);
+    }
+    write_bytes(dir / "game" / "star.exe", old_exe_);
+    write_bytes(dir / "game" / "data" / "star.dat", old_archive_);
+  }
+
+  fs::path fresh(const std::string& name) {
+    const fs::path dir = tmp_.path() / name;
+    fs::copy(tmp_.path() / "template", dir, fs::copy_options::recursive);
+    return dir;
+  }
+  static std::string game_dir(const fs::path& dir) { return (dir / "game").string() + "/"; }
+
+  // The invariants after a kill, then a second run that must finish the job.
+  void check_trial(const fs::path& dir, const std::string& what) {
+    const std::string archive = read_bytes(dir / "game" / "data" / "star.dat");
+    EXPECT_TRUE(archive == old_archive_ || archive == new_archive_)
+        << what << ": archive of " << archive.size();
+    const std::string exe = read_bytes(dir / "game" / "star.exe");
+    ASSERT_EQ(exe.size(), old_exe_.size()) << what;
+    for (std::size_t i = 0; i < exe.size(); ++i) {
+      if (exe[i] != old_exe_[i] && exe[i] != new_exe_[i]) {
+        ADD_FAILURE() << what << ": star.exe byte " << i;
+        break;
+      }
+    }
+
+    const RunResult again = run((dir / "pkg" / "star-cz-cli").string(), {game_dir(dir)});
+    EXPECT_EQ(again.exit_code, 0) << what << ": " << again.err;
+    const std::string tail = again.out.substr(0, again.out.find("\n   "));
+    EXPECT_TRUE(tail.size() >= 6 && tail.compare(tail.size() - 6, 6, kDone) == 0)
+        << what << ": " << again.out;
+    std::map<std::string, std::string> game_files;
+    for (const auto& e : fs::directory_iterator(dir / "game")) {
+      if (e.is_regular_file()) game_files[e.path().filename()] = read_bytes(e.path());
+    }
+    EXPECT_TRUE(game_files == game_files_) << what << ": the game folder differs";
+    EXPECT_TRUE(read_bytes(dir / "game" / "data" / "star.dat") == new_archive_)
+        << what << ": archive after rerun";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "game" / "data"), fs::directory_iterator()), 1)
+        << what;
+  }
+
+  TempDir tmp_;
+  std::vector<std::pair<std::string, std::string>> translated_;
+  std::string old_archive_, new_archive_, old_exe_, new_exe_, patch_list_;
+  std::map<std::string, Clock::duration> moments_;
+  std::map<std::string, std::string> game_files_;
+};
+
+TEST_F(CrashTest, KilledAnywhereTheGameStaysWholeAndASecondRunFinishes) {
+  struct Trial {
+    const char* stage;  // the status line the delay is counted from
+    Clock::duration delay;
+  };
+  std::vector<Trial> trials;
+  const char* stages[][2] = {{kUnpacking, kRebuilding}, {kRebuilding, kCleaning}, {kPatching, kCopying}};
+  for (int s = 0; s < 3; ++s) {
+    const Clock::duration length = moments_[stages[s][1]] - moments_[stages[s][0]];
+    for (int i = 0; i < kKillsPerStage[s]; ++i) {
+      trials.push_back({stages[s][0], length * (2 * i + 1) / (2 * kKillsPerStage[s])});
+    }
+  }
+  std::printf("uninterrupted: unpack %.0f ms, rebuild %.0f ms, patch %.0f ms\n",
+              std::chrono::duration<double, std::milli>(moments_[kRebuilding] - moments_[kUnpacking]).count(),
+              std::chrono::duration<double, std::milli>(moments_[kCleaning] - moments_[kRebuilding]).count(),
+              std::chrono::duration<double, std::milli>(moments_[kCopying] - moments_[kPatching]).count());
+
+  std::mutex lock;
+  std::mutex forking;
+  std::map<std::string, int> killed_in;
+  std::atomic<std::size_t> next{0};
+  const auto worker = [&] {
+    for (std::size_t t; (t = next++) < trials.size();) {
+      // A fork while another thread still writes its copy of the program
+      // would hold that file open for writing, and its exec would fail.
+      std::unique_lock<std::mutex> hold_forks(forking);
+      const fs::path dir = fresh("trial" + std::to_string(t));
+      Child child(dir / "pkg" / "star-cz-cli", game_dir(dir));
+      hold_forks.unlock();
+      const bool reached = child.wait_for(trials[t].stage);
+      std::this_thread::sleep_for(trials[t].delay);
+      child.finish(true);
+      EXPECT_TRUE(reached) << "trial " << t;
+      {
+        const std::lock_guard<std::mutex> hold(lock);
+        ++killed_in[child.last_status()];
+      }
+      check_trial(dir, "trial " + std::to_string(t) + " killed in \"" + child.last_status() + "\"");
+      fs::remove_all(dir);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int i = 0; i < 3; ++i) workers.emplace_back(worker);
+  for (std::thread& w : workers) w.join();
+
+  for (const auto& [stage, count] : killed_in) std::printf("%2d kills in \"%s\"\n", count, stage.c_str());
+  // The kills must have met each of the three stages, or it tested too little.
+  EXPECT_GE(killed_in[kUnpacking], 5);
+  EXPECT_GE(killed_in[kRebuilding], 5);
+  EXPECT_GE(killed_in[kPatching], 5);
+}
+
+}  // namespace
+}  // namespace starcz::test
