@@ -13,6 +13,7 @@
 
 #include "commands.h"
 #include "files/errors.h"
+#include "shell/cli/console_setup.h"
 #include "tool_util.h"
 
 namespace {
@@ -56,10 +57,11 @@ int usage_error(const std::string& reason) {
 }
 
 // Returns 0 when the arguments are fine, else the exit status to end with.
-int parse(int argc, char** argv, Arguments& args, bool& help) {
+int parse(const std::vector<std::string>& argv, Arguments& args, bool& help) {
   bool options_done = false;
   bool have_output = false;
-  for (int i = 1; i < argc; ++i) {
+  const std::size_t argc = argv.size();
+  for (std::size_t i = 0; i < argc; ++i) {
     const std::string a = argv[i];
     if (!options_done && (a == "--help" || a == "-h")) {
       help = true;
@@ -119,7 +121,8 @@ int main(int argc, char** argv) {
 #endif
   Arguments args;
   bool help = false;
-  if (const int status = parse(argc, argv, args, help); status != 0) return status;
+  starcz::prepare_console();
+  if (const int status = parse(starcz::utf8_arguments(argc, argv), args, help); status != 0) return status;
   if (help) {
     std::printf("%s%s", kUsage, kHelp);
     return 0;
