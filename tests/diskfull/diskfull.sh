@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# diskfull.sh CLI DEMO: runs the console installer with the game folder on a
+# size-limited tmpfs (in a private mount namespace) that holds the game but
+# not the rebuilt archive beside it, then with the working folder on one too
+# small for the unpacked entries. Each must stop with "Disk full." and leave
+# the archive byte for byte as it was; with room made, a rerun completes.
+set -euo pipefail
+cli="$1"
+demo="$2"
+
+if [ "$(id -u)" -ne 0 ] || ! unshare -m --propagation private true 2>/dev/null; then
+  echo "diskfull: skipped: needs root and unshare -m for a private tmpfs mount"
+  exit 77
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$demo" "$work/demo" >/dev/null
+cp "$cli" "$work/demo/package/star-cz-cli"
+
+# The result of a run with room enough, to compare the reruns with.
+cp -r "$work/demo" "$work/reference"
+"$work/reference/package/star-cz-cli" "$work/reference/game/" >/dev/null
+export WORK="$work"
+
+unshare -m --propagation private bash -euo pipefail -c '
+  fail() { echo "diskfull: $*" >&2; exit 1; }
+  kib() { echo $(( ($(stat -c %s "$1") + 1023) / 1024 )); }
+  check_stop() {  # $1: case, $2: folder holding game/ and package/
+    local rc=0
+    "$2/package/star-cz-cli" "$2/game/" >"$WORK/out" 2>"$WORK/err" || rc=$?
+    [ "$rc" -eq 1 ] || fail "$1: exit status $rc, expected 1"
+    [ "$(cat "$WORK/err")" = "Disk full." ] || fail "$1: stderr \"$(cat "$WORK/err")\""
+    cmp -s "$2/game/data/star.dat" "$WORK/demo/game/data/star.dat" || fail "$1: the archive changed"
+    [ "$(ls -A "$2/game/data")" = "star.dat" ] || fail "$1: left in game/data: $(ls -A "$2/game/data")"
+    cmp -s "$2/game/star.exe" "$WORK/demo/game/star.exe" || fail "$1: star.exe changed"
+    echo "diskfull: $1: stopped with \"Disk full.\" in \"$(tail -n 1 "$WORK/out")\", archive intact"
+  }
+  check_rerun() {
+    "$2/package/star-cz-cli" "$2/game/" >"$WORK/out" 2>"$WORK/err" || fail "$1 rerun: $(cat "$WORK/err")"
+    grep -qx "Hotovo" "$WORK/out" || fail "$1 rerun: no Hotovo"
+    cmp -s "$2/game/data/star.dat" "$WORK/reference/game/data/star.dat" || fail "$1 rerun: archive differs"
+    cmp -s "$2/game/star.exe" "$WORK/reference/game/star.exe" || fail "$1 rerun: star.exe differs"
+    echo "diskfull: $1: rerun with room completed"
+  }
+
+  # 1. The game folder holds the game and a little more, not a second archive.
+  size=$(( $(kib "$WORK/demo/game/data/star.dat") + $(kib "$WORK/demo/game/star.exe") + 64 ))
+  mkdir -p "$WORK/case1/game"
+  cp -r "$WORK/demo/package" "$WORK/case1/package"
+  mount -t tmpfs -o size=${size}k tmpfs "$WORK/case1/game"
+  cp -r "$WORK/demo/game/." "$WORK/case1/game/"
+  check_stop "game folder full during the rebuild" "$WORK/case1"
+  mount -o remount,size=$(( size * 3 ))k "$WORK/case1/game"
+  check_rerun "game folder full during the rebuild" "$WORK/case1"
+
+  # 2. The working folder cannot take the unpacked entries.
+  mkdir -p "$WORK/case2"
+  cp -r "$WORK/demo/game" "$WORK/case2/game"
+  cp -r "$WORK/demo/package" "$WORK/case2/package"
+  rm -rf "$WORK/case2/package/data"
+  mkdir "$WORK/case2/package/data"
+  size=64
+  for f in "$WORK/demo/package/data/"*; do size=$(( size + $(kib "$f") + 4 )); done
+  mount -t tmpfs -o size=${size}k tmpfs "$WORK/case2/package/data"
+  cp "$WORK/demo/package/data/"* "$WORK/case2/package/data/"
+  check_stop "working folder full during the unpacking" "$WORK/case2"
+  mount -o remount,size=$(( size + 8192 ))k "$WORK/case2/package/data"
+  check_rerun "working folder full during the unpacking" "$WORK/case2"
+'
+echo "diskfull: passed"
