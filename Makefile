@@ -1,5 +1,6 @@
 # The commands a new user types. Everything else is in CMakeLists.txt.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 30
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 DEMO_DIR := build/demo
@@ -8,7 +9,7 @@ WIN_RELEASE_DIR := build/win-release
 WIN_PACKAGE_DIR := build/win-package
 WINDOWS_CMAKE := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 
-.PHONY: all deps release demo demo-cli test test-native test-windows windows windows-package clean
+.PHONY: all deps release demo demo-cli test test-native test-fuzz test-windows windows windows-package fuzz bench clean
 
 all: release
 
@@ -24,12 +25,20 @@ demo: release
 	scripts/run-demo $(RELEASE_DIR) $(DEMO_DIR)
 
 # Every test: unit and end-to-end, under ASan and UBSan.
-test: deps test-native test-windows
+test: deps test-native test-fuzz test-windows
 
 test-native:
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTARCZ_SANITIZE=ON -DSTARCZ_FAULT_INJECTION=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The libFuzzer targets (clang), each for FUZZ_SECONDS, side by side.
+fuzz test-fuzz: deps
+	tests/fuzz/run $(FUZZ_SECONDS)
+
+# Stage timings of a maximum-size install beside tar and xdelta3, and peak memory.
+bench: deps
+	bench/run
 
 # The Windows build under Wine: unit tests, the console installer, the window.
 test-windows: deps

@@ -13,7 +13,7 @@
 #include "archive/rebuild.h"
 #include "archive/slots.h"
 #include "archive/unpack.h"
-#include "support/archive_fixture.h"
+#include "workload.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -63,28 +63,9 @@ int main(int argc, char** argv) {
       fs::temp_directory_path() / ("star-cz-bench-" + std::to_string(std::random_device{}()));
   fs::create_directories(root / "game");
 
-  // Entry sizes of a game archive: mostly small, a few large, ~16 MiB in all.
   std::mt19937 rng(1242);
-  std::vector<std::size_t> sizes(starcz::kSlotCount);
-  std::size_t total = 0;
-  for (std::size_t& s : sizes) {
-    s = rng() % 8 == 0 ? 40000 + rng() % 60000 : rng() % 12000;
-    total += s;
-  }
-  const double scale = 16.0e6 / static_cast<double>(total);
-  starcz::test::ArchiveBuilder builder;
-  std::vector<std::string> names;
-  total = 0;
-  for (std::size_t k = 0; k < sizes.size(); ++k) {
-    std::string content(static_cast<std::size_t>(static_cast<double>(sizes[k]) * scale), '\0');
-    for (char& c : content) c = static_cast<char>(rng());
-    char name[32];
-    std::snprintf(name, sizeof name, "E%04zu.DAT", k);
-    names.emplace_back(name);
-    total += content.size();
-    builder.entry(name, content);
-  }
-  const std::string archive = builder.bytes('L', 0);
+  const std::vector<starcz::bench::Entry> entries = starcz::bench::make_entries(rng);
+  const std::string archive = starcz::bench::make_archive(entries);
   const fs::path archive_path = root / "game" / "star.dat";
   const fs::path data = root / "data";
   std::printf("archive: %d entries, %.2f MiB\n", starcz::kSlotCount,
@@ -96,7 +77,10 @@ int main(int argc, char** argv) {
     fs::remove_all(data);
     fs::create_directories(data);
     write_file(archive_path, archive);
-    for (std::size_t k = 0; k < names.size(); k += 12) write_file(data / names[k], "translated " + names[k]);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      if (starcz::bench::is_translated(k))
+        write_file(data / entries[k].name, "translated " + entries[k].name);
+    }
 
     auto start = Clock::now();
     starcz::UnpackArchive(archive_path.string(), data.string() + "/", progress);

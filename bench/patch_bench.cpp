@@ -18,6 +18,7 @@
 
 #include "files/errors.h"
 #include "patcher/patch_exe.h"
+#include "workload.h"
 
 extern char** environ;
 
@@ -43,30 +44,6 @@ void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-// A pseudo-executable and a list of 10-60 byte patches: a third match fully,
-// a third partly, a third not at all; positions anywhere, so some overlap.
-std::string generate_list(const std::string& exe, int count, std::mt19937& random) {
-  auto pick = [&](int lo, int hi) {
-    return lo + static_cast<int>(random() % static_cast<unsigned>(hi - lo + 1));
-  };
-  std::string list;
-  for (int n = 0; n < count; ++n) {
-    const int length = pick(10, 60);
-    const int position = pick(1, static_cast<int>(exe.size()) - length + 1);
-    std::string r, e;
-    for (int i = 0; i < length; ++i) {
-      const char here = exe[static_cast<std::size_t>(position - 1 + i)];
-      // Texts cannot hold byte 13 or 26; such an executable byte just never matches.
-      const char usable = here == 13 || here == 26 ? '?' : here;
-      const bool match = n % 3 == 0 || (n % 3 == 1 && random() % 2 == 0);
-      e.push_back(match ? usable : usable == '#' ? '%' : '#');
-      r.push_back(static_cast<char>(pick(' ', '~')));
-    }
-    list += std::to_string(position) + "\r\n" + r + "\r\n" + e + "\r\n";
-  }
-  return list;
 }
 
 int spawn(const std::vector<std::string>& args) {
@@ -122,11 +99,9 @@ int run(const Options& o) {
   const fs::path out = o.dir / "xdelta-out.exe";
 
   std::mt19937 random(20240607);
-  std::string exe(o.exe_size, '\0');
-  for (char& c : exe)
-    c = static_cast<char>(random() % 64 == 0 ? random() : random() % 8);  // mostly small bytes
+  const std::string exe = starcz::bench::make_exe(random, o.exe_size);
   write_file(original, exe);
-  const std::string list = generate_list(exe, o.patches, random);
+  const std::string list = starcz::bench::make_patch_list(exe, o.patches, random);
   write_file(o.dir / "installer" / "alone" / "star.txt", list);
   const std::string installer = (o.dir / "installer").string() + "/";
 

@@ -1,0 +1,30 @@
+// The maximum-size install the benchmarks share: a 1242-entry archive of about
+// 16 MiB, and a 2 MiB executable with a list of 20000 patches.
+#pragma once
+
+#include <cstddef>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace starcz::bench {
+
+struct Entry {
+  std::string name;
+  std::string content;
+};
+
+// Entry sizes of a game archive: mostly small, a few large, ~16 MiB in all.
+std::vector<Entry> make_entries(std::mt19937& rng, double total_bytes = 16.0e6);
+// The game archive holding the entries back to back.
+std::string make_archive(const std::vector<Entry>& entries);
+// Every twelfth entry gets a translated file of its own.
+bool is_translated(std::size_t k);
+
+// A pseudo-executable of mostly small bytes.
+std::string make_exe(std::mt19937& rng, std::size_t size = 2 * 1024 * 1024);
+// A list of 10-60 byte patches: a third match fully, a third partly, a third
+// not at all; positions anywhere, so some overlap.
+std::string make_patch_list(const std::string& exe, int count, std::mt19937& rng);
+
+}  // namespace starcz::bench
