@@ -21,7 +21,9 @@ constexpr std::size_t kMaxJournal = 4096;
 // A slot name must stay a file inside the working folder: a separator or a
 // drive/stream colon would reach somewhere else.
 bool is_safe_name(const std::string& name) {
-  return name.find_first_of("\\/:") == std::string::npos;
+  // "." and ".." (a dropped first byte lets a name begin with a dot) are the
+  // working folder itself and the one above it.
+  return name.find_first_of("\\/:") == std::string::npos && name != "." && name != "..";
 }
 
 // Names the entry file being written, so that a run killed half-way never

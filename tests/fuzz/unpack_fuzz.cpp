@@ -62,10 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<DirectoryEntry> walk = walk_directory(header);
   std::map<std::string, std::string> expected;  // folded name -> content
   bool unsafe = false;
+  bool empty_name = false;
   std::int64_t extracted = 0;
   for (const DirectoryEntry& e : walk) {
     if (e.placeholder) continue;
-    if (e.name.find_first_of("\\/:") != std::string::npos || e.name.empty()) unsafe = true;
+    // A name that is no file inside the working folder stops the unpacking
+    // with "Invalid filename"; an empty one names the folder itself.
+    if (e.name.find_first_of("\\/:") != std::string::npos || e.name == "." || e.name == "..") unsafe = true;
+    if (e.name.empty()) unsafe = empty_name = true;
     if (unsafe || expected.count(folded(e.name)) || folded(e.name) == "dummy") continue;
     std::string content(static_cast<std::size_t>(e.length), '\0');
     const std::int64_t start = kDataStart + std::int64_t{e.offset};
@@ -89,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     UnpackArchive(archive_path.string(), work.string() + "/", progress);
   } catch (const EInOutError& e) {
-    check(unsafe || e.code() == kInvalidFilename);  // an empty or unsafe name, nothing else
+    check(unsafe && (empty_name || e.code() == kInvalidFilename));
     return 0;
   }
   check(!unsafe);

@@ -261,6 +261,8 @@ TEST_F(Unpack, NamesThatLeaveTheWorkingFolderFailBeforeAnythingIsCreated) {
        "C:x",
        ""},
       {"two folders up", "\x04../../escaped", "escaped"},
+      {"the working folder itself", "\x04.", ""},
+      {"the folder above", "\x04..", ""},
   };
   for (const auto& c : cases) {
     test::SlotStateGuard state;
