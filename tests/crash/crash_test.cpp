@@ -127,6 +127,7 @@ class CrashTest : public ::testing::Test {
       for (char& c : replacement) c = static_cast<char>('A' + static_cast<unsigned char>(c) % 26);
       patch_list_ += std::to_string(at + 1) + "\r\n" + replacement + "\r\n" + expected + "\r\n";
     }
+    fs::copy_file(STARCZ_CLI_PATH, tmp_.path() / "star-cz-cli");
     make_install(tmp_.path() / "template");
 
     // The run that nobody stops: its results and the moments of its stages.
@@ -151,7 +152,6 @@ class CrashTest : public ::testing::Test {
     fs::create_directories(dir / "pkg" / "data");
     fs::create_directories(dir / "pkg" / "alone");
     fs::create_directories(dir / "game" / "data");
-    fs::copy_file(STARCZ_CLI_PATH, dir / "pkg" / "star-cz-cli");
     for (const auto& [name, content] : translated_) write_bytes(dir / "pkg" / "data" / name, content);
     write_bytes(dir / "pkg" / "data" / "DUMMY", "");
     write_bytes(dir / "pkg" / "alone" / "star.txt", patch_list_);
@@ -165,6 +165,10 @@ class CrashTest : public ::testing::Test {
   fs::path fresh(const std::string& name) {
     const fs::path dir = tmp_.path() / name;
     fs::copy(tmp_.path() / "template", dir, fs::copy_options::recursive);
+    // A link, not a copy: a file being copied is open for writing, and a
+    // child forked meanwhile by another trial would keep it so, making its
+    // exec fail.
+    fs::create_hard_link(tmp_.path() / "star-cz-cli", dir / "pkg" / "star-cz-cli");
     return dir;
   }
   static std::string game_dir(const fs::path& dir) { return (dir / "game").string() + "/"; }
@@ -225,17 +229,12 @@ TEST_F(CrashTest, KilledAnywhereTheGameStaysWholeAndASecondRunFinishes) {
               std::chrono::duration<double, std::milli>(moments_[kCopying] - moments_[kPatching]).count());
 
   std::mutex lock;
-  std::mutex forking;
   std::map<std::string, int> killed_in;
   std::atomic<std::size_t> next{0};
   const auto worker = [&] {
     for (std::size_t t; (t = next++) < trials.size();) {
-      // A fork while another thread still writes its copy of the program
-      // would hold that file open for writing, and its exec would fail.
-      std::unique_lock<std::mutex> hold_forks(forking);
       const fs::path dir = fresh("trial" + std::to_string(t));
       Child child(dir / "pkg" / "star-cz-cli", game_dir(dir));
-      hold_forks.unlock();
       const bool reached = child.wait_for(trials[t].stage);
       std::this_thread::sleep_for(trials[t].delay);
       child.finish(true);
