@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive/slots.h"
+#include "files/errors.h"
 #include "files/files.h"
 
 namespace starcz {
@@ -27,9 +28,11 @@ void copy_whole(File& from, std::int64_t size, File& to, std::vector<std::uint8_
 // A read-only or locked archive must fail here, before any work, as it
 // would when the archive is opened for writing in place.
 void check_writable(const std::string& path) {
-  if (files::file_exists(path)) {
+  try {
     File::open(path).close();
-  } else {
+  } catch (const EInOutError& e) {
+    // Only a missing archive is created here; never empty one that is there.
+    if (e.code() != kFileNotFound) throw;
     File::create(path).close();
   }
 }
