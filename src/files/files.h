@@ -44,6 +44,9 @@ class File {
   bool eof();
   // Pushes written data to the disk (before an atomic replace).
   void flush();
+  // From now on, data written is sent on to the disk as it comes, so that a
+  // later flush() has little left to wait for. A hint: it never fails.
+  void start_writeback() { unsent_ = 0; }
   void close();
 
   bool is_open() const;
@@ -56,6 +59,7 @@ class File {
   std::intptr_t handle_ = -1;  // fd on POSIX, HANDLE on Windows
   std::string path_;           // as resolved on the disk
   std::int64_t position_ = 0;
+  std::int64_t unsent_ = -1;  // bytes written since the last writeback; -1: no writeback
 };
 
 // A file exists (a folder does not count).

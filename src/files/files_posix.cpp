@@ -30,6 +30,7 @@ using posix::resolve;
 using posix::Resolved;
 
 constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
+constexpr std::int64_t kWritebackStep = std::int64_t{1} << 20;
 
 // Read-only as Windows sees it: the owner-write bit. Checked by hand because
 // root would be let through by the system.
@@ -154,7 +155,8 @@ bool copy_bytes(int from, int to) {
 File::File(File&& other) noexcept
     : handle_(std::exchange(other.handle_, -1)),
       path_(std::move(other.path_)),
-      position_(std::exchange(other.position_, 0)) {}
+      position_(std::exchange(other.position_, 0)),
+      unsent_(std::exchange(other.unsent_, -1)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -162,6 +164,7 @@ File& File::operator=(File&& other) noexcept {
     handle_ = std::exchange(other.handle_, -1);
     path_ = std::move(other.path_);
     position_ = std::exchange(other.position_, 0);
+    unsent_ = std::exchange(other.unsent_, -1);
   }
   return *this;
 }
@@ -212,6 +215,13 @@ std::size_t File::write_some(const void* buffer, std::size_t count) {
   const Transfer t = write_loop(static_cast<int>(handle_), static_cast<const char*>(buffer), count);
   position_ += static_cast<std::int64_t>(t.done);
   if (t.error != 0) fail(t.error, path_);
+  if (unsent_ >= 0 && (unsent_ += static_cast<std::int64_t>(t.done)) >= kWritebackStep) {
+    unsent_ = 0;
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Starts the disk writing while the rest is still being written.
+    ::sync_file_range(static_cast<int>(handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  }
   return t.done;
 }
 

@@ -58,6 +58,7 @@ File& File::operator=(File&& other) noexcept {
   std::swap(handle_, other.handle_);
   std::swap(path_, other.path_);
   std::swap(position_, other.position_);
+  std::swap(unsent_, other.unsent_);  // Windows writes back on its own; kept for moves only
   return *this;
 }
 

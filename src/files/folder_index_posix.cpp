@@ -13,8 +13,10 @@
 #include <set>
 
 #ifdef __linux__
+#include <pthread.h>
 #include <sys/inotify.h>
 
+#include <atomic>
 #include <cerrno>
 #endif
 
@@ -50,14 +52,20 @@ std::string first_of(const Names& names, const std::string& name) {
 
 #ifdef __linux__
 
+// Set in a forked child, which must not read its parent's events.
+std::atomic<bool> forked{false};
+
 class Index {
  public:
+  Index() {
+    ::pthread_atfork(nullptr, nullptr, [] { forked = true; });
+  }
   ~Index() {
     if (inotify_ >= 0) ::close(inotify_);
   }
 
   std::string find(const std::string& folder, const struct stat& info, const std::string& name) {
-    if (owner_ != ::getpid()) reset();  // a forked child must not read its parent's events
+    if (forked.exchange(false)) reset();
     if (!(valid_ && info.st_dev == dev_ && info.st_ino == ino_ && apply_events())) rebuild(folder, info);
     if (!valid_) {
       Names names;
@@ -73,7 +81,6 @@ class Index {
     inotify_ = -1;
     watch_ = -1;
     valid_ = false;
-    owner_ = ::getpid();
   }
 
   void rebuild(const std::string& folder, const struct stat& info) {
@@ -134,7 +141,6 @@ class Index {
     }
   }
 
-  pid_t owner_ = ::getpid();
   int inotify_ = -1;
   int watch_ = -1;
   bool valid_ = false;

@@ -7,6 +7,7 @@ namespace starcz::files {
 PendingFile::PendingFile(const std::string& target) : target_(target) {
   // A temporary file left by an earlier failed run is simply emptied.
   file_ = File::create(target + ".tmp");
+  file_.start_writeback();  // the commit flushes it: start early
   temp_path_ = file_.path();
 }
 
