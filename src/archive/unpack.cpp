@@ -16,7 +16,7 @@ namespace {
 using files::File;
 
 constexpr std::size_t kCopyPiece = 100000;
-constexpr std::size_t kMaxJournal = 4096;
+constexpr std::int64_t kMaxJournal = 4096;  // more than the longest record
 
 // A slot name must stay a file inside the working folder: a separator or a
 // drive/stream colon would reach somewhere else.
@@ -32,29 +32,28 @@ bool is_safe_name(const std::string& name) {
 class EntryJournal {
  public:
   explicit EntryJournal(const std::string& dataDir) : path_(dataDir + ".unpacking") {
-    // An earlier run stopped while writing this file: it is not whole.
+    // An earlier run stopped while writing the last file named here: it is not whole.
     if (files::file_exists(path_)) {
       File old = File::open(path_);
-      std::string bytes(kMaxJournal + 1, '\0');
-      old.read_some(bytes.data(), kMaxJournal);
+      std::string records(static_cast<std::size_t>(std::min<std::int64_t>(old.size(), kMaxJournal)), '\0');
+      old.seek(old.size() - static_cast<std::int64_t>(records.size()));
+      old.read_some(records.data(), records.size());
       old.close();
-      const std::string name = bytes.c_str();  // up to the zero that ends it
+      if (!records.empty() && records.back() == '\0') records.pop_back();
+      const std::string name = records.substr(records.rfind('\0') + 1);  // npos + 1 is 0
       if (!name.empty() && is_safe_name(name)) files::delete_file(dataDir + name);
     }
     file_ = File::create(path_);
   }
-
-  void writing(const std::string& name) {
-    file_.seek(0);
-    file_.write(name.c_str(), name.size() + 1);  // the zero ends the name
-  }
-
   ~EntryJournal() {
     { File closing = std::move(file_); }  // closed before the delete, as Windows needs
     files::delete_file(path_);
   }
   EntryJournal(const EntryJournal&) = delete;
   EntryJournal& operator=(const EntryJournal&) = delete;
+
+  // One record per file: the name and a zero; the last one is the file in work.
+  void writing(const std::string& name) { file_.write(name.c_str(), name.size() + 1); }
 
  private:
   std::string path_;

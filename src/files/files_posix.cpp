@@ -95,7 +95,7 @@ int fsync_retrying(int fd) {
 enum class Mode { kExisting, kCreate, kText };
 
 int open_descriptor(const std::string& path, Mode mode, std::string& resolved) {
-  const Resolved r = resolve(path);
+  const Resolved r = resolve(path, mode == Mode::kCreate);
   resolved = r.path;
   if (r.exists()) {
     // Windows refuses to open a folder as a file, and to write a read-only file.

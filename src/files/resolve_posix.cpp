@@ -84,8 +84,19 @@ Resolved lookup(const std::string& path) {
 
 }  // namespace
 
-Resolved resolve(const std::string& path) {
-  return lookup(normalize(path));
+// The last lookup that found nothing, handed to a creation of the same path
+// that comes right after it: "is it there? then create it" asks the disk
+// once, not twice. Any other lookup drops it, so it is never older than one call.
+thread_local Resolved last_miss;
+
+Resolved resolve(const std::string& path, bool creating) {
+  std::string normal = normalize(path);
+  Resolved r = std::move(last_miss);
+  last_miss = Resolved{};
+  if (creating && r.error == ENOENT && r.path == normal) return r;
+  r = lookup(normal);
+  if (r.error == ENOENT && r.path == normal) last_miss = r;
+  return r;
 }
 
 std::string folder_of(const std::string& path) {

@@ -20,7 +20,8 @@ struct Resolved {
 
 // Finds a path on the disk: each component exactly first, else its first
 // case variant in byte order. A missing last component keeps its spelling.
-Resolved resolve(const std::string& path);
+// `creating`: the caller creates the file at once if it is missing.
+Resolved resolve(const std::string& path, bool creating = false);
 
 // The folder that holds a path ("." for a bare name).
 std::string folder_of(const std::string& path);

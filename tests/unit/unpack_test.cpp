@@ -321,7 +321,7 @@ TEST_F(Unpack, AnEntryLeftHalfWrittenByAKilledRunIsWrittenAgain) {
   // What a run killed while writing B leaves: B cut short, and the journal naming it.
   write_bytes(data_ / "A", "aaaa");
   write_bytes(data_ / "B", "bb");
-  write_bytes(data_ / ".unpacking", std::string("B\0", 2));
+  write_bytes(data_ / ".unpacking", std::string("A\0B\0", 4));  // the last record is the one in work
   write_bytes(data_ / "T", "translated");
   unpack();
   EXPECT_EQ(data_file("B"), "bbbb");
