@@ -10,9 +10,9 @@ namespace starcz {
 
 inline constexpr int kSlotCount = 1242;
 inline constexpr int kSlotSize = 20;
-inline constexpr int kDirectoryStart = 1;                                  // slot k at 1 + 20k
+inline constexpr int kDirectoryStart = 1;                                        // slot k at 1 + 20k
 inline constexpr int kDataStart = kDirectoryStart + kSlotCount * kSlotSize + 1;  // 24842
-inline constexpr int kMaxOffset = 0xFFFFFF;                               // three offset bytes
+inline constexpr int kMaxOffset = 0xFFFFFF;                                      // three offset bytes
 inline constexpr const char* kPlaceholderName = "DUMMY";
 
 using DirSlot = std::array<std::uint8_t, kSlotSize>;

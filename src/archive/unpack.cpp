@@ -91,7 +91,8 @@ void unpack_entry(File& archive, const std::string& dataDir, EntryJournal& journ
   File target = File::create(path);
   try {
     const std::int64_t length = std::int64_t{CurrentEntry.NextOffset} - CurrentEntry.Offset;
-    if (length > 0) copy_entry(archive, target, kDataStart + std::int64_t{CurrentEntry.Offset}, length, buffer);
+    if (length > 0)
+      copy_entry(archive, target, kDataStart + std::int64_t{CurrentEntry.Offset}, length, buffer);
     target.close();
   } catch (...) {
     { File closing = std::move(target); }  // closed before the delete, as Windows needs

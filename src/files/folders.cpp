@@ -1,7 +1,7 @@
 // The portable part of the folder look-ups.
-#include <algorithm>
-
 #include "files/folders.h"
+
+#include <algorithm>
 
 namespace starcz::files {
 namespace {

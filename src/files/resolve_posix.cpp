@@ -128,7 +128,8 @@ void fail(int error, const std::string& path) {
   throw EInOutError(io_code(error, path));
 }
 
-std::vector<std::string> read_folder(const std::string& folder, bool (*keep)(int folder_fd, const dirent& entry)) {
+std::vector<std::string> read_folder(const std::string& folder,
+                                     bool (*keep)(int folder_fd, const dirent& entry)) {
   const Resolved r = resolve(folder.empty() ? "." : folder);
   DIR* dir = ::opendir(r.path.c_str());
   if (dir == nullptr) fail(errno, r.path + "/*");

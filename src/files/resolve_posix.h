@@ -33,6 +33,7 @@ int io_code(int error, const std::string& path);
 // The names in a folder (resolved like any path) that are not hidden and that
 // keep() accepts, unsorted. Fails with EInOutError when it cannot be read; a
 // missing folder is a missing folder on the path of its entries (code 3).
-std::vector<std::string> read_folder(const std::string& folder, bool (*keep)(int folder_fd, const dirent& entry));
+std::vector<std::string> read_folder(const std::string& folder,
+                                     bool (*keep)(int folder_fd, const dirent& entry));
 
 }  // namespace starcz::files::posix

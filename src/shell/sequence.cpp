@@ -9,7 +9,9 @@
 namespace starcz {
 namespace {
 
-bool is_separator(char c) { return c == '/' || c == '\\'; }
+bool is_separator(char c) {
+  return c == '/' || c == '\\';
+}
 
 const char* const kExtraFiles[] = {"sound.bat", "cti_mne.txt", "config.bsp", "svitek.txt"};
 
@@ -41,8 +43,7 @@ InstallResult run_install(const std::string& GameDir, WindowOps& window) {
   return run_install(GameDir, folders_of_program(files::program_path()), window);
 }
 
-InstallResult run_install(const std::string& GameDir, const InstallerFolders& folders,
-                          WindowOps& window) {
+InstallResult run_install(const std::string& GameDir, const InstallerFolders& folders, WindowOps& window) {
   const std::string archive = GameDir + "data\\star.dat";
   if (!files::file_exists(archive)) {
     window.show_message(texts::kWrongFolder);

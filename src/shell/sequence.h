@@ -24,7 +24,6 @@ enum class InstallResult { Completed, WrongGameFolder };
 InstallResult run_install(const std::string& GameDir, WindowOps& window);
 
 // The same with the folders given (tests and tools).
-InstallResult run_install(const std::string& GameDir, const InstallerFolders& folders,
-                          WindowOps& window);
+InstallResult run_install(const std::string& GameDir, const InstallerFolders& folders, WindowOps& window);
 
 }  // namespace starcz

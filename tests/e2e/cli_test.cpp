@@ -42,7 +42,9 @@ class CliTest : public ::testing::Test {
     fs::copy_file(STARCZ_CLI_PATH, package / "star-cz-cli");
   }
 
-  RunResult install(const std::string& game_dir) { return run((package / "star-cz-cli").string(), {game_dir}); }
+  RunResult install(const std::string& game_dir) {
+    return run((package / "star-cz-cli").string(), {game_dir});
+  }
   RunResult install() { return install(game.string() + "/"); }
 
   std::vector<std::string> lines(const std::string& text) {
@@ -72,7 +74,7 @@ TEST_F(CliTest, InstallsTheDemoToTheEnd) {
   EXPECT_EQ(r.err, "");
   const std::vector<std::string> out = lines(r.out);
   const std::vector<std::string> expected_start = {
-      "Rozkládám původní soubor...", "Skládám nový soubor...", "Uklízím po sobě...",
+      "Rozkládám původní soubor...", "Skládám nový soubor...",    "Uklízím po sobě...",
       "Upravuji EXE soubor...",      "Kopíruji další soubory...", "Hotovo",
   };
   ASSERT_GE(out.size(), expected_start.size() + 2);

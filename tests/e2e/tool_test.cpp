@@ -183,7 +183,8 @@ TEST_F(ToolTest, ArchiveListShowsEverySlotAsTableAndJson) {
   set_read_only(game / "data/star.dat", true);  // reading needs no write access
   const RunResult table = tool({"archive", "list", (game / "data/star.dat").string()});
   ASSERT_EQ(table.exit_code, 0) << table.err;
-  EXPECT_EQ(table.out.substr(0, table.out.find('\n')), "SLOT  NAME           KIND         OFFSET  LENGTH  NOTE");
+  EXPECT_EQ(table.out.substr(0, table.out.find('\n')),
+            "SLOT  NAME           KIND         OFFSET  LENGTH  NOTE");
   EXPECT_TRUE(contains(table.out, "\n   0  TOWN000.DAT    entry             0     351\n"))
       << table.out.substr(0, 400);
   EXPECT_TRUE(contains(table.out, "1242 slots: 1240 entries, 2 placeholders"));

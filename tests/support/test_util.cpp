@@ -152,8 +152,10 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
   HANDLE out = inheritable_temp(out_name);
   HANDLE err = inheritable_temp(err_name);
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  HANDLE in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, nullptr);
-  if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot make output files");
+  HANDLE in =
+      CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE)
+    throw std::runtime_error("cannot make output files");
 
   std::wstring command = quoted(widen(program));
   for (const std::string& a : args) command += L" " + quoted(widen(a));
@@ -169,7 +171,8 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
   if (wchar_t* current = GetEnvironmentStringsW()) {
     for (const wchar_t* at = current; *at != L'\0'; at += std::wcslen(at) + 1) {
       bool replaced = false;
-      for (const std::wstring& name : names) replaced = replaced || _wcsnicmp(at, name.c_str(), name.size()) == 0;
+      for (const std::wstring& name : names)
+        replaced = replaced || _wcsnicmp(at, name.c_str(), name.size()) == 0;
       if (!replaced) block.append(at).push_back(L'\0');
     }
     FreeEnvironmentStringsW(current);
@@ -184,8 +187,9 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
   si.hStdError = err;
   PROCESS_INFORMATION pi{};
   const std::wstring dir = widen(cwd);
-  const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                                      block.data(), cwd.empty() ? nullptr : dir.c_str(), &si, &pi);
+  const BOOL started =
+      CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                     block.data(), cwd.empty() ? nullptr : dir.c_str(), &si, &pi);
   CloseHandle(in);
   CloseHandle(out);
   CloseHandle(err);

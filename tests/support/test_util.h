@@ -46,7 +46,10 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
 // A progress bar that remembers every value it is given.
 class RecordingProgress : public Progress {
  public:
-  void set_progress_max(int max) override { maxima.push_back(max); max_ = max; }
+  void set_progress_max(int max) override {
+    maxima.push_back(max);
+    max_ = max;
+  }
   int progress_max() const override { return max_; }
   void set_progress_position(int position) override { positions.push_back(position); }
 

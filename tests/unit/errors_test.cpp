@@ -10,9 +10,9 @@ TEST(IoErrorText, EveryCodeOfTheTable) {
     int code;
     const char* text;
   } cases[] = {
-      {2, "File not found"},        {3, "Invalid filename"},      {4, "Too many open files"},
-      {5, "File access denied"},    {100, "Read beyond end of file"}, {101, "Disk full"},
-      {106, "Invalid numeric input"}, {131, "I/O error 131"},     {22, "I/O error 22"},
+      {2, "File not found"},          {3, "Invalid filename"},          {4, "Too many open files"},
+      {5, "File access denied"},      {100, "Read beyond end of file"}, {101, "Disk full"},
+      {106, "Invalid numeric input"}, {131, "I/O error 131"},           {22, "I/O error 22"},
       {999, "I/O error 999"},
   };
   for (const auto& c : cases) {

@@ -298,7 +298,8 @@ TEST_F(Unpack, AFullDiskFailsInsteadOfCuttingEntriesShort) {
 TEST_F(Unpack, AnEntryCutShortByAFailureNeverStandsUnderItsName) {
   // The second entry runs into a write failure half-way: no file "B" may stay,
   // or the next run would keep it like a translated file and pack it cut short.
-  write_archive(ArchiveBuilder().entry("A", "a").entry("B", std::string(250000, 'b')).entry("END", "").bytes());
+  write_archive(
+      ArchiveBuilder().entry("A", "a").entry("B", std::string(250000, 'b')).entry("END", "").bytes());
   // A file size limit in a child process makes the second 100000-byte piece fail (EFBIG).
   const pid_t child = fork();
   ASSERT_GE(child, 0);

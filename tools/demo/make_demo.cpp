@@ -37,15 +37,16 @@ std::string random_bytes(std::mt19937& rng, std::size_t n) {
 
 // Upper-case 8.3 names in the style of an old game's data files.
 std::vector<Entry> make_entries(std::mt19937& rng, int count) {
-  const char* stems[] = {"TOWN", "DUNG", "MONST", "SPELL", "ITEM", "NPC", "TEXT", "MAP", "FIGHT", "TEMPLE", "SHIP", "CITY"};
+  const char* stems[] = {"TOWN", "DUNG", "MONST", "SPELL",  "ITEM", "NPC",
+                         "TEXT", "MAP",  "FIGHT", "TEMPLE", "SHIP", "CITY"};
   const char* exts[] = {".DAT", ".TXT", ".PAL", ".IMG", ".SND", ".MAP", ".LTX"};
   std::vector<Entry> entries;
   for (int i = 0; i < count; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "%s%03d%s", stems[i % 12], i / 12, exts[(i * 7 + i / 12) % 7]);
     std::size_t size = rng() % 600;
-    if (i % 97 == 5) size = 0;            // some empty entries
-    if (i == 40) size = 120000;           // one entry larger than the copy buffer
+    if (i % 97 == 5) size = 0;   // some empty entries
+    if (i == 40) size = 120000;  // one entry larger than the copy buffer
     entries.push_back({name, random_bytes(rng, size)});
   }
   // Placeholders early in the directory, before any offset has all three
@@ -53,7 +54,7 @@ std::vector<Entry> make_entries(std::mt19937& rng, int count) {
   entries[5].data.clear();
   entries.insert(entries.begin() + 6, 2, Entry{"DUMMY", "", true});
   entries.push_back({entries[12].name, ""});  // a name that stands in two slots
-  entries.push_back({"LAST.DAT", ""});     // followed by placeholders: always comes out empty
+  entries.push_back({"LAST.DAT", ""});        // followed by placeholders: always comes out empty
   return entries;
 }
 
@@ -84,11 +85,8 @@ struct ExeText {
 };
 
 const std::vector<ExeText> kExeTexts = {
-    {0x1000, "Welcome to the town"},
-    {0x1400, "You found a chest  "},
-    {0x1800, "The door is locked."},
-    {0x1C00, "Save game          "},
-    {0x2000, "Load game          "},
+    {0x1000, "Welcome to the town"}, {0x1400, "You found a chest  "}, {0x1800, "The door is locked."},
+    {0x1C00, "Save game          "}, {0x2000, "Load game          "},
 };
 
 std::string make_exe(std::mt19937& rng) {
@@ -104,11 +102,15 @@ std::string make_patch_list() {
     std::string expected;
   };
   const std::vector<P> patches = {
-      {0x1000, "V\xEDtejte ve m\xECst\xEC   ", "Welcome to the town"},       // matches fully
-      {0x1400, "Na\x9Al jsi truhlu    ", "You found a chest  "},               // matches fully
-      {0x1800, "Dve\xF8""e jsou zam\xE8""eny.", "The door is LOCKED."},        // matches in part
-      {0x1C00, "Ulo\x9Eit hru         ", "Saved game         "},            // matches in part
-      {0x2000, "Nahr\xE1t hru         ", "Quitting_now_(Y/N)?"},             // matches nowhere
+      {0x1000, "V\xEDtejte ve m\xECst\xEC   ", "Welcome to the town"},  // matches fully
+      {0x1400, "Na\x9Al jsi truhlu    ", "You found a chest  "},        // matches fully
+      {0x1800,
+       "Dve\xF8"
+       "e jsou zam\xE8"
+       "eny.",
+       "The door is LOCKED."},                                    // matches in part
+      {0x1C00, "Ulo\x9Eit hru         ", "Saved game         "},  // matches in part
+      {0x2000, "Nahr\xE1t hru         ", "Quitting_now_(Y/N)?"},  // matches nowhere
   };
   // Replacements are Czech in code page 1250, the game's own encoding.
   std::string list;
@@ -146,7 +148,8 @@ int main(int argc, char** argv) {
     write_file(out / "package/alone/cti_mne.txt", "Cestina pro hru - cti mne.\r\n");
     write_file(out / "package/alone/config.bsp", "BSP 1\r\n");
     write_file(out / "package/alone/svitek.txt", "Preklad svitku.\r\n");
-    std::printf("demo game:    %s\ndemo package: %s\n", (out / "game").string().c_str(), (out / "package").string().c_str());
+    std::printf("demo game:    %s\ndemo package: %s\n", (out / "game").string().c_str(),
+                (out / "package").string().c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "star-cz-demo: %s\n", e.what());
     return 1;

@@ -60,8 +60,8 @@ void ConsoleWindow::draw() {
   shown_percent_ = percent;
   constexpr int kWidth = 40;
   const int filled = percent * kWidth / 100;
-  std::fprintf(stderr, "\r[%.*s%*s] %3d%%", filled, "########################################", kWidth - filled,
-               "", percent);
+  std::fprintf(stderr, "\r[%.*s%*s] %3d%%", filled, "########################################",
+               kWidth - filled, "", percent);
   std::fflush(stderr);
   drawn_ = true;
 }
