@@ -14,7 +14,8 @@ namespace starcz {
 
 class BlockCache {
  public:
-  explicit BlockCache(files::File& file, std::size_t block_size = 64 * 1024, std::size_t max_blocks = 64);
+  // At most 2 MiB by default: a game's executable fits whole, and memory stays small for any file.
+  explicit BlockCache(files::File& file, std::size_t block_size = 64 * 1024, std::size_t max_blocks = 32);
 
   // The cached bytes from offset (>= 0) to the end of its block, or to the end
   // of the file when that comes first; empty at or beyond the end of the file.
