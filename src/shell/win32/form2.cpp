@@ -67,20 +67,6 @@ std::string drive_of(const std::string& folder) {
   return drive;
 }
 
-void register_class() {
-  static bool registered = false;
-  if (registered) return;
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kClassName;
-  RegisterClassExW(&wc);
-  registered = true;
-}
-
 }  // namespace
 
 Form2::~Form2() {
@@ -88,7 +74,7 @@ Form2::~Form2() {
 }
 
 void Form2::create(HWND owner) {
-  register_class();
+  register_form_class(kClassName, false);
   hwnd_ =
       CreateWindowExW(kExStyle, kClassName, files::to_wide(texts::kFolderCaption).c_str(), kStyle,
                       CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
