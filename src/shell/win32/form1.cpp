@@ -67,7 +67,8 @@ void Form1::FormCreate() {
 void Form1::layout(UINT dpi) {
   dpi_ = dpi;
   HFONT old = font_;
-  font_ = message_font(dpi);
+  // The status line starts at 24 and GameDir at 192: the first text must end before it.
+  font_ = message_font(dpi, texts::kReady, 192 - 24 - 4);
   for (HWND control : {Label1, Label2, ProgressBar1, Button1, Button2, Button3}) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }

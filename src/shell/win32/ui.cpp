@@ -57,30 +57,47 @@ int scaled(int pixels, UINT dpi) {
 
 namespace {
 
+// Width of a text in a font, in pixels.
+int text_width(HFONT font, const std::wstring& text) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return size.cx;
+}
+
 // The system's face at the forms' designed size (8 points), so that the
-// fixed layout holds whatever size the system's message font has.
-HFONT at_designed_size(LOGFONTW font, UINT dpi) {
-  font.lfHeight = -scaled(11, dpi);
-  font.lfWidth = 0;
-  return CreateFontIndirectW(&font);
+// fixed layout holds whatever size the system's message font has; a pixel
+// smaller at a time while `must_fit` is wider than `width`.
+HFONT at_designed_size(LOGFONTW font, UINT dpi, const std::string& must_fit, int width) {
+  const std::wstring text = files::to_wide(must_fit);
+  for (int height = scaled(11, dpi);; --height) {
+    font.lfHeight = -height;
+    font.lfWidth = 0;
+    HFONT made = CreateFontIndirectW(&font);
+    if (text.empty() || height <= scaled(9, dpi) || text_width(made, text) <= scaled(width, dpi)) return made;
+    DeleteObject(made);
+  }
 }
 
 }  // namespace
 
-HFONT message_font(UINT dpi) {
+HFONT message_font(UINT dpi, const std::string& must_fit, int width) {
   static const auto for_dpi =
       user32_function<BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT)>("SystemParametersInfoForDpi");
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   if ((for_dpi != nullptr && for_dpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) ||
       SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-    return at_designed_size(metrics.lfMessageFont, dpi);
+    return at_designed_size(metrics.lfMessageFont, dpi, must_fit, width);
   }
   LOGFONTW fallback{};
   fallback.lfWeight = FW_NORMAL;
   fallback.lfCharSet = DEFAULT_CHARSET;
   wcscpy(fallback.lfFaceName, L"MS Shell Dlg");
-  return at_designed_size(fallback, dpi);
+  return at_designed_size(fallback, dpi, must_fit, width);
 }
 
 void set_text(HWND window, const std::string& utf8) {

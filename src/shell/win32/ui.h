@@ -14,8 +14,9 @@ namespace starcz::win32 {
 void register_form_class(const wchar_t* name, bool with_icon);
 UINT dpi_of(HWND window);
 int scaled(int pixels, UINT dpi);
-// The system's message font face at the forms' 8-point size; the caller deletes it.
-HFONT message_font(UINT dpi);
+// The system's message font face at the forms' 8-point size, a little smaller
+// where `must_fit` would be wider than `width` designed pixels; the caller deletes it.
+HFONT message_font(UINT dpi, const std::string& must_fit = {}, int width = 0);
 
 void set_text(HWND window, const std::string& utf8);
 HWND make_control(HWND parent, const wchar_t* window_class, const std::string& text, DWORD style, int id);
