@@ -1,5 +1,9 @@
 #include "support/test_util.h"
 
+#include <gtest/gtest.h>
+
+#include "files/errors.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -50,6 +54,22 @@ void write_bytes(const fs::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("cannot write " + file.string());
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string pattern(std::size_t size, unsigned seed) {
+  std::string s(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 7 + seed * 13 + i / 251) % 256);
+  return s;
+}
+
+int code_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(std::string(e.what()), io_error_text(e.code()));
+    return e.code();
+  }
+  return 0;
 }
 
 void set_read_only(const fs::path& file, bool read_only) {

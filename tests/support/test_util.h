@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,14 @@ class TempDir {
 
 std::string read_bytes(const fs::path& file);
 void write_bytes(const fs::path& file, const std::string& bytes);
+// Bytes that differ from place to place, so that a piece copied to the wrong
+// offset shows.
+std::string pattern(std::size_t size, unsigned seed = 1);
+
+// Runs an action that should fail with EInOutError and returns its code
+// (0 when it did not fail), checking that the text belongs to the code.
+int code_of(const std::function<void()>& action);
+
 // Clears or sets the owner-write bit.
 void set_read_only(const fs::path& file, bool read_only);
 

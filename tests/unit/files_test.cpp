@@ -20,6 +20,7 @@
 namespace starcz::files {
 namespace {
 
+using test::code_of;
 using test::read_bytes;
 using test::set_read_only;
 using test::TempDir;
@@ -32,18 +33,6 @@ std::set<std::string> names_in(const path& folder) {
   for (const auto& entry : test::fs::directory_iterator(folder))
     names.insert(entry.path().filename().string());
   return names;
-}
-
-// Runs an action that must fail and returns the error's code, checking its text.
-int code_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(std::string(e.what()), io_error_text(e.code()));
-    return e.code();
-  }
-  ADD_FAILURE() << "no error";
-  return 0;
 }
 
 TEST(FileErrors, CodesAndTextsFromRealSituations) {

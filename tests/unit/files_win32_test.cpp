@@ -14,19 +14,10 @@
 namespace starcz::files {
 namespace {
 
+using test::code_of;
 using test::read_bytes;
 using test::TempDir;
 using test::write_bytes;
-
-int code_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(std::string(e.what()), io_error_text(e.code()));
-    return e.code();
-  }
-  return 0;
-}
 
 test::fs::path utf8_path(const std::string& path) {
   return test::fs::path(reinterpret_cast<const char8_t*>(path.c_str()));

@@ -27,15 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::ArchiveBuilder;
 using test::make_slot;
+using test::pattern;
 using test::read_bytes;
 using test::RecordingProgress;
 using test::write_bytes;
-
-std::string pattern(std::size_t size, unsigned seed = 1) {
-  std::string s(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 7 + seed * 13 + i / 251) % 256);
-  return s;
-}
 
 class Unpack : public ::testing::Test {
  protected:
