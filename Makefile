@@ -28,7 +28,7 @@ demo: release
 test: deps test-native test-fuzz test-windows
 
 test-native:
-	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTARCZ_SANITIZE=ON -DSTARCZ_FAULT_INJECTION=ON
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTARCZ_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
@@ -42,7 +42,7 @@ bench: deps
 
 # The Windows build under Wine: unit tests, the console installer, the window.
 test-windows: deps
-	cmake -S . -B $(WIN_DIR) $(WINDOWS_CMAKE) -DCMAKE_BUILD_TYPE=Debug -DSTARCZ_FAULT_INJECTION=ON
+	cmake -S . -B $(WIN_DIR) $(WINDOWS_CMAKE) -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(WIN_DIR) -j $(JOBS)
 	cd $(WIN_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 

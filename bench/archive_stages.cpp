@@ -83,11 +83,11 @@ int main(int argc, char** argv) {
     }
 
     auto start = Clock::now();
-    starcz::UnpackArchive(archive_path.string(), data.string() + "/", progress);
+    starcz::UnpackArchive(starcz::files::native(), archive_path.string(), data.string() + "/", progress);
     unpack_times.push_back(seconds_since(start));
 
     start = Clock::now();
-    starcz::RebuildArchive(archive_path.string(), data.string() + "/", progress);
+    starcz::RebuildArchive(starcz::files::native(), archive_path.string(), data.string() + "/", progress);
     rebuild_times.push_back(seconds_since(start));
 
     // tar on the same 1242 entry files.

@@ -109,7 +109,7 @@ int run(const Options& o) {
   for (int round = 0; round < o.rounds; ++round) {
     fs::copy_file(original, work, fs::copy_options::overwrite_existing);
     const Clock::time_point start = Clock::now();
-    starcz::PatchExe(work.string(), installer);
+    starcz::PatchExe(starcz::files::native(), work.string(), installer);
     ours.push_back(milliseconds(Clock::now() - start));
   }
   fs::copy_file(work, patched, fs::copy_options::overwrite_existing);

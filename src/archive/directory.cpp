@@ -1,5 +1,5 @@
-// The directory walk of the unpacking, without its file writing: header read,
-// slot and successor buffers, ParseSlotPair and the NextOffset carry-over.
+// The directory walk: header read, slot and successor buffers, ParseSlotPair
+// and the NextOffset carry-over.
 #include "archive/directory.h"
 
 #include <algorithm>
@@ -29,9 +29,8 @@ std::vector<std::uint8_t> read_directory_header(files::File& archive) {
   return header;
 }
 
-std::vector<DirectoryEntry> walk_directory(const std::vector<std::uint8_t>& header) {
-  std::vector<DirectoryEntry> entries;
-  entries.reserve(kSlotCount);
+void walk_directory(const std::vector<std::uint8_t>& header,
+                    const std::function<void(const DirectoryEntry&)>& visit) {
   std::size_t pos = kDirectoryStart;
   DirSlot current{};
   DirSlot successor{};
@@ -46,12 +45,18 @@ std::vector<DirectoryEntry> walk_directory(const std::vector<std::uint8_t>& head
     e.offset = CurrentEntry.Offset;
     e.next_offset = CurrentEntry.NextOffset;
     if (!e.placeholder) e.length = std::max<std::int64_t>(0, std::int64_t{e.next_offset} - e.offset);
-    entries.push_back(std::move(e));
+    visit(e);
     if (k + 1 < kSlotCount) {
       current = successor;
       read_some(header, pos, successor);
     }
   }
+}
+
+std::vector<DirectoryEntry> walk_directory(const std::vector<std::uint8_t>& header) {
+  std::vector<DirectoryEntry> entries;
+  entries.reserve(kSlotCount);
+  walk_directory(header, [&](const DirectoryEntry& e) { entries.push_back(e); });
   return entries;
 }
 

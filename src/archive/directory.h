@@ -1,8 +1,9 @@
-// The archive's directory walked slot by slot exactly as the unpacking walks
-// it, so that tools show what an install would extract.
+// The archive's directory walked slot by slot: the one walk of the unpacking
+// and of the tools, so that tools show what an install would extract.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ std::vector<std::uint8_t> read_directory_header(files::File& archive);
 // slot's successor is the closing byte over a copy of the last slot. Uses and
 // changes the process-wide CurrentEntry and FullOffsetSeen as an install does
 // (tests that walk more than once save and restore them).
+// visit() sees each slot as soon as it is parsed and may throw to stop the
+// walk there, so that the flags stand as that slot left them.
+void walk_directory(const std::vector<std::uint8_t>& header,
+                    const std::function<void(const DirectoryEntry&)>& visit);
 std::vector<DirectoryEntry> walk_directory(const std::vector<std::uint8_t>& header);
 
 }  // namespace starcz

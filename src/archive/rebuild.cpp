@@ -27,24 +27,25 @@ void copy_whole(File& from, std::int64_t size, File& to, std::vector<std::uint8_
 
 // A read-only or locked archive must fail here, before any work, as it
 // would when the archive is opened for writing in place.
-void check_writable(const std::string& path) {
+void check_writable(files::FileSystem& fs, const std::string& path) {
   try {
-    File::open(path).close();
+    fs.open(path).close();
   } catch (const EInOutError& e) {
     // Only a missing archive is created here; never empty one that is there.
     if (e.code() != kFileNotFound) throw;
-    File::create(path).close();
+    fs.create(path).close();
   }
 }
 
 }  // namespace
 
-void RebuildArchive(const std::string& path, const std::string& dataDir, Progress& progress) {
-  check_writable(path);
-  files::PendingFile pending(path);
+void RebuildArchive(files::FileSystem& fs, const std::string& path, const std::string& dataDir,
+                    Progress& progress) {
+  check_writable(fs, path);
+  files::PendingFile pending(fs, path);
   File& archive = pending.file();
 
-  File cze = File::open(dataDir + "star.cze");
+  File cze = fs.open(dataDir + "star.cze");
   const std::int64_t cze_size = cze.size();
   progress.set_progress_max(static_cast<int>(cze_size));
   progress.set_progress_position(0);
@@ -54,7 +55,7 @@ void RebuildArchive(const std::string& path, const std::string& dataDir, Progres
   std::vector<std::uint8_t> header(kDataStart - 1, 0);
   std::int64_t header_end = 1;
   {
-    File aa = File::open(dataDir + "AA.tmp");
+    File aa = fs.open(dataDir + "AA.tmp");
     aa.read_some(header.data(), 1);
     aa.close();
   }
@@ -76,7 +77,7 @@ void RebuildArchive(const std::string& path, const std::string& dataDir, Progres
     ParseSlotPair(slot, successor);
     if (total > kMaxOffset) throw ArchiveTooLarge();
 
-    File entry = File::open(dataDir + CurrentEntry.Name);
+    File entry = fs.open(dataDir + CurrentEntry.Name);
     archive.seek(kDataStart + total);
     const std::int64_t size = entry.size();
     copy_whole(entry, size, archive, buffer);
@@ -95,7 +96,7 @@ void RebuildArchive(const std::string& path, const std::string& dataDir, Progres
   archive.write(header.data(), static_cast<std::size_t>(header_end));
   pending.commit();
   cze.close();
-  files::delete_file(dataDir + "star.cze");  // a star.cze that stays is removed with the working files
+  fs.delete_file(dataDir + "star.cze");  // a star.cze that stays is removed with the working files
   progress.set_progress_position(progress.progress_max());
 }
 

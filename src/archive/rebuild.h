@@ -7,6 +7,7 @@
 #include <string>
 
 #include "archive/progress.h"
+#include "files/files.h"
 
 namespace starcz {
 
@@ -18,6 +19,7 @@ class ArchiveTooLarge : public std::runtime_error {
 
 // dataDir ends in a separator. Throws EInOutError or ArchiveTooLarge; on any
 // failure the archive at path stays as it was.
-void RebuildArchive(const std::string& path, const std::string& dataDir, Progress& progress);
+void RebuildArchive(files::FileSystem& fs, const std::string& path, const std::string& dataDir,
+                    Progress& progress);
 
 }  // namespace starcz

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "archive/directory.h"
+#include "archive/entry_name.h"
 #include "archive/slots.h"
 #include "files/errors.h"
 #include "files/files.h"
@@ -18,36 +20,28 @@ using files::File;
 constexpr std::size_t kCopyPiece = 100000;
 constexpr std::int64_t kMaxJournal = 4096;  // more than the longest record
 
-// A slot name must stay a file inside the working folder: a separator or a
-// drive/stream colon would reach somewhere else.
-bool is_safe_name(const std::string& name) {
-  // "." and ".." (a dropped first byte lets a name begin with a dot) are the
-  // working folder itself and the one above it.
-  return name.find_first_of("\\/:") == std::string::npos && name != "." && name != "..";
-}
-
 // Names the entry file being written, so that a run killed half-way never
 // leaves a cut-short entry that the next run would keep like a translated
 // file. Hidden, so the cleaning never lists it; gone when the unpacking ends.
 class EntryJournal {
  public:
-  explicit EntryJournal(const std::string& dataDir) : path_(dataDir + ".unpacking") {
+  EntryJournal(files::FileSystem& fs, const std::string& dataDir) : fs_(fs), path_(dataDir + ".unpacking") {
     // An earlier run stopped while writing the last file named here: it is not whole.
-    if (files::file_exists(path_)) {
-      File old = File::open(path_);
+    if (fs_.file_exists(path_)) {
+      File old = fs_.open(path_);
       std::string records(static_cast<std::size_t>(std::min<std::int64_t>(old.size(), kMaxJournal)), '\0');
       old.seek(old.size() - static_cast<std::int64_t>(records.size()));
       old.read_some(records.data(), records.size());
       old.close();
       if (!records.empty() && records.back() == '\0') records.pop_back();
       const std::string name = records.substr(records.rfind('\0') + 1);  // npos + 1 is 0
-      if (!name.empty() && is_safe_name(name)) files::delete_file(dataDir + name);
+      if (!name.empty() && is_entry_name(name)) fs_.delete_file(dataDir + name);
     }
-    file_ = File::create(path_);
+    file_ = fs_.create(path_);
   }
   ~EntryJournal() {
     { File closing = std::move(file_); }  // closed before the delete, as Windows needs
-    files::delete_file(path_);
+    fs_.delete_file(path_);
   }
   EntryJournal(const EntryJournal&) = delete;
   EntryJournal& operator=(const EntryJournal&) = delete;
@@ -56,11 +50,10 @@ class EntryJournal {
   void writing(const std::string& name) { file_.write(name.c_str(), name.size() + 1); }
 
  private:
+  files::FileSystem& fs_;
   std::string path_;
   File file_;
 };
-
-constexpr int kHeaderRead = kDataStart - 1;  // the archive's bytes 1 to 24841
 
 void copy_entry(File& archive, File& target, std::int64_t start, std::int64_t length,
                 std::vector<std::uint8_t>& buffer) {
@@ -77,18 +70,18 @@ void copy_entry(File& archive, File& target, std::int64_t start, std::int64_t le
   }
 }
 
-void unpack_entry(File& archive, const std::string& dataDir, EntryJournal& journal,
+void unpack_entry(files::FileSystem& fs, File& archive, const std::string& dataDir, EntryJournal& journal,
                   std::vector<std::uint8_t>& buffer) {
   const std::string& name = CurrentEntry.Name;
-  if (!is_safe_name(name)) throw EInOutError(kInvalidFilename);
+  if (!is_entry_name(name)) throw EInOutError(kInvalidFilename);
   const std::string path = dataDir + name;
-  if (files::file_exists(path)) {
+  if (fs.file_exists(path)) {
     // A file already present (a translated one) is kept; it must still open.
-    File::open(path).close();
+    fs.open(path).close();
     return;
   }
   journal.writing(name);
-  File target = File::create(path);
+  File target = fs.create(path);
   try {
     const std::int64_t length = std::int64_t{CurrentEntry.NextOffset} - CurrentEntry.Offset;
     if (length > 0)
@@ -96,62 +89,41 @@ void unpack_entry(File& archive, const std::string& dataDir, EntryJournal& journ
     target.close();
   } catch (...) {
     { File closing = std::move(target); }  // closed before the delete, as Windows needs
-    files::delete_file(path);
+    fs.delete_file(path);
     throw;
   }
 }
 
-void save_header(File& archive, const std::string& dataDir) {
-  std::uint8_t lead = 0;
-  archive.read_some(&lead, 1);
-
-  File aa = File::create(dataDir + "AA.tmp");
-  aa.write(&lead, 1);
+void save_header(files::FileSystem& fs, const std::vector<std::uint8_t>& header, const std::string& dataDir) {
+  File aa = fs.create(dataDir + "AA.tmp");
+  aa.write(header.data(), 1);
   aa.close();
 
-  File cze = File::create(dataDir + "star.cze");
-  std::vector<std::uint8_t> header(kHeaderRead, 0);  // a short archive leaves zeros
-  archive.read_some(header.data(), header.size());
-  const std::uint8_t closing = 0;
-  cze.write(&lead, 1);
-  cze.write(header.data(), header.size() - 1);  // the archive's byte 24841 is not kept
-  cze.write(&closing, 1);
+  File cze = fs.create(dataDir + "star.cze");
+  cze.write(header.data(), header.size());
   cze.close();
 }
 
 }  // namespace
 
-void UnpackArchive(const std::string& archivePath, const std::string& dataDir, Progress& progress) {
-  if (!files::file_exists(archivePath)) return;
-  File archive = File::open(archivePath);
-  save_header(archive, dataDir);
+void UnpackArchive(files::FileSystem& fs, const std::string& archivePath, const std::string& dataDir,
+                   Progress& progress) {
+  if (!fs.file_exists(archivePath)) return;
+  File archive = fs.open(archivePath);
+  const std::vector<std::uint8_t> header = read_directory_header(archive);
+  save_header(fs, header, dataDir);
 
-  File cze = File::open(dataDir + "star.cze");
-  cze.seek(kDirectoryStart);
-  DirSlot current{};
-  DirSlot successor{};
-  cze.read_some(current.data(), current.size());
-  cze.read_some(successor.data(), successor.size());
-
-  EntryJournal journal(dataDir);
+  EntryJournal journal(fs, dataDir);
   std::vector<std::uint8_t> buffer(kCopyPiece);
   bool first_entry = true;
-  for (int k = 0; k < kSlotCount; ++k) {
-    if (ParseSlotPair(current, successor)) {
-      unpack_entry(archive, dataDir, journal, buffer);
-      if (first_entry) progress.set_progress_max(kDataStart);
-      first_entry = false;
-      progress.set_progress_position(kDirectoryStart + kSlotSize * (k + 1));
-    }
-    if (k + 1 < kSlotCount) {
-      // The last slot's successor gets only star.cze's closing zero byte; the
-      // rest of the buffer keeps the last slot's bytes.
-      current = successor;
-      cze.read_some(successor.data(), successor.size());
-    }
-  }
+  walk_directory(header, [&](const DirectoryEntry& e) {
+    if (e.placeholder) return;
+    unpack_entry(fs, archive, dataDir, journal, buffer);
+    if (first_entry) progress.set_progress_max(kDataStart);
+    first_entry = false;
+    progress.set_progress_position(kDirectoryStart + kSlotSize * (e.slot + 1));
+  });
   archive.close();
-  cze.close();
 }
 
 }  // namespace starcz

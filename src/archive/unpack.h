@@ -5,10 +5,12 @@
 #include <string>
 
 #include "archive/progress.h"
+#include "files/files.h"
 
 namespace starcz {
 
 // dataDir ends in a separator. Throws EInOutError on the first failure.
-void UnpackArchive(const std::string& archivePath, const std::string& dataDir, Progress& progress);
+void UnpackArchive(files::FileSystem& fs, const std::string& archivePath, const std::string& dataDir,
+                   Progress& progress);
 
 }  // namespace starcz

@@ -1,90 +1,103 @@
-// The test-only fault switch of the file layer (see fault.h).
+// The fault-injecting wrapper (see fault.h).
 #include "files/fault.h"
 
-#include "files/errors.h"
+#include <memory>
+#include <utility>
 
-#ifdef STARCZ_FAULT_INJECTION
-#include <cstdio>
-#include <cstdlib>
+namespace starcz::files {
 
-namespace starcz::files::fault {
-namespace {
+int FaultyFileSystem::next(char kind) {
+  ++seen_;
+  if (kinds_ != nullptr) kinds_->push_back(kind);
+  const bool chosen = fail_at_ > 0 && (seen_ == fail_at_ || (from_then_on_ && seen_ > fail_at_));
+  return chosen ? code_ : 0;
+}
 
-// STARCZ_FAULT_AT=N fails the N-th operation (1-based) with STARCZ_FAULT_CODE
-// (default 5); STARCZ_FAULT_COUNT=FILE writes the number of operations seen
-// to FILE when the program ends.
-struct Settings {
-  long fail_at = 0;
-  int code = kAccessDenied;
-  const char* count_file = nullptr;
-  long seen = 0;
-  std::string* kinds = nullptr;
+void FaultyFileSystem::arm(long at, int code, bool from_then_on) {
+  fail_at_ = at;
+  code_ = code;
+  from_then_on_ = from_then_on;
+  seen_ = 0;
+}
 
-  Settings() {
-    if (const char* at = std::getenv("STARCZ_FAULT_AT")) fail_at = std::strtol(at, nullptr, 10);
-    if (const char* c = std::getenv("STARCZ_FAULT_CODE"))
-      code = static_cast<int>(std::strtol(c, nullptr, 10));
-    count_file = std::getenv("STARCZ_FAULT_COUNT");
+// Holds the inner file; File's full forms and eof reach it through these,
+// so each of them counts once.
+class FaultyHandle final : public FileHandle {
+ public:
+  FaultyHandle(FaultyFileSystem& fs, File inner) : fs_(fs), inner_(std::move(inner)) {}
+
+  std::size_t read_some(void* buffer, std::size_t count) override {
+    fs_.check();
+    return inner_.read_some(buffer, count);
   }
-  ~Settings() {
-    if (count_file == nullptr) return;
-    if (std::FILE* f = std::fopen(count_file, "w")) {
-      std::fprintf(f, "%ld\n", seen);
-      std::fclose(f);
-    }
+  std::size_t write_some(const void* buffer, std::size_t count) override {
+    fs_.check();
+    return inner_.write_some(buffer, count);
   }
+  std::int64_t seek(std::int64_t position) override {
+    fs_.check();
+    inner_.seek(position);
+    return inner_.position();
+  }
+  std::int64_t size() override {
+    fs_.check();
+    return inner_.size();
+  }
+  void flush() override {
+    fs_.check();
+    inner_.flush();
+  }
+  void start_writeback() override { inner_.start_writeback(); }
+  void close() override {
+    fs_.check();
+    inner_.close();
+  }
+
+ private:
+  FaultyFileSystem& fs_;
+  File inner_;
 };
 
-Settings& settings() {
-  static Settings s;
-  return s;
+File FaultyFileSystem::wrap(File inner) {
+  std::string path = inner.path();
+  return File(std::make_unique<FaultyHandle>(*this, std::move(inner)), std::move(path));
 }
 
-}  // namespace
-
-int next_operation() {
-  Settings& s = settings();
-  ++s.seen;
-  if (s.kinds != nullptr) s.kinds->push_back('q');
-  return s.seen == s.fail_at ? s.code : 0;
+File FaultyFileSystem::open(const std::string& path) {
+  check();
+  return wrap(inner_.open(path));
 }
 
-void arm(long at, int code) {
-  Settings& s = settings();
-  s.fail_at = at;
-  s.code = code;
-  s.seen = 0;
+File FaultyFileSystem::create(const std::string& path) {
+  check();
+  return wrap(inner_.create(path));
 }
 
-void disarm() {
-  arm(0, kAccessDenied);
+File FaultyFileSystem::open_text(const std::string& path) {
+  check();
+  return wrap(inner_.open_text(path));
 }
 
-long operations() {
-  return settings().seen;
+bool FaultyFileSystem::file_exists(const std::string& path) {
+  return next('q') == 0 && inner_.file_exists(path);
 }
 
-void trace(std::string* kinds) {
-  settings().kinds = kinds;
+bool FaultyFileSystem::delete_file(const std::string& path) {
+  return next('q') == 0 && inner_.delete_file(path);
 }
 
-namespace {
-void mark_reported() {
-  if (std::string* kinds = settings().kinds; kinds != nullptr && !kinds->empty()) kinds->back() = 'r';
-}
-}  // namespace
-
-}  // namespace starcz::files::fault
-#endif
-
-namespace starcz::files::fault {
-
-void check() {
-  const int code = next_operation();
-#ifdef STARCZ_FAULT_INJECTION
-  mark_reported();
-#endif
-  if (code != 0) throw EInOutError(code);
+bool FaultyFileSystem::copy_file(const std::string& from, const std::string& to) {
+  return next('q') == 0 && inner_.copy_file(from, to);
 }
 
-}  // namespace starcz::files::fault
+void FaultyFileSystem::replace_file(const std::string& from, const std::string& to) {
+  check();
+  inner_.replace_file(from, to);
+}
+
+std::vector<std::string> FaultyFileSystem::plain_file_names(const std::string& folder) {
+  check();
+  return inner_.list_plain_files(folder);
+}
+
+}  // namespace starcz::files

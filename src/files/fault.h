@@ -1,41 +1,69 @@
-// Test-only fault injection: with STARCZ_FAULT_INJECTION defined (test builds
-// only), the N-th file operation of a run fails with a chosen code. In other
-// builds every call compiles to nothing.
+// A FileSystem that fails a chosen operation of another one: tests arm it to
+// fail the N-th operation with a code, once or from then on, and count them.
 //
-// Counted, once per call: File::open, create, open_text, read, read_some,
-// write, write_some, seek, size, eof, flush, close; list_plain_files,
-// replace_file; and the yes/no operations file_exists, delete_file and
-// copy_file, which answer false when chosen. Not counted: the quiet close of
-// a File's destructor, program_path and the folder dialog's look-ups, none
-// of which the install's stages call to move or test file data.
+// Counted, once per call: open, create, open_text, and on a File read,
+// read_some, write, write_some, seek, size, eof, flush, close;
+// list_plain_files, replace_file; and the yes/no operations file_exists,
+// delete_file and copy_file, which answer false when chosen. Not counted: the
+// quiet close of a File's destructor, start_writeback, program_path and the
+// folder queries, none of which moves or tests file data.
 #pragma once
 
 #include <string>
 
-namespace starcz::files::fault {
+#include "files/files.h"
 
-#ifdef STARCZ_FAULT_INJECTION
-// Counts one file operation; returns the injected code when this is the one
-// chosen to fail, else 0.
-int next_operation();
+namespace starcz::files {
 
-// In-process control for tests (the environment is read once, at the first
-// operation: STARCZ_FAULT_AT=N, STARCZ_FAULT_CODE=C, STARCZ_FAULT_COUNT=FILE).
-// arm() restarts the count and fails operation `at` (1-based; 0 fails none).
-void arm(long at, int code);
-void disarm();
-// Operations counted since the start or the last arm()/disarm().
-long operations();
-// While set, one character per counted operation is appended: 'r' for one
-// whose failure is reported (it throws), 'q' for a yes/no one. nullptr stops.
-void trace(std::string* kinds);
-#else
-inline int next_operation() {
-  return 0;
-}
-#endif
+class FaultyFileSystem final : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
 
-// Throws EInOutError when the current operation is chosen to fail.
-void check();
+  // Restarts the count and fails operation `at` (1-based; 0 fails none) with
+  // `code`; with `from_then_on`, every later counted operation fails too.
+  void arm(long at, int code, bool from_then_on = false);
+  void disarm() { arm(0, kAccessDenied); }
+  // Operations counted since the start or the last arm()/disarm().
+  long operations() const { return seen_; }
+  // While set, one character per counted operation is appended: 'r' for one
+  // whose failure is reported (it throws), 'q' for a yes/no one.
+  void trace(std::string* kinds) { kinds_ = kinds; }
 
-}  // namespace starcz::files::fault
+  // The code the next counted operation fails with, or 0; counts it.
+  int next(char kind);
+
+  File open(const std::string& path) override;
+  File create(const std::string& path) override;
+  File open_text(const std::string& path) override;
+  bool file_exists(const std::string& path) override;
+  bool delete_file(const std::string& path) override;
+  bool copy_file(const std::string& from, const std::string& to) override;
+  void replace_file(const std::string& from, const std::string& to) override;
+  bool folder_exists(const std::string& path) override { return inner_.folder_exists(path); }
+  std::string current_folder() override { return inner_.current_folder(); }
+  std::string program_path() override { return inner_.program_path(); }
+  char separator() const override { return inner_.separator(); }
+
+ protected:
+  std::vector<std::string> plain_file_names(const std::string& folder) override;
+  std::vector<std::string> subfolder_names(const std::string& folder) override {
+    return inner_.list_subfolders(folder);
+  }
+
+ private:
+  File wrap(File inner);
+  void check() {
+    if (const int code = next('r'); code != 0) throw EInOutError(code);
+  }
+
+  FileSystem& inner_;
+  long fail_at_ = 0;
+  int code_ = kAccessDenied;
+  bool from_then_on_ = false;
+  long seen_ = 0;
+  std::string* kinds_ = nullptr;
+
+  friend class FaultyHandle;
+};
+
+}  // namespace starcz::files

@@ -1,11 +1,14 @@
-// The one layer over the operating system's file services. Every failure of a
-// File operation throws EInOutError; the yes/no helpers below never throw.
-// Paths are byte strings (UTF-8 where they are text); "\" separates like "/".
-// Each backend (files_posix.cpp, files_win32.cpp) implements this header.
+// The one seam between the installer and the files it works on. Everything
+// above it names files by path and works through a FileSystem: the system's
+// own (POSIX or Win32), one held in memory, or a fault-injecting wrapper.
+// Every failure of a File operation throws EInOutError; the yes/no
+// operations never throw. Paths are byte strings (UTF-8 where they are
+// text); "\" separates like "/".
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,21 +16,28 @@
 
 namespace starcz::files {
 
+// What a backend gives for an open file. Position is kept by File.
+class FileHandle {
+ public:
+  virtual ~FileHandle() = default;  // closes quietly
+  virtual std::size_t read_some(void* buffer, std::size_t count) = 0;
+  virtual std::size_t write_some(const void* buffer, std::size_t count) = 0;
+  // Returns the new position; before the start fails with the system's code.
+  virtual std::int64_t seek(std::int64_t position) = 0;
+  virtual std::int64_t size() = 0;
+  virtual void flush() = 0;
+  virtual void start_writeback() {}
+  virtual void close() = 0;
+};
+
 class File {
  public:
-  // An existing file, for reading and writing, shared for reading and writing.
-  static File open(const std::string& path);
-  // A new file, or an existing one emptied; for reading and writing.
-  static File create(const std::string& path);
-  // An existing text file, for reading only, shared for reading only.
-  static File open_text(const std::string& path);
-
   File() = default;
-  File(File&& other) noexcept;
-  File& operator=(File&& other) noexcept;
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  ~File();  // closes quietly; call close() to see a failure
+  File(std::unique_ptr<FileHandle> handle, std::string path)
+      : handle_(std::move(handle)), path_(std::move(path)) {}
+  File(File&&) noexcept = default;
+  File& operator=(File&&) noexcept = default;
+  ~File() = default;  // closes quietly; call close() to see a failure
 
   // Full forms: a short read fails with 100, a short write with 101.
   void read(void* buffer, std::size_t count);
@@ -46,48 +56,72 @@ class File {
   void flush();
   // From now on, data written is sent on to the disk as it comes, so that a
   // later flush() has little left to wait for. A hint: it never fails.
-  void start_writeback() { unsent_ = 0; }
+  void start_writeback();
   void close();
 
-  bool is_open() const;
+  bool is_open() const { return handle_ != nullptr; }
   const std::string& path() const { return path_; }
 
  private:
-  File(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
-  void close_quietly() noexcept;
-
-  std::intptr_t handle_ = -1;  // fd on POSIX, HANDLE on Windows
-  std::string path_;           // as resolved on the disk
+  std::unique_ptr<FileHandle> handle_;
+  std::string path_;  // as resolved by the file system
   std::int64_t position_ = 0;
-  std::int64_t unsent_ = -1;  // bytes written since the last writeback; -1: no writeback
 };
 
-// A file exists (a folder does not count).
-bool file_exists(const std::string& path);
-// Deletes a file; false when it could not (read-only, held open, missing).
-bool delete_file(const std::string& path);
-// Copies a file, replacing an existing target; false on any failure.
-bool copy_file(const std::string& from, const std::string& to);
-// Names of the plain files in a folder, sorted by name: regular files only,
-// no folders, links or hidden files. Fails with EInOutError when the folder
-// cannot be opened.
-std::vector<std::string> list_plain_files(const std::string& folder);
-// Moves a finished file over the target in one step that survives a crash:
-// afterwards the target is either the old file or the new one, whole.
-// Fails with EInOutError; on failure the target is unchanged.
-void replace_file(const std::string& from, const std::string& to);
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
 
-// The full path of the running program, as resolved by the system.
-std::string program_path();
-// The separator the system's own paths use ("/" or "\").
-char native_separator();
+  // An existing file, for reading and writing, shared for reading and writing.
+  virtual File open(const std::string& path) = 0;
+  // A new file, or an existing one emptied; for reading and writing.
+  virtual File create(const std::string& path) = 0;
+  // An existing text file, for reading only, shared for reading only.
+  virtual File open_text(const std::string& path) = 0;
+
+  // A file exists (a folder does not count).
+  virtual bool file_exists(const std::string& path) = 0;
+  // Deletes a file; false when it could not (read-only, held open, missing).
+  virtual bool delete_file(const std::string& path) = 0;
+  // Copies a file, replacing an existing target; false on any failure.
+  virtual bool copy_file(const std::string& from, const std::string& to) = 0;
+  // Moves a finished file over the target in one step that survives a
+  // crash: afterwards the target is either the old file or the new one,
+  // whole. Fails with EInOutError; on failure the target is unchanged.
+  virtual void replace_file(const std::string& from, const std::string& to) = 0;
+
+  // Names of the plain files in a folder, sorted by byte order: regular
+  // files only, no folders, links or hidden files. Fails with EInOutError
+  // when the folder cannot be read (a missing one gives 3).
+  std::vector<std::string> list_plain_files(const std::string& folder);
+  // Names of the subfolders of a folder (links to folders count), sorted as
+  // a player expects. Fails with EInOutError when it cannot be read.
+  std::vector<std::string> list_subfolders(const std::string& folder);
+  // A folder exists at path (a file does not count). Never throws.
+  virtual bool folder_exists(const std::string& path) = 0;
+  // The folder the program was started in.
+  virtual std::string current_folder() = 0;
+
+  // The full path of the running program.
+  virtual std::string program_path() = 0;
+  // The separator this system's own paths use ("/" or "\").
+  virtual char separator() const = 0;
+
+ protected:
+  // Unsorted; list_plain_files and list_subfolders sort them.
+  virtual std::vector<std::string> plain_file_names(const std::string& folder) = 0;
+  virtual std::vector<std::string> subfolder_names(const std::string& folder) = 0;
+};
+
+// The system's own file services (POSIX or Win32): one per process.
+FileSystem& native();
 
 // A file written under a temporary name beside its target that becomes the
 // target only on commit(); if commit() is never reached, the temporary file
 // is removed, so the target is never seen half written.
 class PendingFile {
  public:
-  explicit PendingFile(const std::string& target);
+  PendingFile(FileSystem& fs, const std::string& target);
   ~PendingFile();
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
@@ -98,10 +132,14 @@ class PendingFile {
   void commit();
 
  private:
+  FileSystem& fs_;
   std::string target_;
   std::string temp_path_;
   File file_;
   bool committed_ = false;
 };
+
+// Sorts folder names as a player expects: ASCII case ignored, then byte order.
+void sort_for_players(std::vector<std::string>& names);
 
 }  // namespace starcz::files

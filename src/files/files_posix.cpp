@@ -1,5 +1,5 @@
-// POSIX backend of the file layer: plain file descriptors, with the Windows
-// rules (read-only bit, case-blind names, "\" separators) kept on top.
+// The system's file services on POSIX: plain file descriptors, with the
+// Windows rules (read-only bit, case-blind names, "\" separators) kept on top.
 #define _FILE_OFFSET_BITS 64
 
 #include <dirent.h>
@@ -11,10 +11,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 #include <vector>
 
-#include "files/fault.h"
 #include "files/files.h"
 #include "files/resolve_posix.h"
 
@@ -150,199 +150,176 @@ bool copy_bytes(int from, int to) {
   }
 }
 
+bool is_folder(int folder_fd, const dirent& entry) {
+  if (entry.d_type == DT_DIR) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  struct stat info {};
+  return ::fstatat(folder_fd, entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+}
+
+class PosixHandle final : public FileHandle {
+ public:
+  PosixHandle(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~PosixHandle() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  std::size_t read_some(void* buffer, std::size_t count) override {
+    const Transfer t = read_loop(fd_, static_cast<char*>(buffer), count);
+    if (t.error != 0) fail(t.error, path_);
+    return t.done;
+  }
+
+  std::size_t write_some(const void* buffer, std::size_t count) override {
+    const Transfer t = write_loop(fd_, static_cast<const char*>(buffer), count);
+    if (t.error != 0) fail(t.error, path_);
+    if (unsent_ >= 0 && (unsent_ += static_cast<std::int64_t>(t.done)) >= kWritebackStep) {
+      unsent_ = 0;
+#ifdef SYNC_FILE_RANGE_WRITE
+      // Starts the disk writing while the rest is still being written.
+      ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    }
+    return t.done;
+  }
+
+  std::int64_t seek(std::int64_t position) override {
+    const off_t at = ::lseek(fd_, static_cast<off_t>(position), SEEK_SET);
+    if (at < 0) fail(errno, path_);
+    return at;
+  }
+
+  std::int64_t size() override {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) fail(errno, path_);
+    return info.st_size;
+  }
+
+  void flush() override {
+    if (fsync_retrying(fd_) != 0) fail(errno, path_);
+  }
+
+  void start_writeback() override {
+    unsent_ = 0;
+  }
+
+  void close() override {
+    const int fd = std::exchange(fd_, -1);
+    // After EINTR the descriptor is gone all the same; it must not be closed twice.
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) fail(errno, path_);
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+  std::int64_t unsent_ = -1;  // bytes written since the last writeback; -1: no writeback
+};
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  File open(const std::string& path) override { return open_as(path, Mode::kExisting); }
+  File create(const std::string& path) override { return open_as(path, Mode::kCreate); }
+  File open_text(const std::string& path) override { return open_as(path, Mode::kText); }
+
+  bool file_exists(const std::string& path) override {
+    const Resolved r = resolve(path);
+    return r.exists() && S_ISREG(r.info.st_mode);
+  }
+
+  bool delete_file(const std::string& path) override {
+    const Resolved r = resolve(path);
+    if (!r.exists() || S_ISDIR(r.info.st_mode) || read_only(r.info)) return false;
+    return ::unlink(r.path.c_str()) == 0;
+  }
+
+  bool copy_file(const std::string& from, const std::string& to) override {
+    const Resolved source = resolve(from);
+    if (!source.exists() || !S_ISREG(source.info.st_mode)) return false;
+    const Resolved target = resolve(to);
+    if (target.exists() && (S_ISDIR(target.info.st_mode) || read_only(target.info))) return false;
+
+    const int in = open_retrying(source.path.c_str(), O_RDONLY, 0);
+    if (in < 0) return false;
+    // The copy grows under another name and takes the target's place whole;
+    // like CopyFile it carries the source's permissions (its read-only bit).
+    std::string temp;
+    const int out = create_beside(target.path, source.info.st_mode & 0777, temp);
+    if (out < 0) {
+      ::close(in);
+      return false;
+    }
+    bool ok = copy_bytes(in, out) && fsync_retrying(out) == 0;
+    ::close(in);
+    ok = ::close(out) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), target.path.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+  }
+
+  void replace_file(const std::string& from, const std::string& to) override {
+    const Resolved source = resolve(from);
+    if (!source.exists()) fail(source.error, source.path);
+    const Resolved target = resolve(to);
+    if (target.exists() && (S_ISDIR(target.info.st_mode) || read_only(target.info))) {
+      throw EInOutError(kAccessDenied);
+    }
+    if (::rename(source.path.c_str(), target.path.c_str()) != 0) fail(errno, target.path);
+    sync_folder(posix::folder_of(target.path));
+  }
+
+  bool folder_exists(const std::string& path) override {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  }
+
+  std::string current_folder() override {
+    std::vector<char> buffer(PATH_MAX + 1);
+    if (::getcwd(buffer.data(), buffer.size()) == nullptr) return "/";
+    return buffer.data();
+  }
+
+  std::string program_path() override {
+#ifdef __APPLE__
+    std::uint32_t length = 0;
+    _NSGetExecutablePath(nullptr, &length);
+    std::string raw(length, '\0');
+    if (_NSGetExecutablePath(raw.data(), &length) != 0) throw EInOutError(kFileNotFound);
+    const char* link = raw.c_str();
+#else
+    const char* link = "/proc/self/exe";
+#endif
+    char* real = ::realpath(link, nullptr);
+    if (real == nullptr) fail(errno, link);
+    std::string path(real);
+    std::free(real);
+    return path;
+  }
+
+  char separator() const override {
+    return '/';
+  }
+
+ protected:
+  std::vector<std::string> plain_file_names(const std::string& folder) override {
+    return posix::read_folder(folder, is_plain_file);
+  }
+  std::vector<std::string> subfolder_names(const std::string& folder) override {
+    return posix::read_folder(folder, is_folder);
+  }
+
+ private:
+  static File open_as(const std::string& path, Mode mode) {
+    std::string resolved;
+    const int fd = open_descriptor(path, mode, resolved);
+    return File(std::make_unique<PosixHandle>(fd, resolved), resolved);
+  }
+};
+
 }  // namespace
 
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)),
-      path_(std::move(other.path_)),
-      position_(std::exchange(other.position_, 0)),
-      unsent_(std::exchange(other.unsent_, -1)) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    close_quietly();
-    handle_ = std::exchange(other.handle_, -1);
-    path_ = std::move(other.path_);
-    position_ = std::exchange(other.position_, 0);
-    unsent_ = std::exchange(other.unsent_, -1);
-  }
-  return *this;
-}
-
-File::~File() {
-  close_quietly();
-}
-
-File File::open(const std::string& path) {
-  fault::check();
-  std::string resolved;
-  const int fd = open_descriptor(path, Mode::kExisting, resolved);
-  return File(fd, std::move(resolved));
-}
-
-File File::create(const std::string& path) {
-  fault::check();
-  std::string resolved;
-  const int fd = open_descriptor(path, Mode::kCreate, resolved);
-  return File(fd, std::move(resolved));
-}
-
-File File::open_text(const std::string& path) {
-  fault::check();
-  std::string resolved;
-  const int fd = open_descriptor(path, Mode::kText, resolved);
-  return File(fd, std::move(resolved));
-}
-
-void File::read(void* buffer, std::size_t count) {
-  if (read_some(buffer, count) != count) throw EInOutError(kReadBeyondEnd);
-}
-
-void File::write(const void* buffer, std::size_t count) {
-  if (write_some(buffer, count) != count) throw EInOutError(kDiskFull);
-}
-
-std::size_t File::read_some(void* buffer, std::size_t count) {
-  fault::check();
-  const Transfer t = read_loop(static_cast<int>(handle_), static_cast<char*>(buffer), count);
-  position_ += static_cast<std::int64_t>(t.done);
-  if (t.error != 0) fail(t.error, path_);
-  return t.done;
-}
-
-std::size_t File::write_some(const void* buffer, std::size_t count) {
-  fault::check();
-  const Transfer t = write_loop(static_cast<int>(handle_), static_cast<const char*>(buffer), count);
-  position_ += static_cast<std::int64_t>(t.done);
-  if (t.error != 0) fail(t.error, path_);
-  if (unsent_ >= 0 && (unsent_ += static_cast<std::int64_t>(t.done)) >= kWritebackStep) {
-    unsent_ = 0;
-#ifdef SYNC_FILE_RANGE_WRITE
-    // Starts the disk writing while the rest is still being written.
-    ::sync_file_range(static_cast<int>(handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
-  }
-  return t.done;
-}
-
-void File::seek(std::int64_t position) {
-  fault::check();
-  const off_t at = ::lseek(static_cast<int>(handle_), static_cast<off_t>(position), SEEK_SET);
-  if (at < 0) fail(errno, path_);
-  position_ = at;
-}
-
-std::int64_t File::size() {
-  fault::check();
-  struct stat info {};
-  if (::fstat(static_cast<int>(handle_), &info) != 0) fail(errno, path_);
-  return info.st_size;
-}
-
-bool File::eof() {
-  fault::check();
-  struct stat info {};
-  if (::fstat(static_cast<int>(handle_), &info) != 0) fail(errno, path_);
-  return position_ >= info.st_size;
-}
-
-void File::flush() {
-  fault::check();
-  if (fsync_retrying(static_cast<int>(handle_)) != 0) fail(errno, path_);
-}
-
-void File::close() {
-  fault::check();
-  if (!is_open()) return;
-  const int fd = static_cast<int>(std::exchange(handle_, -1));
-  // After EINTR the descriptor is gone all the same; it must not be closed twice.
-  if (::close(fd) != 0 && errno != EINTR) fail(errno, path_);
-}
-
-bool File::is_open() const {
-  return handle_ >= 0;
-}
-
-void File::close_quietly() noexcept {
-  if (is_open()) ::close(static_cast<int>(std::exchange(handle_, -1)));
-}
-
-bool file_exists(const std::string& path) {
-  if (fault::next_operation() != 0) return false;
-  const Resolved r = resolve(path);
-  return r.exists() && S_ISREG(r.info.st_mode);
-}
-
-bool delete_file(const std::string& path) {
-  if (fault::next_operation() != 0) return false;
-  const Resolved r = resolve(path);
-  if (!r.exists() || S_ISDIR(r.info.st_mode) || read_only(r.info)) return false;
-  return ::unlink(r.path.c_str()) == 0;
-}
-
-bool copy_file(const std::string& from, const std::string& to) {
-  if (fault::next_operation() != 0) return false;
-  const Resolved source = resolve(from);
-  if (!source.exists() || !S_ISREG(source.info.st_mode)) return false;
-  const Resolved target = resolve(to);
-  if (target.exists() && (S_ISDIR(target.info.st_mode) || read_only(target.info))) return false;
-
-  const int in = open_retrying(source.path.c_str(), O_RDONLY, 0);
-  if (in < 0) return false;
-  // The copy grows under another name and takes the target's place whole;
-  // like CopyFile it carries the source's permissions (its read-only bit).
-  std::string temp;
-  const int out = create_beside(target.path, source.info.st_mode & 0777, temp);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  bool ok = copy_bytes(in, out) && fsync_retrying(out) == 0;
-  ::close(in);
-  ok = ::close(out) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), target.path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
-}
-
-std::vector<std::string> list_plain_files(const std::string& folder) {
-  fault::check();
-  std::vector<std::string> names = posix::read_folder(folder, is_plain_file);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-void replace_file(const std::string& from, const std::string& to) {
-  fault::check();
-  const Resolved source = resolve(from);
-  if (!source.exists()) fail(source.error, source.path);
-  const Resolved target = resolve(to);
-  if (target.exists() && (S_ISDIR(target.info.st_mode) || read_only(target.info))) {
-    throw EInOutError(kAccessDenied);
-  }
-  if (::rename(source.path.c_str(), target.path.c_str()) != 0) fail(errno, target.path);
-  sync_folder(posix::folder_of(target.path));
-}
-
-std::string program_path() {
-#ifdef __APPLE__
-  std::uint32_t length = 0;
-  _NSGetExecutablePath(nullptr, &length);
-  std::string raw(length, '\0');
-  if (_NSGetExecutablePath(raw.data(), &length) != 0) throw EInOutError(kFileNotFound);
-  const char* link = raw.c_str();
-#else
-  const char* link = "/proc/self/exe";
-#endif
-  char* real = ::realpath(link, nullptr);
-  if (real == nullptr) fail(errno, link);
-  std::string path(real);
-  std::free(real);
-  return path;
-}
-
-char native_separator() {
-  return '/';
+FileSystem& native() {
+  static PosixFileSystem system;
+  return system;
 }
 
 }  // namespace starcz::files

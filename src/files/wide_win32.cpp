@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <cwchar>
 
@@ -44,6 +45,12 @@ std::string from_wide(const std::wstring& text) {
 
 std::string from_wide(const wchar_t* text) {
   return from_wide(std::wstring(text));
+}
+
+std::wstring wide_path(const std::string& path) {
+  std::wstring wide = to_wide(path);
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
+  return wide;
 }
 
 }  // namespace starcz::files

@@ -11,5 +11,7 @@ std::wstring to_wide(const std::string& text);
 // UTF-16 to UTF-8.
 std::string from_wide(const std::wstring& text);
 std::string from_wide(const wchar_t* text);
+// A path for the wide API: UTF-16 with "\\" separators.
+std::wstring wide_path(const std::string& path);
 
 }  // namespace starcz::files

@@ -11,9 +11,9 @@
 
 namespace starcz {
 
-void PatchExe(const std::string& exePath, const std::string& installerDir) {
-  files::File exe = files::File::open(exePath);  // first, so its failures come before the list's
-  files::File list = files::File::open_text(installerDir + "alone\\star.txt");
+void PatchExe(files::FileSystem& fs, const std::string& exePath, const std::string& installerDir) {
+  files::File exe = fs.open(exePath);  // first, so its failures come before the list's
+  files::File list = fs.open_text(installerDir + "alone\\star.txt");
   PatchListReader reader(list);
   BlockCache cache(exe);
   try {

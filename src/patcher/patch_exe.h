@@ -3,10 +3,12 @@
 
 #include <string>
 
+#include "files/files.h"
+
 namespace starcz {
 
 // installerDir ends in a separator; the list is installerDir + "alone\star.txt".
 // Throws EInOutError on the first failure; earlier patches stay applied.
-void PatchExe(const std::string& exePath, const std::string& installerDir);
+void PatchExe(files::FileSystem& fs, const std::string& exePath, const std::string& installerDir);
 
 }  // namespace starcz

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "files/files.h"
 #include "shell/window_ops.h"
 
 namespace starcz {
@@ -13,17 +14,22 @@ struct InstallerFolders {
   std::string DataDir;       // InstallerDir + "data\"
 };
 
-// The folders of a program file at programPath.
-InstallerFolders folders_of_program(const std::string& programPath);
+// The folders of a program file at programPath; `separator` stands for a bare name's folder.
+InstallerFolders folders_of_program(const std::string& programPath, char separator);
 
 enum class InstallResult { Completed, WrongGameFolder };
 
 // What a front end's Button1Click runs: the folders are worked out from the
 // running program. Any error raised by a stage leaves this function unchanged
 // for the front end to show; nothing is rolled back.
-InstallResult run_install(const std::string& GameDir, WindowOps& window);
+InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, WindowOps& window);
 
 // The same with the folders given (tests and tools).
-InstallResult run_install(const std::string& GameDir, const InstallerFolders& folders, WindowOps& window);
+InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, const InstallerFolders& folders,
+                          WindowOps& window);
+
+// A folder path with exactly the trailing separator it needs: `separator`
+// is added unless the path already ends in "/" or "".
+std::string with_trailing_separator(const std::string& folder, char separator);
 
 }  // namespace starcz

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "archive/progress.h"
 
@@ -16,8 +15,6 @@ class WindowOps : public Progress {
   virtual void disable_folder_button() = 0;
   virtual void disable_start_button() = 0;
   virtual void show_message(const std::string& text) = 0;  // waits for OK
-  // Plain files of a folder, sorted; throws EInOutError when it cannot be read.
-  virtual std::vector<std::string> list_plain_files(const std::string& folder) = 0;
 };
 
 }  // namespace starcz

@@ -216,7 +216,7 @@ TEST_F(ToolTest, ArchiveExtractWritesWhatTheUnpackingWrites) {
   {
     SlotStateGuard fresh;
     RecordingProgress progress;
-    UnpackArchive((game / "data/star.dat").string(), installer.string() + "/", progress);
+    UnpackArchive(files::native(), (game / "data/star.dat").string(), installer.string() + "/", progress);
   }
   std::map<std::string, std::string> expected = folder_bytes(installer);
   expected.erase("AA.tmp");

@@ -36,9 +36,6 @@ class SilentWindow : public WindowOps {
   void disable_folder_button() override {}
   void disable_start_button() override {}
   void show_message(const std::string&) override {}
-  std::vector<std::string> list_plain_files(const std::string& folder) override {
-    return files::list_plain_files(folder);
-  }
 
  private:
   int max_ = 100;
@@ -67,7 +64,12 @@ std::string game_dir(const fs::path& dir) {
   return (dir / "game").string() + "/";
 }
 InstallerFolders folders(const fs::path& dir) {
-  return folders_of_program((dir / "pkg" / "star-cz-cli").string());
+  return folders_of_program((dir / "pkg" / "star-cz-cli").string(), '/');
+}
+
+files::FaultyFileSystem& faulty() {
+  static files::FaultyFileSystem system(files::native());
+  return system;
 }
 
 // One install as the Start button runs it, from the program's initial state.
@@ -77,7 +79,7 @@ Outcome install_here(const fs::path& dir) {
   SilentWindow window;
   Outcome o;
   try {
-    const InstallResult r = run_install(game_dir(dir), folders(dir), window);
+    const InstallResult r = run_install(faulty(), game_dir(dir), folders(dir), window);
     o.ending = r == InstallResult::Completed ? Ending::Completed : Ending::WrongFolder;
   } catch (const EInOutError& e) {
     o = {Ending::Error, e.code(), e.what()};
@@ -103,11 +105,11 @@ class FaultSweep : public ::testing::TestWithParam<int> {
     // The run without faults: its operations, their kinds and its results.
     const fs::path ref = root_ / "reference";
     fixture_.write(ref);
-    files::fault::arm(0, kAccessDenied);
-    files::fault::trace(&kinds_);
+    faulty().disarm();
+    faulty().trace(&kinds_);
     const Outcome done = install_here(ref);
-    files::fault::trace(nullptr);
-    operations_ = files::fault::operations();
+    faulty().trace(nullptr);
+    operations_ = faulty().operations();
     ASSERT_EQ(done.ending, Ending::Completed) << done.text;
     ASSERT_EQ(static_cast<long>(kinds_.size()), operations_);
     new_archive_ = read_bytes(ref / "game" / "data" / "star.dat");
@@ -188,9 +190,9 @@ TEST_P(FaultSweep, EveryOperationFailingLeavesTheGameWhole) {
       const fs::path dir = root_ / ("run" + std::to_string(n) + "-" + std::to_string(code));
       fixture_.write(dir);
       const int descriptors = open_descriptors();
-      files::fault::arm(n, code);
+      faulty().arm(n, code);
       const Outcome o = install_here(dir);
-      files::fault::disarm();
+      faulty().disarm();
       EXPECT_EQ(open_descriptors(), descriptors) << what << ": files left open";
       if (is_reported) {
         // The run stops right there, with exactly that code and its text.
@@ -217,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Shards, FaultSweep, ::testing::Range(0, kShards));
 TEST_F(FaultSweep, TheConsoleInstallerReportsTheInjectedError) {
   const fs::path counted = root_ / "counted";
   fixture_.write(counted);
-  fs::copy_file(STARCZ_CLI_PATH, counted / "pkg" / "star-cz-cli");
+  fs::copy_file(STARCZ_FAULTY_CLI_PATH, counted / "pkg" / "star-cz-cli");
   const RunResult plain = run((counted / "pkg" / "star-cz-cli").string(), {game_dir(counted)},
                               {"STARCZ_FAULT_COUNT=" + (root_ / "count").string()});
   ASSERT_EQ(plain.exit_code, 0) << plain.err;
@@ -231,7 +233,7 @@ TEST_F(FaultSweep, TheConsoleInstallerReportsTheInjectedError) {
       const std::string what = "operation " + std::to_string(n) + " code " + std::to_string(code);
       const fs::path dir = root_ / ("cli" + std::to_string(n) + "-" + std::to_string(code));
       fixture_.write(dir);
-      fs::copy_file(STARCZ_CLI_PATH, dir / "pkg" / "star-cz-cli");
+      fs::copy_file(STARCZ_FAULTY_CLI_PATH, dir / "pkg" / "star-cz-cli");
       const RunResult r =
           run((dir / "pkg" / "star-cz-cli").string(), {game_dir(dir)},
               {"STARCZ_FAULT_AT=" + std::to_string(n), "STARCZ_FAULT_CODE=" + std::to_string(code)});

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "files/folders.h"
+#include "files/files.h"
 #include "shell/fltk/volume_roots.h"
 #include "support/test_util.h"
 
@@ -49,16 +49,16 @@ TEST(ListSubfolders, FoldersAndLinksToFoldersInPlayerOrderWithoutHiddenOnes) {
   write_bytes(tmp.path() / "file", "");
   fs::create_directory_symlink(tmp.path() / "b", tmp.path() / "link");
   fs::create_symlink(tmp.path() / "file", tmp.path() / "filelink");
-  EXPECT_EQ(files::list_subfolders(tmp.path().string()),
+  EXPECT_EQ(files::native().list_subfolders(tmp.path().string()),
             (std::vector<std::string>{"A", "a", "b", "C", "link"}));
-  EXPECT_TRUE(files::folder_exists(tmp.path().string()));
-  EXPECT_FALSE(files::folder_exists((tmp.path() / "file").string()));
+  EXPECT_TRUE(files::native().folder_exists(tmp.path().string()));
+  EXPECT_FALSE(files::native().folder_exists((tmp.path() / "file").string()));
 }
 
 TEST(ListSubfolders, AFolderThatIsNotThereFailsWithInvalidFilename) {
   TempDir tmp;
   try {
-    files::list_subfolders((tmp.path() / "missing").string());
+    files::native().list_subfolders((tmp.path() / "missing").string());
     FAIL() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.code(), kInvalidFilename);

@@ -151,7 +151,7 @@ TEST_F(Form1Test, ACompleteInstallEndsDone) {
   EXPECT_EQ(archive.substr(24842), installed_archive_data());
   EXPECT_EQ(read_bytes(game / "star.exe"), installed_exe());
   EXPECT_EQ(read_bytes(game / "svitek.txt"), "extra svitek.txt");
-  EXPECT_TRUE(files::list_plain_files((package / "data").string()).empty());
+  EXPECT_TRUE(files::native().list_plain_files((package / "data").string()).empty());
 }
 
 TEST_F(Form1Test, AFailingStageLeavesTheWindowFailed) {

@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::write_whole(dir / "star.exe", reinterpret_cast<const std::uint8_t*>(exe.data()), exe.size());
   int code = 0;
   try {
-    PatchExe((dir / "star.exe").string(), dir.string() + "/");
+    PatchExe(files::native(), (dir / "star.exe").string(), dir.string() + "/");
   } catch (const EInOutError& e) {
     code = e.code();
   }
@@ -109,8 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t block = size > 1 ? 1 + data[1] % 13 : 1;
   code = 0;
   {
-    files::File file = files::File::open((dir / "star.exe").string());
-    files::File list = files::File::open_text((dir / "alone" / "star.txt").string());
+    files::File file = files::native().open((dir / "star.exe").string());
+    files::File list = files::native().open_text((dir / "alone" / "star.txt").string());
     PatchListReader reader(list, buffer);
     BlockCache cache(file, block, 2);
     try {

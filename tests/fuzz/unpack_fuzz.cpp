@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FullOffsetSeen = false;
   NoProgress progress;
   try {
-    UnpackArchive(archive_path.string(), work.string() + "/", progress);
+    UnpackArchive(files::native(), archive_path.string(), work.string() + "/", progress);
   } catch (const EInOutError& e) {
     check(unsafe && (empty_name || e.code() == kInvalidFilename));
     return 0;
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     files[folded(entry.path().filename().string())] = fuzz::read_whole(entry.path());
   }
   try {
-    RebuildArchive(archive_path.string(), work.string() + "/", progress);
+    RebuildArchive(files::native(), archive_path.string(), work.string() + "/", progress);
   } catch (const ArchiveTooLarge&) {
     check(fuzz::read_whole(archive_path) == archive);  // the old archive stays
     return 0;

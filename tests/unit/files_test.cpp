@@ -42,43 +42,47 @@ TEST(FileErrors, CodesAndTextsFromRealSituations) {
     int code;
     const char* text;
   } cases[] = {
-      {"open a missing file", [](const std::string& d) { File::open(d + "missing.dat"); }, 2,
+      {"open a missing file", [](const std::string& d) { native().open(d + "missing.dat"); }, 2,
        "File not found"},
-      {"open_text a missing file", [](const std::string& d) { File::open_text(d + "missing.txt"); }, 2,
+      {"open_text a missing file", [](const std::string& d) { native().open_text(d + "missing.txt"); }, 2,
        "File not found"},
-      {"open in a missing folder", [](const std::string& d) { File::open(d + "nodir/x.dat"); }, 3,
+      {"open in a missing folder", [](const std::string& d) { native().open(d + "nodir/x.dat"); }, 3,
        "Invalid filename"},
-      {"create in a missing folder", [](const std::string& d) { File::create(d + "nodir/x.dat"); }, 3,
+      {"create in a missing folder", [](const std::string& d) { native().create(d + "nodir/x.dat"); }, 3,
        "Invalid filename"},
-      {"a file used as a folder", [](const std::string& d) { File::open(d + "plain.txt/x"); }, 3,
+      {"a file used as a folder", [](const std::string& d) { native().open(d + "plain.txt/x"); }, 3,
        "Invalid filename"},
-      {"open a read-only file", [](const std::string& d) { File::open(d + "ro.dat"); }, 5,
+      {"open a read-only file", [](const std::string& d) { native().open(d + "ro.dat"); }, 5,
        "File access denied"},
-      {"create over a read-only file", [](const std::string& d) { File::create(d + "ro.dat"); }, 5,
+      {"create over a read-only file", [](const std::string& d) { native().create(d + "ro.dat"); }, 5,
        "File access denied"},
-      {"open a folder", [](const std::string& d) { File::open(d + "sub"); }, 5, "File access denied"},
-      {"open_text a folder", [](const std::string& d) { File::open_text(d + "sub"); }, 5,
+      {"open a folder", [](const std::string& d) { native().open(d + "sub"); }, 5, "File access denied"},
+      {"open_text a folder", [](const std::string& d) { native().open_text(d + "sub"); }, 5,
        "File access denied"},
-      {"create over a folder", [](const std::string& d) { File::create(d + "sub"); }, 5,
+      {"create over a folder", [](const std::string& d) { native().create(d + "sub"); }, 5,
        "File access denied"},
       {"read beyond the end",
        [](const std::string& d) {
-         File f = File::open(d + "plain.txt");
+         File f = native().open(d + "plain.txt");
          char buffer[10];
          f.read(buffer, sizeof buffer);
        },
        100, "Read beyond end of file"},
-      {"seek before the start", [](const std::string& d) { File::open(d + "plain.txt").seek(-1); }, 22,
+      {"seek before the start", [](const std::string& d) { native().open(d + "plain.txt").seek(-1); }, 22,
        "I/O error 22"},
-      {"list a missing folder", [](const std::string& d) { list_plain_files(d + "nodir/"); }, 3,
+      {"list a missing folder", [](const std::string& d) { native().list_plain_files(d + "nodir/"); }, 3,
        "Invalid filename"},
-      {"list a file", [](const std::string& d) { list_plain_files(d + "plain.txt"); }, 3, "Invalid filename"},
+      {"list a file", [](const std::string& d) { native().list_plain_files(d + "plain.txt"); }, 3,
+       "Invalid filename"},
       {"replace from a missing file",
-       [](const std::string& d) { replace_file(d + "missing", d + "plain.txt"); }, 2, "File not found"},
+       [](const std::string& d) { native().replace_file(d + "missing", d + "plain.txt"); }, 2,
+       "File not found"},
       {"replace onto a read-only file",
-       [](const std::string& d) { replace_file(d + "plain.txt", d + "ro.dat"); }, 5, "File access denied"},
+       [](const std::string& d) { native().replace_file(d + "plain.txt", d + "ro.dat"); }, 5,
+       "File access denied"},
       {"replace into a missing folder",
-       [](const std::string& d) { replace_file(d + "plain.txt", d + "nodir/x"); }, 3, "Invalid filename"},
+       [](const std::string& d) { native().replace_file(d + "plain.txt", d + "nodir/x"); }, 3,
+       "Invalid filename"},
   };
   for (const auto& c : cases) {
     TempDir tmp;
@@ -112,7 +116,7 @@ TEST(FileErrors, TooManyOpenFilesIsCodeFour) {
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(3);
     std::vector<File> open;
     try {
-      for (int i = 0; i < 64; ++i) open.push_back(File::open(tmp.dir() + "a.dat"));
+      for (int i = 0; i < 64; ++i) open.push_back(native().open(tmp.dir() + "a.dat"));
     } catch (const EInOutError& e) {
       open.clear();  // the sanitizer's own checks need a free descriptor
       _exit(e.code() == 4 && std::string(e.what()) == "Too many open files" ? 0 : 1);
@@ -130,7 +134,7 @@ TEST(FileTransfer, FullAndCountedForms) {
   TempDir tmp;
   const std::string name = tmp.dir() + "f.bin";
   {
-    File f = File::create(name);
+    File f = native().create(name);
     f.write("abcdef", 6);
     EXPECT_EQ(f.write_some("gh", 2), 2u);
     EXPECT_EQ(f.position(), 8);
@@ -139,7 +143,7 @@ TEST(FileTransfer, FullAndCountedForms) {
     f.close();
     EXPECT_FALSE(f.is_open());
   }
-  File f = File::open(name);
+  File f = native().open(name);
   EXPECT_FALSE(f.eof());
   char head[3] = {};
   f.read(head, 3);
@@ -166,7 +170,7 @@ TEST(FileTransfer, SeekBeyondTheEndThenWriteExtends) {
   TempDir tmp;
   write_bytes(tmp.path() / "f.bin", "ab");
   {
-    File f = File::open(tmp.dir() + "f.bin");
+    File f = native().open(tmp.dir() + "f.bin");
     f.seek(5);
     EXPECT_EQ(f.position(), 5);
     EXPECT_TRUE(f.eof());
@@ -181,9 +185,9 @@ TEST(FileTransfer, SeekBeyondTheEndThenWriteExtends) {
 TEST(FileTransfer, CreateEmptiesAnExistingFileAndOpenNeverCreates) {
   TempDir tmp;
   write_bytes(tmp.path() / "f.bin", "old content");
-  File::create(tmp.dir() + "f.bin").close();
+  native().create(tmp.dir() + "f.bin").close();
   EXPECT_EQ(read_bytes(tmp.path() / "f.bin"), "");
-  EXPECT_EQ(code_of([&] { File::open(tmp.dir() + "new.bin"); }), 2);
+  EXPECT_EQ(code_of([&] { native().open(tmp.dir() + "new.bin"); }), 2);
   EXPECT_FALSE(test::fs::exists(tmp.path() / "new.bin"));
 }
 
@@ -191,7 +195,7 @@ TEST(FileTransfer, OpenTextReadsAReadOnlyFile) {
   TempDir tmp;
   write_bytes(tmp.path() / "list.txt", "line\r\n");
   set_read_only(tmp.path() / "list.txt", true);
-  File f = File::open_text(tmp.dir() + "list.txt");
+  File f = native().open_text(tmp.dir() + "list.txt");
   char buffer[6];
   f.read(buffer, 6);
   EXPECT_EQ(std::string(buffer, 6), "line\r\n");  // bytes as they are
@@ -200,7 +204,7 @@ TEST(FileTransfer, OpenTextReadsAReadOnlyFile) {
 
 TEST(FileTransfer, MovedFileKeepsItsHandle) {
   TempDir tmp;
-  File a = File::create(tmp.dir() + "f.bin");
+  File a = native().create(tmp.dir() + "f.bin");
   a.write("xy", 2);
   File b = std::move(a);
   EXPECT_FALSE(a.is_open());
@@ -246,12 +250,12 @@ TEST(FileNames, CaseBlindLookupOfEveryComponent) {
     }
     const std::string asked = tmp.dir() + c.asked;
     if (c.found == nullptr) {
-      EXPECT_FALSE(file_exists(asked)) << c.name;
-      EXPECT_EQ(code_of([&] { File::open(asked); }), 2) << c.name;
+      EXPECT_FALSE(native().file_exists(asked)) << c.name;
+      EXPECT_EQ(code_of([&] { native().open(asked); }), 2) << c.name;
       continue;
     }
-    EXPECT_TRUE(file_exists(asked)) << c.name;
-    File f = File::open(asked);
+    EXPECT_TRUE(native().file_exists(asked)) << c.name;
+    File f = native().open(asked);
     EXPECT_EQ(f.path(), tmp.dir() + c.found) << c.name;
     char buffer[64] = {};
     f.read_some(buffer, sizeof buffer - 1);
@@ -265,10 +269,10 @@ TEST(FileNames, RelativePathWithBackslash) {
   write_bytes(tmp.path() / "DATA" / "STAR.DAT", "archive");
   const path before = test::fs::current_path();
   test::fs::current_path(tmp.path());
-  const bool exists = file_exists("data\\star.dat");
+  const bool exists = native().file_exists("data\\star.dat");
   std::string resolved;
   try {
-    resolved = File::open("data\\star.dat").path();
+    resolved = native().open("data\\star.dat").path();
   } catch (const EInOutError&) {
   }
   test::fs::current_path(before);
@@ -283,7 +287,7 @@ TEST(FileNames, ChangesBehindTheLayersBackAreSeen) {
   const path data = tmp.path() / "data";
   test::fs::create_directory(data);
   const std::string asked = tmp.dir() + "data/entry.dat";
-  EXPECT_FALSE(file_exists(asked));
+  EXPECT_FALSE(native().file_exists(asked));
 
   const struct {
     const char* name;
@@ -308,29 +312,29 @@ TEST(FileNames, ChangesBehindTheLayersBackAreSeen) {
   for (const auto& step : steps) {
     step.change();
     if (step.found == nullptr) {
-      EXPECT_FALSE(file_exists(asked)) << step.name;
+      EXPECT_FALSE(native().file_exists(asked)) << step.name;
       continue;
     }
-    ASSERT_TRUE(file_exists(asked)) << step.name;
-    EXPECT_EQ(File::open(asked).path(), tmp.dir() + "data/" + step.found) << step.name;
+    ASSERT_TRUE(native().file_exists(asked)) << step.name;
+    EXPECT_EQ(native().open(asked).path(), tmp.dir() + "data/" + step.found) << step.name;
   }
 }
 
 TEST(FileNames, AForkedChildDoesNotBlindItsParent) {
   TempDir tmp;
-  EXPECT_FALSE(file_exists(tmp.dir() + "a.dat"));  // the parent remembers the folder
+  EXPECT_FALSE(native().file_exists(tmp.dir() + "a.dat"));  // the parent remembers the folder
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    File::create(tmp.dir() + "A.DAT").close();
-    _exit(file_exists(tmp.dir() + "a.dat") ? 0 : 1);
+    native().create(tmp.dir() + "A.DAT").close();
+    _exit(native().file_exists(tmp.dir() + "a.dat") ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(file_exists(tmp.dir() + "a.dat"));
-  File::create(tmp.dir() + "a.dat").close();
+  EXPECT_TRUE(native().file_exists(tmp.dir() + "a.dat"));
+  native().create(tmp.dir() + "a.dat").close();
   EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"A.DAT"}));
 }
 
@@ -341,7 +345,7 @@ TEST(FileNames, MoreChangesThanTheEventQueueHolds) {
     GTEST_SKIP() << "the event queue is longer than this test fills";
   }
   TempDir tmp;
-  EXPECT_FALSE(file_exists(tmp.dir() + "last.dat"));
+  EXPECT_FALSE(native().file_exists(tmp.dir() + "last.dat"));
   for (int i = 0; i < events; ++i) {
     const std::string name = (tmp.path() / ("f" + std::to_string(i))).string();
     const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
@@ -349,7 +353,7 @@ TEST(FileNames, MoreChangesThanTheEventQueueHolds) {
     ::close(fd);
   }
   write_bytes(tmp.path() / "LAST.DAT", "x");
-  EXPECT_TRUE(file_exists(tmp.dir() + "last.dat"));
+  EXPECT_TRUE(native().file_exists(tmp.dir() + "last.dat"));
 }
 
 // Every way of writing a file onto a name takes the name of an existing case
@@ -361,15 +365,17 @@ TEST(FileNames, WrittenFileTakesTheVariantsName) {
   } cases[] = {
       {"create",
        [](const std::string& d) {
-         File f = File::create(d + "sound.bat");
+         File f = native().create(d + "sound.bat");
          f.write("new", 3);
          f.close();
        }},
-      {"copy_file", [](const std::string& d) { EXPECT_TRUE(copy_file(d + "src/new.bin", d + "sound.bat")); }},
-      {"replace_file", [](const std::string& d) { replace_file(d + "src/new.bin", d + "Sound.Bat"); }},
+      {"copy_file",
+       [](const std::string& d) { EXPECT_TRUE(native().copy_file(d + "src/new.bin", d + "sound.bat")); }},
+      {"replace_file",
+       [](const std::string& d) { native().replace_file(d + "src/new.bin", d + "Sound.Bat"); }},
       {"PendingFile",
        [](const std::string& d) {
-         PendingFile p(d + "sound.bat");
+         PendingFile p(native(), d + "sound.bat");
          p.file().write("new", 3);
          p.commit();
        }},
@@ -388,7 +394,7 @@ TEST(FileNames, WrittenFileTakesTheVariantsName) {
 TEST(FileNames, PendingTempTakesAStaleVariant) {
   TempDir tmp;
   write_bytes(tmp.path() / "STAR.DAT.TMP", "stale");
-  PendingFile p(tmp.dir() + "STAR.DAT");
+  PendingFile p(native(), tmp.dir() + "STAR.DAT");
   EXPECT_EQ(p.temp_path(), tmp.dir() + "STAR.DAT.TMP");
 }
 
@@ -400,15 +406,15 @@ TEST(ReadOnly, OwnerWriteBitRefusesWritingEvenForRoot) {
   write_bytes(tmp.path() / "other.dat", "other");
   const std::string name = ro.string();
 
-  EXPECT_EQ(code_of([&] { File::open(name); }), 5);
-  EXPECT_EQ(code_of([&] { File::create(name); }), 5);
-  EXPECT_EQ(code_of([&] { File::create(tmp.dir() + "RO.DAT"); }), 5);  // through its variant too
-  EXPECT_FALSE(delete_file(name));
-  EXPECT_FALSE(copy_file(tmp.dir() + "other.dat", name));
-  EXPECT_EQ(code_of([&] { replace_file(tmp.dir() + "other.dat", name); }), 5);
+  EXPECT_EQ(code_of([&] { native().open(name); }), 5);
+  EXPECT_EQ(code_of([&] { native().create(name); }), 5);
+  EXPECT_EQ(code_of([&] { native().create(tmp.dir() + "RO.DAT"); }), 5);  // through its variant too
+  EXPECT_FALSE(native().delete_file(name));
+  EXPECT_FALSE(native().copy_file(tmp.dir() + "other.dat", name));
+  EXPECT_EQ(code_of([&] { native().replace_file(tmp.dir() + "other.dat", name); }), 5);
 
   EXPECT_EQ(read_bytes(ro), "kept");
-  EXPECT_TRUE(file_exists(name));
+  EXPECT_TRUE(native().file_exists(name));
   EXPECT_TRUE(test::fs::exists(tmp.path() / "other.dat"));
   EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"ro.dat", "other.dat"}));
 }
@@ -431,13 +437,13 @@ TEST(Listing, PlainVisibleFilesSortedByName) {
   const std::vector<std::string> expected = {"A.TXT", "_under", "a.txt", "b.txt", "ro.dat", "\xE9t\xE9.bin"};
   for (const std::string& folder :
        {data.string(), data.string() + "/", tmp.dir() + "DATA\\", tmp.dir() + "data"}) {
-    EXPECT_EQ(list_plain_files(folder), expected) << folder;
+    EXPECT_EQ(native().list_plain_files(folder), expected) << folder;
   }
 }
 
 TEST(Listing, EmptyFolderGivesNothing) {
   TempDir tmp;
-  EXPECT_TRUE(list_plain_files(tmp.dir()).empty());
+  EXPECT_TRUE(native().list_plain_files(tmp.dir()).empty());
 }
 
 TEST(Existence, OnlyRegularFilesExist) {
@@ -453,7 +459,7 @@ TEST(Existence, OnlyRegularFilesExist) {
       {"file", true},      {"FILE", true},     {"folder", false},     {"folder/", false}, {"link", true},
       {"dangling", false}, {"missing", false}, {"nodir/file", false}, {"file/x", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(file_exists(tmp.dir() + c.name), c.exists) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(native().file_exists(tmp.dir() + c.name), c.exists) << c.name;
 }
 
 TEST(Deletion, ReturnsWhetherTheFileWent) {
@@ -471,7 +477,7 @@ TEST(Deletion, ReturnsWhetherTheFileWent) {
     set_read_only(tmp.path() / "ro", true);
     test::fs::create_directory(tmp.path() / "folder");
     const auto before = names_in(tmp.path());
-    EXPECT_EQ(delete_file(tmp.dir() + c.name), c.deleted) << c.name;
+    EXPECT_EQ(native().delete_file(tmp.dir() + c.name), c.deleted) << c.name;
     auto after = before;
     if (c.deleted) after.erase("file");
     EXPECT_EQ(names_in(tmp.path()), after) << c.name;
@@ -499,7 +505,7 @@ TEST(Copying, ReplacesTheTargetOrReportsFalse) {
     write_bytes(tmp.path() / "old.bin", "an older and longer content");
     test::fs::create_directory(tmp.path() / "sub");
     const auto before = names_in(tmp.path());
-    EXPECT_EQ(copy_file(tmp.dir() + c.from, tmp.dir() + c.to), c.copied) << c.name;
+    EXPECT_EQ(native().copy_file(tmp.dir() + c.from, tmp.dir() + c.to), c.copied) << c.name;
     if (c.copied) {
       std::string target = std::string(c.to);
       std::replace(target.begin(), target.end(), '\\', '/');
@@ -521,8 +527,8 @@ TEST(Copying, AFailedReadLeavesNoPartialTarget) {
   // Reading this process's memory from address 0 fails with EIO.
   TempDir tmp;
   write_bytes(tmp.path() / "old.bin", "old");
-  EXPECT_FALSE(copy_file("/proc/self/mem", tmp.dir() + "old.bin"));
-  EXPECT_FALSE(copy_file("/proc/self/mem", tmp.dir() + "new.bin"));
+  EXPECT_FALSE(native().copy_file("/proc/self/mem", tmp.dir() + "old.bin"));
+  EXPECT_FALSE(native().copy_file("/proc/self/mem", tmp.dir() + "new.bin"));
   EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"old.bin"}));
   EXPECT_EQ(read_bytes(tmp.path() / "old.bin"), "old");
 }
@@ -535,7 +541,7 @@ TEST(Copying, TakesOverWhatAKilledCopyLeftBehind) {
   write_bytes(tmp.path() / "src.txt", "text");
   write_bytes(tmp.path() / "dst.txt.copy.tmp", "half a co");
   set_read_only(tmp.path() / "dst.txt.copy.tmp", true);
-  EXPECT_TRUE(copy_file(tmp.dir() + "src.txt", tmp.dir() + "dst.txt"));
+  EXPECT_TRUE(native().copy_file(tmp.dir() + "src.txt", tmp.dir() + "dst.txt"));
   EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"src.txt", "dst.txt"}));
   EXPECT_EQ(read_bytes(tmp.path() / "dst.txt"), "text");
 }
@@ -544,21 +550,21 @@ TEST(Copying, CarriesTheReadOnlyBitAsWindowsDoes) {
   TempDir tmp;
   write_bytes(tmp.path() / "src.txt", "text");
   set_read_only(tmp.path() / "src.txt", true);
-  EXPECT_TRUE(copy_file(tmp.dir() + "src.txt", tmp.dir() + "dst.txt"));
+  EXPECT_TRUE(native().copy_file(tmp.dir() + "src.txt", tmp.dir() + "dst.txt"));
   EXPECT_EQ(read_bytes(tmp.path() / "dst.txt"), "text");
-  EXPECT_EQ(code_of([&] { File::open(tmp.dir() + "dst.txt"); }), 5);
+  EXPECT_EQ(code_of([&] { native().open(tmp.dir() + "dst.txt"); }), 5);
 }
 
 TEST(Replacing, MovesTheFinishedFileOverTheTarget) {
   TempDir tmp;
   write_bytes(tmp.path() / "new.tmp", "new");
   write_bytes(tmp.path() / "target", "old");
-  replace_file(tmp.dir() + "new.tmp", tmp.dir() + "target");
+  native().replace_file(tmp.dir() + "new.tmp", tmp.dir() + "target");
   EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"target"}));
   EXPECT_EQ(read_bytes(tmp.path() / "target"), "new");
 
   write_bytes(tmp.path() / "second.tmp", "second");
-  replace_file(tmp.dir() + "SECOND.TMP", tmp.dir() + "fresh");  // no target yet
+  native().replace_file(tmp.dir() + "SECOND.TMP", tmp.dir() + "fresh");  // no target yet
   EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"target", "fresh"}));
   EXPECT_EQ(read_bytes(tmp.path() / "fresh"), "second");
 }
@@ -567,7 +573,7 @@ TEST(Pending, CommitReplacesTheTarget) {
   TempDir tmp;
   write_bytes(tmp.path() / "star.dat", "old archive, longer than the new one");
   {
-    PendingFile p(tmp.dir() + "star.dat");
+    PendingFile p(native(), tmp.dir() + "star.dat");
     EXPECT_EQ(p.temp_path(), tmp.dir() + "star.dat.tmp");
     p.file().write("new", 3);
     EXPECT_EQ(read_bytes(tmp.path() / "star.dat"), "old archive, longer than the new one");
@@ -581,7 +587,7 @@ TEST(Pending, WithoutCommitTheTargetStaysAndTheTempGoes) {
   TempDir tmp;
   write_bytes(tmp.path() / "star.dat", "old");
   try {
-    PendingFile p(tmp.dir() + "star.dat");
+    PendingFile p(native(), tmp.dir() + "star.dat");
     p.file().write("half", 4);
     throw EInOutError(kDiskFull);
   } catch (const EInOutError&) {
@@ -594,7 +600,7 @@ TEST(Pending, StaleTempIsReplaced) {
   TempDir tmp;
   write_bytes(tmp.path() / "star.dat.tmp", "stale leftovers of an earlier run");
   {
-    PendingFile p(tmp.dir() + "star.dat");
+    PendingFile p(native(), tmp.dir() + "star.dat");
     p.file().write("new", 3);
     p.commit();
   }
@@ -607,7 +613,7 @@ TEST(Pending, FailedCommitLeavesTheTargetAndRemovesTheTemp) {
   write_bytes(tmp.path() / "star.dat", "old");
   set_read_only(tmp.path() / "star.dat", true);
   {
-    PendingFile p(tmp.dir() + "star.dat");
+    PendingFile p(native(), tmp.dir() + "star.dat");
     p.file().write("new", 3);
     EXPECT_EQ(code_of([&] { p.commit(); }), 5);
   }
@@ -617,16 +623,16 @@ TEST(Pending, FailedCommitLeavesTheTargetAndRemovesTheTemp) {
 
 TEST(Pending, MissingFolderFailsAtOnce) {
   TempDir tmp;
-  EXPECT_EQ(code_of([&] { PendingFile p(tmp.dir() + "nodir/star.dat"); }), 3);
+  EXPECT_EQ(code_of([&] { PendingFile p(native(), tmp.dir() + "nodir/star.dat"); }), 3);
 }
 
 TEST(ProgramPath, IsTheRunningProgram) {
-  const std::string self = program_path();
+  const std::string self = native().program_path();
   ASSERT_FALSE(self.empty());
   EXPECT_EQ(self.front(), '/');
-  EXPECT_TRUE(file_exists(self));
+  EXPECT_TRUE(native().file_exists(self));
   EXPECT_EQ(test::fs::path(self).filename(), "unit_tests");
-  EXPECT_EQ(native_separator(), '/');
+  EXPECT_EQ(native().separator(), '/');
 }
 
 }  // namespace

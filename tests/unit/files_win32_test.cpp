@@ -33,37 +33,37 @@ TEST(Win32Files, CodesFromRealSituations) {
     std::function<void(const std::string&)> action;
     int code;
   } cases[] = {
-      {"open a missing file", [](const std::string& d) { File::open(d + "missing.dat"); }, 2},
-      {"open in a missing folder", [](const std::string& d) { File::open(d + "nodir\\x.dat"); }, 3},
-      {"create in a missing folder", [](const std::string& d) { File::create(d + "nodir/x.dat"); }, 3},
-      {"open a read-only file", [](const std::string& d) { File::open(d + "ro.dat"); }, 5},
-      {"create over a read-only file", [](const std::string& d) { File::create(d + "ro.dat"); }, 5},
-      {"open a folder", [](const std::string& d) { File::open(d + "sub"); }, 5},
-      {"a name Windows refuses", [](const std::string& d) { File::create(d + "a<b>.dat"); }, 123},
-      {"seek before the start", [](const std::string& d) { File::open(d + "plain.txt").seek(-1); }, 131},
+      {"open a missing file", [](const std::string& d) { native().open(d + "missing.dat"); }, 2},
+      {"open in a missing folder", [](const std::string& d) { native().open(d + "nodir\\x.dat"); }, 3},
+      {"create in a missing folder", [](const std::string& d) { native().create(d + "nodir/x.dat"); }, 3},
+      {"open a read-only file", [](const std::string& d) { native().open(d + "ro.dat"); }, 5},
+      {"create over a read-only file", [](const std::string& d) { native().create(d + "ro.dat"); }, 5},
+      {"open a folder", [](const std::string& d) { native().open(d + "sub"); }, 5},
+      {"a name Windows refuses", [](const std::string& d) { native().create(d + "a<b>.dat"); }, 123},
+      {"seek before the start", [](const std::string& d) { native().open(d + "plain.txt").seek(-1); }, 131},
       {"read beyond the end",
        [](const std::string& d) {
          char buffer[10];
-         File::open(d + "plain.txt").read(buffer, sizeof buffer);
+         native().open(d + "plain.txt").read(buffer, sizeof buffer);
        },
        100},
       {"write to a file held for reading only",
        [](const std::string& d) {
-         File text = File::open_text(d + "plain.txt");
-         File::open(d + "plain.txt");
+         File text = native().open_text(d + "plain.txt");
+         native().open(d + "plain.txt");
        },
        32},
       {"read only a file held for writing",
        [](const std::string& d) {
-         File held = File::open(d + "plain.txt");
-         File::open_text(d + "plain.txt");
+         File held = native().open(d + "plain.txt");
+         native().open_text(d + "plain.txt");
        },
        32},
-      {"list a missing folder", [](const std::string& d) { list_plain_files(d + "nodir\\"); }, 3},
+      {"list a missing folder", [](const std::string& d) { native().list_plain_files(d + "nodir\\"); }, 3},
       {"replace onto a read-only file",
-       [](const std::string& d) { replace_file(d + "plain.txt", d + "ro.dat"); }, 5},
+       [](const std::string& d) { native().replace_file(d + "plain.txt", d + "ro.dat"); }, 5},
       {"replace from a missing file",
-       [](const std::string& d) { replace_file(d + "missing", d + "plain.txt"); }, 2},
+       [](const std::string& d) { native().replace_file(d + "missing", d + "plain.txt"); }, 2},
   };
   for (const auto& c : cases) {
     TempDir tmp;
@@ -80,8 +80,8 @@ TEST(Win32Files, CodesFromRealSituations) {
 TEST(Win32Files, TwoOpenHandlesShareReadingAndWriting) {
   TempDir tmp;
   write_bytes(tmp.path() / "f.bin", "abcdef");
-  File a = File::open(tmp.dir() + "f.bin");
-  File b = File::open(tmp.dir() + "F.BIN");  // names are case-blind
+  File a = native().open(tmp.dir() + "f.bin");
+  File b = native().open(tmp.dir() + "F.BIN");  // names are case-blind
   b.seek(2);
   b.write("XY", 2);
   char got[6];
@@ -93,7 +93,7 @@ TEST(Win32Files, TwoOpenHandlesShareReadingAndWriting) {
 TEST(Win32Files, CountedReadKeepsTheUnfilledPart) {
   TempDir tmp;
   write_bytes(tmp.path() / "f.bin", "abc");
-  File f = File::open(tmp.dir() + "f.bin");
+  File f = native().open(tmp.dir() + "f.bin");
   char buffer[6] = {'1', '2', '3', '4', '5', '6'};
   EXPECT_EQ(f.read_some(buffer, sizeof buffer), 3u);
   EXPECT_EQ(std::string(buffer, 6), "abc456");
@@ -113,12 +113,14 @@ TEST(Win32Files, ListingLeavesOutHiddenSystemAndFolders) {
   set_attributes(tmp.dir() + "hidden.txt", FILE_ATTRIBUTE_HIDDEN);
   set_attributes(tmp.dir() + "system.txt", FILE_ATTRIBUTE_SYSTEM);
   set_attributes(tmp.dir() + "ro.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
-  EXPECT_EQ(list_plain_files(tmp.dir()), (std::vector<std::string>{"A.txt", "b.txt", "c", "ro.txt"}));
-  EXPECT_EQ(list_plain_files(tmp.path().string()), list_plain_files(tmp.dir()));  // no trailing separator
-  EXPECT_FALSE(delete_file(tmp.dir() + "ro.txt"));                                // read-only stays
-  EXPECT_TRUE(file_exists(tmp.dir() + "ro.txt"));
-  EXPECT_FALSE(file_exists(tmp.dir() + "folder"));
-  EXPECT_TRUE(file_exists(tmp.dir() + "B.TXT"));
+  EXPECT_EQ(native().list_plain_files(tmp.dir()),
+            (std::vector<std::string>{"A.txt", "b.txt", "c", "ro.txt"}));
+  EXPECT_EQ(native().list_plain_files(tmp.path().string()),
+            native().list_plain_files(tmp.dir()));           // no trailing separator
+  EXPECT_FALSE(native().delete_file(tmp.dir() + "ro.txt"));  // read-only stays
+  EXPECT_TRUE(native().file_exists(tmp.dir() + "ro.txt"));
+  EXPECT_FALSE(native().file_exists(tmp.dir() + "folder"));
+  EXPECT_TRUE(native().file_exists(tmp.dir() + "B.TXT"));
 }
 
 TEST(Win32Files, UnicodeAndAnsiNames) {
@@ -126,32 +128,32 @@ TEST(Win32Files, UnicodeAndAnsiNames) {
   const std::string czech =
       "Hv\xC4\x9B"
       "zdn\xC3\xA1 stezka.txt";  // "Hvězdná stezka.txt"
-  File::create(tmp.dir() + czech).write("cz", 2);
-  EXPECT_EQ(list_plain_files(tmp.dir()), std::vector<std::string>{czech});
+  native().create(tmp.dir() + czech).write("cz", 2);
+  EXPECT_EQ(native().list_plain_files(tmp.dir()), std::vector<std::string>{czech});
   EXPECT_EQ(read_bytes(tmp.path() / utf8_path(czech)), "cz");
 
   // Bytes that are no UTF-8 name the file the 8-bit API would name.
   const std::string ansi = "caf\xE9.dat";
-  File::create(tmp.dir() + ansi).write("old", 3);
-  EXPECT_TRUE(file_exists(tmp.dir() + ansi));
-  EXPECT_EQ(list_plain_files(tmp.dir()).size(), 2u);
+  native().create(tmp.dir() + ansi).write("old", 3);
+  EXPECT_TRUE(native().file_exists(tmp.dir() + ansi));
+  EXPECT_EQ(native().list_plain_files(tmp.dir()).size(), 2u);
   char buffer[3];
-  File::open(tmp.dir() + ansi).read(buffer, 3);
+  native().open(tmp.dir() + ansi).read(buffer, 3);
   EXPECT_EQ(std::string(buffer, 3), "old");
-  EXPECT_TRUE(delete_file(tmp.dir() + ansi));
+  EXPECT_TRUE(native().delete_file(tmp.dir() + ansi));
 }
 
 TEST(Win32Files, CopyAndReplace) {
   TempDir tmp;
   write_bytes(tmp.path() / "from", "new");
   write_bytes(tmp.path() / "to", "old content");
-  EXPECT_TRUE(copy_file(tmp.dir() + "from", tmp.dir() + "to"));
+  EXPECT_TRUE(native().copy_file(tmp.dir() + "from", tmp.dir() + "to"));
   EXPECT_EQ(read_bytes(tmp.path() / "to"), "new");
-  EXPECT_FALSE(copy_file(tmp.dir() + "missing", tmp.dir() + "to"));
+  EXPECT_FALSE(native().copy_file(tmp.dir() + "missing", tmp.dir() + "to"));
   write_bytes(tmp.path() / "next", "next");
-  replace_file(tmp.dir() + "next", tmp.dir() + "to");
+  native().replace_file(tmp.dir() + "next", tmp.dir() + "to");
   EXPECT_EQ(read_bytes(tmp.path() / "to"), "next");
-  EXPECT_FALSE(file_exists(tmp.dir() + "next"));
+  EXPECT_FALSE(native().file_exists(tmp.dir() + "next"));
 }
 
 TEST(Win32Folders, SubfoldersInPlayerOrderAndDrives) {
@@ -160,10 +162,10 @@ TEST(Win32Folders, SubfoldersInPlayerOrderAndDrives) {
   test::fs::create_directory(tmp.path() / "secret");
   set_attributes(tmp.dir() + "secret", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
   write_bytes(tmp.path() / "file", "x");
-  EXPECT_EQ(list_subfolders(tmp.dir()), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
-  EXPECT_EQ(code_of([&] { list_subfolders(tmp.dir() + "nodir"); }), 3);
-  EXPECT_TRUE(folder_exists(tmp.dir() + "beta"));
-  EXPECT_FALSE(folder_exists(tmp.dir() + "file"));
+  EXPECT_EQ(native().list_subfolders(tmp.dir()), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
+  EXPECT_EQ(code_of([&] { native().list_subfolders(tmp.dir() + "nodir"); }), 3);
+  EXPECT_TRUE(native().folder_exists(tmp.dir() + "beta"));
+  EXPECT_FALSE(native().folder_exists(tmp.dir() + "file"));
 
   const std::vector<std::string> drives = list_drives();
   ASSERT_FALSE(drives.empty());
@@ -172,20 +174,20 @@ TEST(Win32Folders, SubfoldersInPlayerOrderAndDrives) {
 }
 
 TEST(Win32Program, PathAndFolders) {
-  const std::string path = program_path();
+  const std::string path = native().program_path();
   ASSERT_GT(path.size(), 4u);
   EXPECT_EQ(_stricmp(path.substr(path.size() - 4).c_str(), ".exe"), 0) << path;
-  EXPECT_TRUE(file_exists(path));
-  const InstallerFolders folders = folders_of_program(path);
+  EXPECT_TRUE(native().file_exists(path));
+  const InstallerFolders folders = folders_of_program(path, '\\');
   EXPECT_EQ(folders.InstallerDir.back(), '\\');
   EXPECT_NE(folders.InstallerDir[folders.InstallerDir.size() - 2], '\\');
   EXPECT_EQ(folders.DataDir, folders.InstallerDir + "data\\");
 
   // A program at a drive's root: one backslash after the drive.
-  const InstallerFolders root = folders_of_program("d:\\star-cz.exe");
+  const InstallerFolders root = folders_of_program("d:\\star-cz.exe", '\\');
   EXPECT_EQ(root.InstallerDir, "d:\\");
   EXPECT_EQ(root.DataDir, "d:\\data\\");
-  EXPECT_EQ(native_separator(), '\\');
+  EXPECT_EQ(native().separator(), '\\');
 }
 
 }  // namespace

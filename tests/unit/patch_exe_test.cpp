@@ -44,7 +44,7 @@ class PatchExeTest : public ::testing::Test {
   }
   int run() {
     try {
-      PatchExe(exe_path(), installer_dir());
+      PatchExe(files::native(), exe_path(), installer_dir());
       return 0;
     } catch (const EInOutError& e) {
       return e.code();
@@ -202,7 +202,7 @@ TEST_F(PatchExeTest, MissingFolders) {
   EXPECT_EQ(run(), kInvalidFilename);
 
   try {
-    PatchExe(root_.dir() + "nogame\\star.exe", installer_dir());
+    PatchExe(files::native(), root_.dir() + "nogame\\star.exe", installer_dir());
     FAIL() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.code(), kInvalidFilename);
@@ -213,14 +213,14 @@ TEST_F(PatchExeTest, ErrorTextsAreThoseOfTheTable) {
   test::write_bytes(exe(), "0123");
   test::write_bytes(list(), "1.5\r\nA\r\n0\r\n");
   try {
-    PatchExe(exe_path(), installer_dir());
+    PatchExe(files::native(), exe_path(), installer_dir());
     FAIL() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_STREQ(e.what(), "Invalid numeric input");
   }
   test::write_bytes(list(), "5\r\nA\r\n0\r\n");
   try {
-    PatchExe(exe_path(), installer_dir());
+    PatchExe(files::native(), exe_path(), installer_dir());
     FAIL() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_STREQ(e.what(), "Read beyond end of file");
@@ -301,8 +301,8 @@ TEST_F(PatchExeTest, SmallCachesGiveTheSameResult) {
       test::write_bytes(list(), c.list);
       int error = 0;
       {
-        files::File exe_file = files::File::open(exe_path());
-        files::File list_file = files::File::open_text(list().string());
+        files::File exe_file = files::native().open(exe_path());
+        files::File list_file = files::native().open_text(list().string());
         PatchListReader reader(list_file, 5);
         BlockCache cache(exe_file, shape.block_size, shape.max_blocks);
         try {

@@ -24,7 +24,7 @@ struct Read {
 Read read_list(const std::string& bytes, std::size_t buffer_size = 64 * 1024) {
   TempDir dir;
   test::write_bytes(dir.path() / "star.txt", bytes);
-  files::File list = files::File::open_text(dir.dir() + "star.txt");
+  files::File list = files::native().open_text(dir.dir() + "star.txt");
   PatchListReader reader(list, buffer_size);
   Read result;
   try {
@@ -137,7 +137,7 @@ TEST(PatchListReader, InvalidPositionLines) {
 TEST(PatchListReader, InvalidPositionCarriesTheTableText) {
   TempDir dir;
   test::write_bytes(dir.path() / "star.txt", "1.5\r\nA\r\nB");
-  files::File list = files::File::open_text(dir.dir() + "star.txt");
+  files::File list = files::native().open_text(dir.dir() + "star.txt");
   PatchListReader reader(list);
   try {
     reader.next();
@@ -151,7 +151,7 @@ TEST(PatchListReader, InvalidPositionCarriesTheTableText) {
 TEST(PatchListReader, InvalidPositionIsRaisedAfterItsLineWasSkipped) {
   TempDir dir;
   test::write_bytes(dir.path() / "star.txt", "12ab 99\r\n7\r\nA\r\nB");
-  files::File list = files::File::open_text(dir.dir() + "star.txt");
+  files::File list = files::native().open_text(dir.dir() + "star.txt");
   PatchListReader reader(list);
   EXPECT_THROW(reader.next(), InvalidPosition);
   EXPECT_EQ(reader.line(), 2);

@@ -61,7 +61,7 @@ class Rebuild : public ::testing::Test {
   }
   void write_data(const std::string& name, const std::string& content) { write_bytes(data_ / name, content); }
 
-  void rebuild() { RebuildArchive(archive_.string(), data_dir(), progress_); }
+  void rebuild() { RebuildArchive(files::native(), archive_.string(), data_dir(), progress_); }
   std::string data_dir() const { return data_.string() + "/"; }
   std::string archive() const { return read_bytes(archive_); }
   bool temp_left() const { return fs::exists(fs::symlink_status(archive_.string() + ".tmp")); }
@@ -86,7 +86,7 @@ TEST_F(Rebuild, UnpackThenRebuildGivesTheArchiveBack) {
   const std::string original = builder.bytes('L', 0);
   write_bytes(archive_, original);
 
-  UnpackArchive(archive_.string(), data_dir(), progress_);
+  UnpackArchive(files::native(), archive_.string(), data_dir(), progress_);
   rebuild();
 
   const std::string rebuilt = archive();
@@ -109,7 +109,7 @@ TEST_F(Rebuild, TranslatedFilesMoveTheOffsets) {
   write_data("B.DAT", pattern(23456, 7));  // larger than the game's
   write_data("C.DAT", "short");            // smaller
 
-  UnpackArchive(archive_.string(), data_dir(), progress_);
+  UnpackArchive(files::native(), archive_.string(), data_dir(), progress_);
   rebuild();
 
   const std::string rebuilt = archive();

@@ -24,7 +24,7 @@ using test::write_bytes;
 
 std::vector<DirectoryEntry> walk_file(const fs::path& archive) {
   test::SlotStateGuard fresh;
-  files::File f = files::File::open_text(archive.string());
+  files::File f = files::native().open_text(archive.string());
   return walk_directory(read_directory_header(f));
 }
 
@@ -33,7 +33,7 @@ std::map<std::string, std::uintmax_t> unpack_sizes(const fs::path& archive, cons
   test::SlotStateGuard fresh;
   test::RecordingProgress progress;
   fs::create_directories(data);
-  UnpackArchive(archive.string(), data.string() + "/", progress);
+  UnpackArchive(files::native(), archive.string(), data.string() + "/", progress);
   std::map<std::string, std::uintmax_t> sizes;
   for (const auto& e : fs::directory_iterator(data)) {
     const std::string name = e.path().filename().string();
@@ -145,7 +145,7 @@ TEST(DirectoryWalkDetails, HeaderIsTheStarCzeLayout) {
   test::TempDir tmp;
   const std::string bytes = ArchiveBuilder().entry("A", "q").bytes(0x11, 0x99);
   write_bytes(tmp.path() / "a", bytes);
-  files::File f = files::File::open_text((tmp.path() / "a").string());
+  files::File f = files::native().open_text((tmp.path() / "a").string());
   const std::vector<std::uint8_t> header = read_directory_header(f);
   ASSERT_EQ(header.size(), static_cast<std::size_t>(kDataStart));
   EXPECT_EQ(header[0], 0x11);

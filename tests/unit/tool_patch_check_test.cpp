@@ -21,7 +21,7 @@ Bytes bytes_of(const std::string& s) {
 PatchCheck check(const std::string& list, Bytes& exe) {
   test::TempDir tmp;
   test::write_bytes(tmp.path() / "star.txt", list);
-  files::File f = files::File::open_text((tmp.path() / "star.txt").string());
+  files::File f = files::native().open_text((tmp.path() / "star.txt").string());
   return check_patch_list(f, exe);
 }
 

@@ -28,7 +28,7 @@ Bytes install(const Bytes& original, const std::string& list) {
   fs::create_directories(tmp.path() / "alone");
   test::write_bytes(tmp.path() / "alone" / "star.txt", list);
   test::write_bytes(tmp.path() / "star.exe", as_string(original));
-  PatchExe((tmp.path() / "star.exe").string(), tmp.dir());
+  PatchExe(files::native(), (tmp.path() / "star.exe").string(), tmp.dir());
   const std::string out = test::read_bytes(tmp.path() / "star.exe");
   return Bytes(out.begin(), out.end());
 }

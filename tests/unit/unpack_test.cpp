@@ -40,7 +40,7 @@ class Unpack : public ::testing::Test {
   }
 
   void write_archive(const std::string& bytes) { write_bytes(archive_, bytes); }
-  void unpack() { UnpackArchive(archive_.string(), data_dir(), progress_); }
+  void unpack() { UnpackArchive(files::native(), archive_.string(), data_dir(), progress_); }
   std::string data_dir() const { return data_.string() + "/"; }
   std::string data_file(const std::string& name) const { return read_bytes(data_ / name); }
 

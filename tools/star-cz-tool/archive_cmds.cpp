@@ -91,9 +91,9 @@ int run_archive_list(const std::string& archive, bool as_json) {
 int run_archive_extract(const std::string& archive_path, const std::string& dir_in) {
   const std::string dir = as_folder(dir_in);
   const ArchiveView view = about(archive_path, [&] { return read_archive_view(archive_path); });
-  about(dir_in, [&] { return files::list_plain_files(dir); });  // the folder must be there
+  about(dir_in, [&] { return files::native().list_plain_files(dir); });  // the folder must be there
 
-  files::File archive = about(archive_path, [&] { return files::File::open_text(archive_path); });
+  files::File archive = about(archive_path, [&] { return files::native().open_text(archive_path); });
   std::vector<std::uint8_t> buffer(kCopyPiece);
   std::size_t extracted = 0, again = 0, kept = 0, failed = 0;
   for (const SlotView& s : view.slots) {
@@ -106,7 +106,7 @@ int run_archive_extract(const std::string& archive_path, const std::string& dir_
       continue;
     }
     const std::string path = dir + e.name;
-    if (files::file_exists(path)) {
+    if (files::native().file_exists(path)) {
       // The unpacking keeps a file that is there: an earlier slot's, or one already in the folder.
       if (s.first_slot >= 0) {
         ++again;
@@ -117,7 +117,7 @@ int run_archive_extract(const std::string& archive_path, const std::string& dir_
       continue;
     }
     about(path, [&] {
-      files::File target = files::File::create(path);
+      files::File target = files::native().create(path);
       copy_entry(archive, target, kDataStart + std::int64_t{e.offset}, e.length, buffer);
       target.close();
     });

@@ -18,7 +18,7 @@ std::string bad_name_reason(const std::string& name) {
 
 ArchiveView read_archive_view(const std::string& archive_path) {
   ArchiveView view;
-  files::File archive = files::File::open_text(archive_path);
+  files::File archive = files::native().open_text(archive_path);
   view.archive_size = archive.size();
   const std::vector<std::uint8_t> header = read_directory_header(archive);
   archive.close();

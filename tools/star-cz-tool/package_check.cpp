@@ -250,14 +250,14 @@ void report_archive(Report& r, const ArchiveView& view, const InstallPlan& plan,
 
 void report_patches(Report& r, const std::string& list_path, const std::string& exe_path) {
   r.line("Patch list alone/star.txt against star.exe:");
-  const bool have_list = files::file_exists(list_path);
-  const bool have_exe = files::file_exists(exe_path);
+  const bool have_list = files::native().file_exists(list_path);
+  const bool have_exe = files::native().file_exists(exe_path);
   if (!have_list) r.problem("alone/star.txt is missing from the package");
   if (!have_exe) r.problem("star.exe is missing from the game folder");
   if (!have_list || !have_exe) return;
   std::vector<std::uint8_t> exe = about(exe_path, [&] { return read_whole_file(exe_path); });
   const PatchCheck check = about(list_path, [&] {
-    files::File list = files::File::open_text(list_path);
+    files::File list = files::native().open_text(list_path);
     return check_patch_list(list, exe);
   });
   r.text += indent(format_patch_check(check));
@@ -277,7 +277,7 @@ void report_patches(Report& r, const std::string& list_path, const std::string& 
 void report_extras(Report& r, const std::string& package) {
   std::string present;
   for (const char* name : kExtraFiles) {
-    if (files::file_exists(package + "alone" + files::native_separator() + name)) {
+    if (files::native().file_exists(package + "alone" + files::native().separator() + name)) {
       present += std::string(present.empty() ? "" : ", ") + name;
     } else {
       r.problem(std::string("alone/") + name + " is missing from the package");
@@ -291,7 +291,7 @@ void report_extras(Report& r, const std::string& package) {
 int check_package(const std::string& package_dir, const std::string& game_dir, std::string& out) {
   const std::string package = as_folder(package_dir);
   const std::string game = as_folder(game_dir);
-  const char sep = files::native_separator();
+  const char sep = files::native().separator();
   Report r;
   r.line("Package: " + package);
   r.line("Game:    " + game);
@@ -302,9 +302,9 @@ int check_package(const std::string& package_dir, const std::string& game_dir, s
   std::vector<DataFile> data_files;
   bool have_data = true;
   try {
-    for (const std::string& name : files::list_plain_files(data_dir)) {
+    for (const std::string& name : files::native().list_plain_files(data_dir)) {
       const std::int64_t size =
-          about(data_dir + name, [&] { return files::File::open_text(data_dir + name).size(); });
+          about(data_dir + name, [&] { return files::native().open_text(data_dir + name).size(); });
       data_files.push_back({name, size});
     }
   } catch (const EInOutError& e) {
@@ -317,7 +317,7 @@ int check_package(const std::string& package_dir, const std::string& game_dir, s
   }
 
   // A section that cannot read its files says so and the others still run.
-  if (!files::file_exists(archive_path)) {
+  if (!files::native().file_exists(archive_path)) {
     r.problem("the game folder has no data/star.dat: the installer would ask for the right folder");
   } else if (have_data) {
     try {

@@ -198,7 +198,7 @@ std::string format_patch_check(const PatchCheck& check) {
 int run_patch_check(const std::string& list_path, const std::string& exe_path) {
   std::vector<std::uint8_t> exe = about(exe_path, [&] { return read_whole_file(exe_path); });
   const PatchCheck check = about(list_path, [&] {
-    files::File list = files::File::open_text(list_path);
+    files::File list = files::native().open_text(list_path);
     return check_patch_list(list, exe);
   });
   write_out(stdout, format_patch_check(check));

@@ -128,7 +128,7 @@ int run_patch_make(const std::string& original_path, const std::string& translat
   const std::string target =
       output.empty() ? temp_folder() + "star-cz-tool-" + std::to_string(std::random_device{}()) + ".txt"
                      : output;
-  files::PendingFile pending(target);
+  files::PendingFile pending(files::native(), target);
   pending.file().write(made.text.data(), made.text.size());
   if (!reproduces(pending.file(), original, translated)) {
     std::fprintf(stderr, "star-cz-tool: the list read back does not reproduce %s; no list written\n",

@@ -10,7 +10,7 @@
 namespace starcz::tool {
 
 std::vector<std::uint8_t> read_whole_file(const std::string& path) {
-  files::File file = files::File::open_text(path);
+  files::File file = files::native().open_text(path);
   const std::int64_t size = file.size();
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   if (!bytes.empty()) file.read(bytes.data(), bytes.size());
@@ -20,7 +20,7 @@ std::vector<std::uint8_t> read_whole_file(const std::string& path) {
 
 std::string as_folder(const std::string& dir) {
   if (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) return dir;
-  return dir + files::native_separator();
+  return dir + files::native().separator();
 }
 
 std::string printable(const std::string& bytes) {

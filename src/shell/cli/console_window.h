@@ -21,9 +21,6 @@ class ConsoleWindow : public WindowOps {
   void disable_folder_button() override {}
   void disable_start_button() override {}
   void show_message(const std::string& text) override;
-  std::vector<std::string> list_plain_files(const std::string& folder) override {
-    return files::list_plain_files(folder);
-  }
   // Ends a progress line drawn on the terminal before other text follows.
   void end_progress_line();
 

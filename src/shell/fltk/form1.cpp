@@ -14,6 +14,7 @@
 #include "shell/fltk/form2.h"
 #include "shell/fltk/push_button.h"
 #include "shell/fltk/segmented_progress.h"
+#include "shell/start.h"
 #include "shell/texts.h"
 
 namespace starcz::fltk {
@@ -27,8 +28,8 @@ int percent_of(int position, int max) {
 
 }  // namespace
 
-TForm1::TForm1(BoxFn box, std::optional<InstallerFolders> folders)
-    : window(374, 113, texts::kMainCaption), box_(std::move(box)), folders_(std::move(folders)) {
+TForm1::TForm1(BoxFn box, std::optional<InstallerFolders> folders, files::FileSystem& fs)
+    : window(374, 113, texts::kMainCaption), box_(std::move(box)), folders_(std::move(folders)), fs_(fs) {
   window.iconlabel(texts::kApplicationTitle);  // the task bar's name for the program
   window.xclass("star-cz");
   Label1 = new AutoLabel(24, 16, texts::kReady);
@@ -68,15 +69,8 @@ void TForm1::show() {
 }
 
 void TForm1::Button1Click() {
-  try {
-    if (folders_) {
-      run_install(GameDir, *folders_, *this);
-    } else {
-      run_install(GameDir, *this);
-    }
-  } catch (const std::exception& e) {
-    box_(BoxKind::Error, error_box_text(e.what()));
-  }
+  const StartOutcome outcome = press_start(fs_, GameDir, *this, folders_);
+  if (outcome.error) box_(BoxKind::Error, *outcome.error);
 }
 
 void TForm1::Button2Click() {
@@ -130,10 +124,6 @@ void TForm1::disable_start_button() {
 
 void TForm1::show_message(const std::string& text) {
   box_(BoxKind::Message, text);
-}
-
-std::vector<std::string> TForm1::list_plain_files(const std::string& folder) {
-  return files::list_plain_files(folder);
 }
 
 }  // namespace starcz::fltk

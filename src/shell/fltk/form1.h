@@ -31,7 +31,8 @@ class TForm1 : public WindowOps {
  public:
   // folders: the installer's folders for tests; by default they come from
   // the running program at every Start.
-  explicit TForm1(BoxFn box, std::optional<InstallerFolders> folders = std::nullopt);
+  explicit TForm1(BoxFn box, std::optional<InstallerFolders> folders = std::nullopt,
+                  files::FileSystem& fs = files::native());
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
@@ -52,7 +53,6 @@ class TForm1 : public WindowOps {
   void disable_folder_button() override;
   void disable_start_button() override;
   void show_message(const std::string& text) override;
-  std::vector<std::string> list_plain_files(const std::string& folder) override;
 
   Fl_Double_Window window;
   AutoLabel* Label1;
@@ -69,6 +69,7 @@ class TForm1 : public WindowOps {
 
   BoxFn box_;
   std::optional<InstallerFolders> folders_;
+  files::FileSystem& fs_;
   int max_ = 100;
   int position_ = 0;
   int shown_percent_ = 0;

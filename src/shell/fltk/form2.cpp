@@ -9,7 +9,7 @@
 #include <exception>
 
 #include "files/errors.h"
-#include "files/folders.h"
+#include "files/files.h"
 #include "shell/fltk/application.h"
 #include "shell/fltk/folder_list.h"
 #include "shell/fltk/folder_paths.h"
@@ -69,7 +69,7 @@ TForm2::TForm2(const std::string& start_folder, BoxFn box, std::vector<std::stri
 bool TForm2::open_folder_quietly(const std::string& folder) {
   try {
     const std::string f = folder_chain(folder).back();
-    show_list(f, files::list_subfolders(f));
+    show_list(f, files::native().list_subfolders(f));
     return true;
   } catch (const std::exception&) {
     return false;
@@ -80,7 +80,7 @@ bool TForm2::open_folder(const std::string& folder) {
   std::vector<std::string> subfolders;
   const std::string f = folder_chain(folder).back();
   try {
-    subfolders = files::list_subfolders(f);
+    subfolders = files::native().list_subfolders(f);
   } catch (const std::exception& e) {
     box_(BoxKind::Error, error_box_text(e.what()));
     return false;

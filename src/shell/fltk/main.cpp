@@ -2,7 +2,7 @@
 // hidden folder dialog Form2, then the event loop until Form1 closes.
 #include <FL/Fl.H>
 
-#include "files/folders.h"
+#include "files/files.h"
 #include "shell/fltk/application.h"
 #include "shell/fltk/form1.h"
 #include "shell/fltk/form2.h"
@@ -12,7 +12,7 @@ int main() {
   using namespace starcz::fltk;
   init_application();
   TForm1 Form1(show_box);
-  TForm2 Form2(starcz::files::current_folder(), show_box);
+  TForm2 Form2(starcz::files::native().current_folder(), show_box);
   Form1.Form2 = &Form2;
   Form1.show();
   return Fl::run();

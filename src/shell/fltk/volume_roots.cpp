@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "files/folders.h"
+#include "files/files.h"
 #include "shell/fltk/folder_paths.h"
 
 namespace starcz::fltk {
@@ -22,7 +22,7 @@ std::string environment(const char* name) {
 
 std::vector<std::string> file_system_roots(const std::string& home, const std::string& user) {
   std::vector<std::string> roots{"/"};
-  if (!home.empty() && home[0] == '/' && files::folder_exists(home)) {
+  if (!home.empty() && home[0] == '/' && files::native().folder_exists(home)) {
     add_once(roots, folder_chain(home).back());
   }
   std::vector<std::string> bases{"/media"};
@@ -33,9 +33,9 @@ std::vector<std::string> file_system_roots(const std::string& home, const std::s
   bases.push_back("/mnt");
   bases.push_back("/Volumes");
   for (const std::string& base : bases) {
-    if (!files::folder_exists(base)) continue;
+    if (!files::native().folder_exists(base)) continue;
     try {
-      for (const std::string& name : files::list_subfolders(base)) {
+      for (const std::string& name : files::native().list_subfolders(base)) {
         const std::string volume = base + "/" + name;
         // /media/USER holds volumes; it is no volume itself.
         if (std::find(bases.begin(), bases.end(), volume) == bases.end()) add_once(roots, volume);

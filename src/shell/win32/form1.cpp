@@ -7,7 +7,7 @@
 
 #include "files/files.h"
 #include "files/wide_win32.h"
-#include "shell/sequence.h"
+#include "shell/start.h"
 #include "shell/texts.h"
 #include "shell/win32/ui.h"
 
@@ -120,11 +120,8 @@ LRESULT Form1::handle(UINT message, WPARAM wparam, LPARAM lparam) {
 void Form1::Button1Click() {
   // The whole sequence runs here, on this thread; it repaints by itself and
   // takes no input until it ends.
-  try {
-    run_install(GameDir, *this);
-  } catch (const std::exception& e) {
-    error_box(hwnd_, e.what());
-  }
+  const StartOutcome outcome = press_start(files::native(), GameDir, *this);
+  if (outcome.error) error_box(hwnd_, *outcome.error);
 }
 
 void Form1::Button2Click() {
@@ -169,10 +166,6 @@ void Form1::disable_start_button() {
 }
 void Form1::show_message(const std::string& text) {
   message_box(hwnd_, text);
-}
-
-std::vector<std::string> Form1::list_plain_files(const std::string& folder) {
-  return files::list_plain_files(folder);
 }
 
 }  // namespace starcz::win32

@@ -31,7 +31,6 @@ class Form1 : public WindowOps {
   void disable_folder_button() override;
   void disable_start_button() override;
   void show_message(const std::string& text) override;
-  std::vector<std::string> list_plain_files(const std::string& folder) override;
 
  private:
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "files/files.h"
 #include "files/folders.h"
 #include "files/wide_win32.h"
 #include "shell/texts.h"
@@ -92,7 +93,7 @@ void Form2::create(HWND owner) {
   layout(dpi_of(hwnd_));
 
   fill_drives();
-  std::string start = files::current_folder();
+  std::string start = files::native().current_folder();
   if (!enter(start)) {
     current_ = start;  // shown as a bare chain; a later opening can still move on
   }
@@ -126,7 +127,7 @@ void Form2::fill_drives() {
 bool Form2::enter(const std::string& folder) {
   std::vector<std::string> subfolders;
   try {
-    subfolders = files::list_subfolders(folder);
+    subfolders = files::native().list_subfolders(folder);
   } catch (const std::exception& e) {
     error_box(hwnd_, e.what());
     return false;

@@ -1,0 +1,46 @@
+#include "archive/entry_name.h"
+
+#include <cstring>
+
+namespace starcz {
+namespace {
+
+bool same_ascii_case_blind(const std::string& a, const char* b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char c = a[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+// Windows opens these as devices in any folder, with any extension.
+bool is_device_name(const std::string& name) {
+  std::string stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (same_ascii_case_blind(stem, device)) return true;
+  }
+  if (stem.size() == 4 && stem[3] >= '0' && stem[3] <= '9') {
+    const std::string port = stem.substr(0, 3);
+    return same_ascii_case_blind(port, "COM") || same_ascii_case_blind(port, "LPT");
+  }
+  return false;
+}
+
+}  // namespace
+
+const char* entry_name_problem(const std::string& name) {
+  if (name.empty()) return "the name is empty";
+  for (unsigned char c : name) {
+    if (c < 32) return "the name holds a control byte";
+    if (std::strchr("\\/:*?\"<>|", c) != nullptr) return "the name holds one of \\ / : * ? \" < > |";
+  }
+  if (name == "." || name == "..") return "the name is \".\" or \"..\"";
+  if (name.back() == '.' || name.back() == ' ') return "the name ends in a dot or a blank";
+  if (is_device_name(name)) return "the name is a Windows device name";
+  return nullptr;
+}
+
+}  // namespace starcz

@@ -1,0 +1,108 @@
+// The portable half of the seam: File's full forms and bookkeeping, the
+// sorted listings, and the pending file, the same over every FileSystem.
+#include <algorithm>
+#include <utility>
+
+#include "files/files.h"
+
+namespace starcz::files {
+
+void File::read(void* buffer, std::size_t count) {
+  if (read_some(buffer, count) != count) throw EInOutError(kReadBeyondEnd);
+}
+
+void File::write(const void* buffer, std::size_t count) {
+  if (write_some(buffer, count) != count) throw EInOutError(kDiskFull);
+}
+
+std::size_t File::read_some(void* buffer, std::size_t count) {
+  const std::size_t done = handle_->read_some(buffer, count);
+  position_ += static_cast<std::int64_t>(done);
+  return done;
+}
+
+std::size_t File::write_some(const void* buffer, std::size_t count) {
+  const std::size_t done = handle_->write_some(buffer, count);
+  position_ += static_cast<std::int64_t>(done);
+  return done;
+}
+
+void File::seek(std::int64_t position) {
+  position_ = handle_->seek(position);
+}
+
+std::int64_t File::size() {
+  return handle_->size();
+}
+
+bool File::eof() {
+  return position_ >= handle_->size();
+}
+
+void File::flush() {
+  handle_->flush();
+}
+
+void File::start_writeback() {
+  handle_->start_writeback();
+}
+
+void File::close() {
+  if (!handle_) return;
+  // Gone whatever close() says: a failed close must not be retried by the destructor.
+  const std::unique_ptr<FileHandle> closing = std::move(handle_);
+  closing->close();
+}
+
+std::vector<std::string> FileSystem::list_plain_files(const std::string& folder) {
+  std::vector<std::string> names = plain_file_names(folder);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> FileSystem::list_subfolders(const std::string& folder) {
+  std::vector<std::string> names = subfolder_names(folder);
+  sort_for_players(names);
+  return names;
+}
+
+namespace {
+
+std::string folded(std::string name) {
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
+}
+
+}  // namespace
+
+// Case-blind first, so "Games" and "games" sit together; byte order breaks ties.
+void sort_for_players(std::vector<std::string>& names) {
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const std::string fa = folded(a), fb = folded(b);
+    return fa != fb ? fa < fb : a < b;
+  });
+}
+
+PendingFile::PendingFile(FileSystem& fs, const std::string& target) : fs_(fs), target_(target) {
+  // A temporary file left by an earlier failed run is simply emptied.
+  file_ = fs_.create(target + ".tmp");
+  file_.start_writeback();  // the commit flushes it: start early
+  temp_path_ = file_.path();
+}
+
+PendingFile::~PendingFile() {
+  if (committed_) return;
+  { File closing = std::move(file_); }  // closed before the delete, as Windows needs
+  fs_.delete_file(temp_path_);
+}
+
+void PendingFile::commit() {
+  file_.flush();
+  file_.close();
+  fs_.replace_file(temp_path_, target_);
+  committed_ = true;
+}
+
+}  // namespace starcz::files

@@ -1,0 +1,328 @@
+// The in-memory FileSystem (see memory_files.h). Error codes follow the
+// POSIX backend: a missing file 2, a missing folder on the way 3, a folder
+// opened as a file or a read-only file written 5.
+#include "files/memory_files.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace starcz::files {
+namespace {
+
+#ifdef _WIN32
+constexpr int kNegativeSeek = 131;
+#else
+constexpr int kNegativeSeek = 22;
+#endif
+
+std::string folded(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// "/" and "\" separate; "." and ".." are resolved by the names alone.
+std::vector<std::string> components(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string part;
+  auto flush = [&] {
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    part.clear();
+  };
+  for (char c : path) {
+    if (c == '/' || c == '\\') {
+      flush();
+    } else {
+      part += c;
+    }
+  }
+  flush();
+  return parts;
+}
+
+}  // namespace
+
+struct Data {
+  std::string bytes;
+  bool linked = true;  // still named in a folder, so it counts against the quota
+};
+
+struct MemoryFileSystem::Node {
+  std::string name;
+  bool folder = false;
+  bool read_only = false;
+  std::shared_ptr<Data> data;                             // files
+  std::map<std::string, std::unique_ptr<Node>> children;  // folders, by folded name
+};
+
+struct MemoryFileSystem::Found {
+  Node* parent = nullptr;  // the folder that holds or would hold the name
+  Node* node = nullptr;    // nullptr: not there
+  std::string name;        // as given, or as it stands when found
+  std::string path;        // "/" + the names on the way
+  int error = 0;           // 0 when there, 2 when only the name is missing, 3 when a folder is
+};
+
+MemoryFileSystem::MemoryFileSystem() : root_(std::make_unique<Node>()) {
+  root_->folder = true;
+}
+
+MemoryFileSystem::~MemoryFileSystem() = default;
+
+MemoryFileSystem::Found MemoryFileSystem::find(const std::string& path) {
+  const std::vector<std::string> parts = components(path);
+  Found f;
+  f.node = root_.get();
+  f.path = "/";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (f.node == nullptr || !f.node->folder) {
+      f.error = 3;
+      f.node = nullptr;
+      f.name = parts.back();
+      return f;
+    }
+    f.parent = f.node;
+    const auto at = f.node->children.find(folded(parts[i]));
+    f.node = at == f.node->children.end() ? nullptr : at->second.get();
+    f.name = f.node != nullptr ? f.node->name : parts[i];
+    if (f.path.size() > 1) f.path += '/';
+    f.path += f.name;
+    if (f.node == nullptr && i + 1 < parts.size()) {
+      f.error = 3;
+      return f;
+    }
+  }
+  if (f.node == nullptr) f.error = 2;
+  return f;
+}
+
+void MemoryFileSystem::make_folder(const std::string& path) {
+  Node* at = root_.get();
+  for (const std::string& part : components(path)) {
+    auto& slot = at->children[folded(part)];
+    if (!slot) {
+      slot = std::make_unique<Node>();
+      slot->name = part;
+      slot->folder = true;
+    }
+    if (!slot->folder) throw EInOutError(kInvalidFilename);
+    at = slot.get();
+  }
+}
+
+void MemoryFileSystem::put(const std::string& path, std::string content) {
+  const std::vector<std::string> parts = components(path);
+  std::string folder;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) folder += "/" + parts[i];
+  make_folder(folder);
+  File f = create(path);
+  f.write(content.data(), content.size());
+}
+
+void MemoryFileSystem::set_read_only(const std::string& path, bool read_only) {
+  const Found f = find(path);
+  if (f.node == nullptr) throw EInOutError(f.error);
+  f.node->read_only = read_only;
+}
+
+std::string MemoryFileSystem::content(const std::string& path) {
+  const Found f = find(path);
+  if (f.node == nullptr || f.node->folder) throw EInOutError(kFileNotFound);
+  return f.node->data->bytes;
+}
+
+bool MemoryFileSystem::read_only(const std::string& path) {
+  const Found f = find(path);
+  return f.node != nullptr && f.node->read_only;
+}
+
+std::vector<std::string> MemoryFileSystem::all_files(const std::string& folder) {
+  std::vector<std::string> out;
+  const Found f = find(folder);
+  if (f.node == nullptr || !f.node->folder) return out;
+  struct Walk {
+    static void go(const Node& n, const std::string& prefix, std::vector<std::string>& out) {
+      for (const auto& [key, child] : n.children) {
+        if (child->folder) {
+          go(*child, prefix + child->name + "/", out);
+        } else {
+          out.push_back(prefix + child->name);
+        }
+      }
+    }
+  };
+  Walk::go(*f.node, "", out);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class MemoryHandle final : public FileHandle {
+ public:
+  MemoryHandle(MemoryFileSystem& fs, std::shared_ptr<Data> data, bool writable)
+      : fs_(fs), data_(std::move(data)), writable_(writable) {}
+
+  std::size_t read_some(void* buffer, std::size_t count) override {
+    const std::string& bytes = data_->bytes;
+    const std::int64_t size = static_cast<std::int64_t>(bytes.size());
+    const std::size_t n = pos_ >= size ? 0 : std::min(count, static_cast<std::size_t>(size - pos_));
+    if (n > 0) std::memcpy(buffer, bytes.data() + pos_, n);
+    pos_ += static_cast<std::int64_t>(n);
+    return n;
+  }
+
+  std::size_t write_some(const void* buffer, std::size_t count) override {
+    if (!writable_) throw EInOutError(kAccessDenied);
+    std::string& bytes = data_->bytes;
+    const std::int64_t size = static_cast<std::int64_t>(bytes.size());
+    std::int64_t n = static_cast<std::int64_t>(count);
+    if (data_->linked) {
+      // The file may grow by what is left of the quota.
+      const std::int64_t max_end = size + std::max<std::int64_t>(0, fs_.quota_ - fs_.used_);
+      n = std::clamp<std::int64_t>(max_end - pos_, 0, n);
+    }
+    if (n == 0) return 0;
+    const std::int64_t end = pos_ + n;
+    if (end > size) {
+      if (data_->linked) fs_.used_ += end - size;
+      bytes.resize(static_cast<std::size_t>(end), '\0');
+    }
+    std::memcpy(bytes.data() + pos_, buffer, static_cast<std::size_t>(n));
+    pos_ = end;
+    return static_cast<std::size_t>(n);
+  }
+
+  std::int64_t seek(std::int64_t position) override {
+    if (position < 0) throw EInOutError(kNegativeSeek);
+    return pos_ = position;
+  }
+
+  std::int64_t size() override { return static_cast<std::int64_t>(data_->bytes.size()); }
+  void flush() override {}
+  void close() override {}
+
+ private:
+  MemoryFileSystem& fs_;
+  std::shared_ptr<Data> data_;
+  bool writable_;
+  std::int64_t pos_ = 0;
+};
+
+File MemoryFileSystem::open_node(const std::string& path, bool create, bool writable) {
+  Found f = find(path);
+  if (f.node != nullptr) {
+    if (f.node->folder) throw EInOutError(kAccessDenied);
+    if (writable && f.node->read_only) throw EInOutError(kAccessDenied);
+    if (create) {
+      used_ -= static_cast<std::int64_t>(f.node->data->bytes.size());
+      f.node->data->bytes.clear();
+    }
+  } else if (!create || f.error != kFileNotFound) {
+    throw EInOutError(f.error);
+  } else {
+    auto node = std::make_unique<Node>();
+    node->name = f.name;
+    node->data = std::make_shared<Data>();
+    f.node = node.get();
+    f.parent->children[folded(f.name)] = std::move(node);
+  }
+  return File(std::make_unique<MemoryHandle>(*this, f.node->data, writable), f.path);
+}
+
+File MemoryFileSystem::open(const std::string& path) {
+  return open_node(path, false, true);
+}
+
+File MemoryFileSystem::create(const std::string& path) {
+  return open_node(path, true, true);
+}
+
+File MemoryFileSystem::open_text(const std::string& path) {
+  return open_node(path, false, false);
+}
+
+bool MemoryFileSystem::file_exists(const std::string& path) {
+  const Found f = find(path);
+  return f.node != nullptr && !f.node->folder;
+}
+
+bool MemoryFileSystem::delete_file(const std::string& path) {
+  const Found f = find(path);
+  if (f.node == nullptr || f.node->folder || f.node->read_only) return false;
+  used_ -= static_cast<std::int64_t>(f.node->data->bytes.size());
+  f.node->data->linked = false;
+  f.parent->children.erase(folded(f.name));
+  return true;
+}
+
+bool MemoryFileSystem::copy_file(const std::string& from, const std::string& to) {
+  const Found source = find(from);
+  if (source.node == nullptr || source.node->folder) return false;
+  const Found target = find(to);
+  if (target.node != nullptr && (target.node->folder || target.node->read_only)) return false;
+  if (target.node == nullptr && target.error != kFileNotFound) return false;
+  const std::int64_t old_size = target.node ? static_cast<std::int64_t>(target.node->data->bytes.size()) : 0;
+  const std::int64_t new_size = static_cast<std::int64_t>(source.node->data->bytes.size());
+  if (used_ - old_size + new_size > quota_) return false;
+  auto node = std::make_unique<Node>();
+  node->name = target.name;
+  node->read_only = source.node->read_only;  // like CopyFile, the source's read-only bit
+  node->data = std::make_shared<Data>(Data{source.node->data->bytes, true});
+  if (target.node != nullptr) target.node->data->linked = false;
+  used_ += new_size - old_size;
+  target.parent->children[folded(target.name)] = std::move(node);
+  return true;
+}
+
+void MemoryFileSystem::replace_file(const std::string& from, const std::string& to) {
+  const Found source = find(from);
+  if (source.node == nullptr) throw EInOutError(source.error);
+  const Found target = find(to);
+  if (target.node == source.node) return;
+  if (target.node != nullptr && (target.node->folder || target.node->read_only)) {
+    throw EInOutError(kAccessDenied);
+  }
+  if (target.node == nullptr && target.error != kFileNotFound) throw EInOutError(target.error);
+  std::unique_ptr<Node> moving = std::move(source.parent->children[folded(source.name)]);
+  source.parent->children.erase(folded(source.name));
+  if (target.node != nullptr) {
+    used_ -= static_cast<std::int64_t>(target.node->data->bytes.size());
+    target.node->data->linked = false;
+  }
+  moving->name = target.name;
+  target.parent->children[folded(target.name)] = std::move(moving);
+}
+
+bool MemoryFileSystem::folder_exists(const std::string& path) {
+  if (path.empty()) return false;
+  const Found f = find(path);
+  return f.node != nullptr && f.node->folder;
+}
+
+std::vector<std::string> MemoryFileSystem::plain_file_names(const std::string& folder) {
+  const Found f = find(folder);
+  if (f.node == nullptr || !f.node->folder) throw EInOutError(kInvalidFilename);
+  std::vector<std::string> names;
+  for (const auto& [key, child] : f.node->children) {
+    if (!child->folder && child->name[0] != '.') names.push_back(child->name);
+  }
+  return names;
+}
+
+std::vector<std::string> MemoryFileSystem::subfolder_names(const std::string& folder) {
+  const Found f = find(folder);
+  if (f.node == nullptr || !f.node->folder) throw EInOutError(kInvalidFilename);
+  std::vector<std::string> names;
+  for (const auto& [key, child] : f.node->children) {
+    if (child->folder && child->name[0] != '.') names.push_back(child->name);
+  }
+  return names;
+}
+
+}  // namespace starcz::files

@@ -1,0 +1,68 @@
+// A FileSystem held in memory, for tests and fuzzing: folders and files
+// under "/", names matched without regard to ASCII case (a file created
+// where a case variant stands takes that name), a read-only bit, a size
+// quota that makes writes short ("Disk full"), and names beginning with "."
+// hidden from listings, all as the POSIX backend behaves.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/files.h"
+
+namespace starcz::files {
+
+class MemoryFileSystem final : public FileSystem {
+ public:
+  MemoryFileSystem();
+  ~MemoryFileSystem() override;
+
+  // Test set-up; folders on the way are made as needed.
+  void make_folder(const std::string& path);
+  void put(const std::string& path, std::string content);
+  void set_read_only(const std::string& path, bool read_only);
+  // Bytes all files together may hold; writes beyond it come up short.
+  void set_quota(std::int64_t bytes) { quota_ = bytes; }
+  void set_program_path(const std::string& path) { program_path_ = path; }
+
+  // A file's content; throws EInOutError(2) when there is none.
+  std::string content(const std::string& path);
+  bool read_only(const std::string& path);
+  // Every file below a folder, as paths relative to it ("data/star.dat"), sorted.
+  std::vector<std::string> all_files(const std::string& folder = "/");
+  std::int64_t used() const { return used_; }
+
+  File open(const std::string& path) override;
+  File create(const std::string& path) override;
+  File open_text(const std::string& path) override;
+  bool file_exists(const std::string& path) override;
+  bool delete_file(const std::string& path) override;
+  bool copy_file(const std::string& from, const std::string& to) override;
+  void replace_file(const std::string& from, const std::string& to) override;
+  bool folder_exists(const std::string& path) override;
+  std::string current_folder() override { return "/"; }
+  std::string program_path() override { return program_path_; }
+  char separator() const override { return '/'; }
+
+  struct Node;
+
+ protected:
+  std::vector<std::string> plain_file_names(const std::string& folder) override;
+  std::vector<std::string> subfolder_names(const std::string& folder) override;
+
+ private:
+  friend class MemoryHandle;
+  struct Found;
+  Found find(const std::string& path);
+  File open_node(const std::string& path, bool create, bool writable);
+
+  std::unique_ptr<Node> root_;
+  std::int64_t quota_ = INT64_MAX;
+  std::int64_t used_ = 0;
+  std::string program_path_ = "/installer/star-cz";
+};
+
+}  // namespace starcz::files
