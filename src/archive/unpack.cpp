@@ -18,43 +18,6 @@ namespace {
 using files::File;
 
 constexpr std::size_t kCopyPiece = 100000;
-constexpr std::int64_t kMaxJournal = 4096;  // more than the longest record
-
-// Names the entry file being written, so that a run killed half-way never
-// leaves a cut-short entry that the next run would keep like a translated
-// file. Hidden, so the cleaning never lists it; gone when the unpacking ends.
-class EntryJournal {
- public:
-  EntryJournal(files::FileSystem& fs, const std::string& dataDir) : fs_(fs), path_(dataDir + ".unpacking") {
-    // An earlier run stopped while writing the last file named here: it is not whole.
-    if (fs_.file_exists(path_)) {
-      File old = fs_.open(path_);
-      std::string records(static_cast<std::size_t>(std::min<std::int64_t>(old.size(), kMaxJournal)), '\0');
-      old.seek(old.size() - static_cast<std::int64_t>(records.size()));
-      old.read_some(records.data(), records.size());
-      old.close();
-      if (!records.empty() && records.back() == '\0') records.pop_back();
-      const std::string name = records.substr(records.rfind('\0') + 1);  // npos + 1 is 0
-      if (!name.empty() && is_entry_name(name)) fs_.delete_file(dataDir + name);
-    }
-    file_ = fs_.create(path_);
-  }
-  ~EntryJournal() {
-    { File closing = std::move(file_); }  // closed before the delete, as Windows needs
-    fs_.delete_file(path_);
-  }
-  EntryJournal(const EntryJournal&) = delete;
-  EntryJournal& operator=(const EntryJournal&) = delete;
-
-  // One record per file: the name and a zero; the last one is the file in work.
-  void writing(const std::string& name) { file_.write(name.c_str(), name.size() + 1); }
-
- private:
-  files::FileSystem& fs_;
-  std::string path_;
-  File file_;
-};
-
 void copy_entry(File& archive, File& target, std::int64_t start, std::int64_t length,
                 std::vector<std::uint8_t>& buffer) {
   archive.seek(start);
@@ -70,7 +33,10 @@ void copy_entry(File& archive, File& target, std::int64_t start, std::int64_t le
   }
 }
 
-void unpack_entry(files::FileSystem& fs, File& archive, const std::string& dataDir, EntryJournal& journal,
+// The entry grows under a hidden name and gets its own only when whole, so
+// that a run stopped half-way never leaves a cut-short entry that the next
+// run would keep like a translated file.
+void unpack_entry(files::FileSystem& fs, File& archive, const std::string& dataDir, RunRecord& record,
                   std::vector<std::uint8_t>& buffer) {
   const std::string& name = CurrentEntry.Name;
   if (!is_entry_name(name)) throw EInOutError(kInvalidFilename);
@@ -80,16 +46,21 @@ void unpack_entry(files::FileSystem& fs, File& archive, const std::string& dataD
     fs.open(path).close();
     return;
   }
-  journal.writing(name);
-  File target = fs.create(path);
+  const std::string in_work = record.entry_in_work();
+  File target = fs.create(in_work);
   try {
     const std::int64_t length = std::int64_t{CurrentEntry.NextOffset} - CurrentEntry.Offset;
     if (length > 0)
       copy_entry(archive, target, kDataStart + std::int64_t{CurrentEntry.Offset}, length, buffer);
     target.close();
+    // Recorded before it is named: a run stopped in between leaves a record
+    // of a file that is not there, never a file that is not recorded.
+    record.created(name, fs.identity(in_work));
+    // A file of that name that came meanwhile is kept, never replaced.
+    if (!fs.rename_new(in_work, path)) fs.delete_file(in_work);
   } catch (...) {
     { File closing = std::move(target); }  // closed before the delete, as Windows needs
-    fs.delete_file(path);
+    fs.delete_file(in_work);
     throw;
   }
 }
@@ -107,23 +78,30 @@ void save_header(files::FileSystem& fs, const std::vector<std::uint8_t>& header,
 }  // namespace
 
 void UnpackArchive(files::FileSystem& fs, const std::string& archivePath, const std::string& dataDir,
-                   Progress& progress) {
+                   Progress& progress, RunRecord& record) {
   if (!fs.file_exists(archivePath)) return;
   File archive = fs.open(archivePath);
+  // The archive is opened before anything is made in the working folder.
+  record.begin();
   const std::vector<std::uint8_t> header = read_directory_header(archive);
   save_header(fs, header, dataDir);
 
-  EntryJournal journal(fs, dataDir);
   std::vector<std::uint8_t> buffer(kCopyPiece);
   bool first_entry = true;
   walk_directory(header, [&](const DirectoryEntry& e) {
     if (e.placeholder) return;
-    unpack_entry(fs, archive, dataDir, journal, buffer);
+    unpack_entry(fs, archive, dataDir, record, buffer);
     if (first_entry) progress.set_progress_max(kDataStart);
     first_entry = false;
     progress.set_progress_position(kDirectoryStart + kSlotSize * (e.slot + 1));
   });
   archive.close();
+}
+
+void UnpackArchive(files::FileSystem& fs, const std::string& archivePath, const std::string& dataDir,
+                   Progress& progress) {
+  RunRecord record(fs, dataDir);
+  UnpackArchive(fs, archivePath, dataDir, progress, record);
 }
 
 }  // namespace starcz

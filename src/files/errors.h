@@ -12,6 +12,7 @@ enum IoCode : int {
   kInvalidFilename = 3,
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
+  kSharingViolation = 32,  // Windows' code, used for a held file on every system
   kReadBeyondEnd = 100,
   kDiskFull = 101,
   kInvalidNumericInput = 106,

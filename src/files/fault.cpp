@@ -95,6 +95,30 @@ void FaultyFileSystem::replace_file(const std::string& from, const std::string& 
   inner_.replace_file(from, to);
 }
 
+bool FaultyFileSystem::rename_new(const std::string& from, const std::string& to) {
+  check();
+  return inner_.rename_new(from, to);
+}
+
+bool FaultyFileSystem::delete_if_unchanged(const std::string& path, const FileIdentity& id) {
+  return next('q') == 0 && inner_.delete_if_unchanged(path, id);
+}
+
+FileIdentity FaultyFileSystem::identity(const std::string& path) {
+  check();
+  return inner_.identity(path);
+}
+
+File FaultyFileSystem::create_held(const std::string& path) {
+  check();
+  return wrap(inner_.create_held(path));
+}
+
+std::unique_ptr<Hold> FaultyFileSystem::hold(const std::string& path) {
+  check();
+  return inner_.hold(path);
+}
+
 std::vector<std::string> FaultyFileSystem::plain_file_names(const std::string& folder) {
   check();
   return inner_.list_plain_files(folder);

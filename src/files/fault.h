@@ -3,10 +3,12 @@
 //
 // Counted, once per call: open, create, open_text, and on a File read,
 // read_some, write, write_some, seek, size, eof, flush, close;
-// list_plain_files, replace_file; and the yes/no operations file_exists,
+// list_plain_files, replace_file, rename_new, identity, create_held, hold;
+// and the yes/no operations file_exists, delete_if_unchanged,
 // delete_file and copy_file, which answer false when chosen. Not counted: the
-// quiet close of a File's destructor, start_writeback, program_path and the
-// folder queries, none of which moves or tests file data.
+// quiet close of a File's destructor, the end of a hold, start_writeback,
+// follow_links, program_path and the folder queries, none of which moves or
+// tests file data.
 #pragma once
 
 #include <string>
@@ -39,6 +41,12 @@ class FaultyFileSystem final : public FileSystem {
   bool delete_file(const std::string& path) override;
   bool copy_file(const std::string& from, const std::string& to) override;
   void replace_file(const std::string& from, const std::string& to) override;
+  bool rename_new(const std::string& from, const std::string& to) override;
+  bool delete_if_unchanged(const std::string& path, const FileIdentity& id) override;
+  FileIdentity identity(const std::string& path) override;
+  File create_held(const std::string& path) override;
+  std::unique_ptr<Hold> hold(const std::string& path) override;
+  std::string follow_links(const std::string& path) override { return inner_.follow_links(path); }
   bool folder_exists(const std::string& path) override { return inner_.folder_exists(path); }
   std::string current_folder() override { return inner_.current_folder(); }
   std::string program_path() override { return inner_.program_path(); }

@@ -54,6 +54,15 @@ void File::close() {
   closing->close();
 }
 
+bool FileSystem::delete_if_unchanged(const std::string& path, const FileIdentity& id) {
+  try {
+    if (identity(path) != id) return false;
+  } catch (const EInOutError&) {
+    return false;  // gone or unreadable: not ours to delete
+  }
+  return delete_file(path);
+}
+
 std::vector<std::string> FileSystem::list_plain_files(const std::string& folder) {
   std::vector<std::string> names = plain_file_names(folder);
   std::sort(names.begin(), names.end());
@@ -85,24 +94,27 @@ void sort_for_players(std::vector<std::string>& names) {
   });
 }
 
-PendingFile::PendingFile(FileSystem& fs, const std::string& target) : fs_(fs), target_(target) {
+PendingFile::PendingFile(FileSystem& fs, const std::string& target)
+    : fs_(fs), target_(fs.follow_links(target)) {
   // A temporary file left by an earlier failed run is simply emptied.
-  file_ = fs_.create(target + ".tmp");
+  file_ = fs_.create_held(target_ + ".tmp");
   file_.start_writeback();  // the commit flushes it: start early
   temp_path_ = file_.path();
 }
 
 PendingFile::~PendingFile() {
   if (committed_) return;
-  { File closing = std::move(file_); }  // closed before the delete, as Windows needs
+  // Deleted while still held, so no other writer can take it over in between.
   fs_.delete_file(temp_path_);
 }
 
 void PendingFile::commit() {
   file_.flush();
-  file_.close();
+  // Replaced while still held: closed first, another writer could empty it
+  // between the close and the replace.
   fs_.replace_file(temp_path_, target_);
   committed_ = true;
+  file_.close();
 }
 
 }  // namespace starcz::files

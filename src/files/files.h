@@ -30,6 +30,22 @@ class FileHandle {
   virtual void close() = 0;
 };
 
+// What tells one file from another and from an earlier state of itself:
+// a file rewritten, replaced or touched since has another identity.
+struct FileIdentity {
+  std::int64_t size = 0;
+  std::int64_t modified = 0;  // modification time, in the system's finest unit
+  std::uint64_t id = 0;       // the file's number on its volume (inode, file index)
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// An exclusive hold on a file of its own, such as a lock file: it ends,
+// and the file goes, when the holder is destroyed or its process ends.
+class Hold {
+ public:
+  virtual ~Hold() = default;
+};
+
 class File {
  public:
   File() = default;
@@ -87,8 +103,27 @@ class FileSystem {
   virtual bool copy_file(const std::string& from, const std::string& to) = 0;
   // Moves a finished file over the target in one step that survives a
   // crash: afterwards the target is either the old file or the new one,
-  // whole. Fails with EInOutError; on failure the target is unchanged.
+  // whole, with the old one's permissions (and owner, attributes) where the
+  // system lets us set them. Fails with EInOutError; on failure the target
+  // is unchanged.
   virtual void replace_file(const std::string& from, const std::string& to) = 0;
+  // Gives the file `from` the new name `to` unless a file of that name is
+  // there (then false, and nothing changed); not flushed to the disk.
+  virtual bool rename_new(const std::string& from, const std::string& to) = 0;
+  // The identity of a file; fails with EInOutError (2 when it is missing).
+  virtual FileIdentity identity(const std::string& path) = 0;
+  // Deletes a file only while it has that identity; false otherwise.
+  virtual bool delete_if_unchanged(const std::string& path, const FileIdentity& id);
+
+  // A new file, or an existing one emptied, held exclusively while it is
+  // open: when another holder (of any process) has it, this fails with 32
+  // before anything of it changed. It can still be replaced while open.
+  virtual File create_held(const std::string& path) = 0;
+  // Takes the lock file at path: fails with 32 while another holder has it.
+  virtual std::unique_ptr<Hold> hold(const std::string& path) = 0;
+  // The file a symbolic link leads to, followed to the end; the path itself
+  // when it is no link (or is missing).
+  virtual std::string follow_links(const std::string& path) = 0;
 
   // Names of the plain files in a folder, sorted by byte order: regular
   // files only, no folders, links or hidden files. Fails with EInOutError
@@ -118,7 +153,10 @@ FileSystem& native();
 
 // A file written under a temporary name beside its target that becomes the
 // target only on commit(); if commit() is never reached, the temporary file
-// is removed, so the target is never seen half written.
+// is removed, so the target is never seen half written. A target that is a
+// symbolic link has the link's file replaced; the link stays. The temporary
+// file is held exclusively while it is written (a second writer fails with
+// 32) and is removed when the program is interrupted.
 class PendingFile {
  public:
   PendingFile(FileSystem& fs, const std::string& target);

@@ -4,18 +4,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "files/files.h"
+#include "files/interrupt.h"
 #include "files/resolve_posix.h"
 
 #ifdef __APPLE__
@@ -139,6 +142,16 @@ int create_beside(const std::string& target, mode_t mode, std::string& name) {
   return open_retrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
 }
 
+bool copy_bytes(int from, int to);
+
+// Rewrites an existing, writable target with the source's bytes.
+bool copy_in_place(int in, const std::string& target) {
+  const int out = open_retrying(target.c_str(), O_WRONLY | O_TRUNC, 0);
+  if (out < 0) return false;
+  const bool ok = copy_bytes(in, out) && fsync_retrying(out) == 0;
+  return ::close(out) == 0 && ok;
+}
+
 bool copy_bytes(int from, int to) {
   std::vector<char> buffer(std::size_t{1} << 16);
   for (;;) {
@@ -159,8 +172,10 @@ bool is_folder(int folder_fd, const dirent& entry) {
 
 class PosixHandle final : public FileHandle {
  public:
-  PosixHandle(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  PosixHandle(int fd, std::string path, int interrupt_slot = -1)
+      : fd_(fd), path_(std::move(path)), interrupt_slot_(interrupt_slot) {}
   ~PosixHandle() override {
+    interrupt::drop(interrupt_slot_);
     if (fd_ >= 0) ::close(fd_);
   }
 
@@ -204,6 +219,7 @@ class PosixHandle final : public FileHandle {
   }
 
   void close() override {
+    interrupt::drop(std::exchange(interrupt_slot_, -1));
     const int fd = std::exchange(fd_, -1);
     // After EINTR the descriptor is gone all the same; it must not be closed twice.
     if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) fail(errno, path_);
@@ -212,8 +228,58 @@ class PosixHandle final : public FileHandle {
  private:
   int fd_;
   std::string path_;
+  int interrupt_slot_;
   std::int64_t unsent_ = -1;  // bytes written since the last writeback; -1: no writeback
 };
+
+// A lock file held with flock(): the lock goes with the process. The file
+// is removed while still locked, so a newcomer finds the lock or no file.
+class PosixHold final : public Hold {
+ public:
+  PosixHold(int fd, std::string path) : fd_(fd), path_(std::move(path)), slot_(interrupt::add(path_)) {}
+  ~PosixHold() override {
+    interrupt::drop(slot_);
+    ::unlink(path_.c_str());
+    ::close(fd_);
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+  int slot_;
+};
+
+// A rename that never replaces: where the system cannot refuse by itself,
+// a hard link does, and where there are none, the look-up just made.
+bool rename_no_replace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) fail(errno, to);
+#endif
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  if (errno != EPERM && errno != ENOTSUP && errno != EXDEV && errno != EMLINK) fail(errno, to);
+  if (::rename(from.c_str(), to.c_str()) != 0) fail(errno, to);
+  return true;
+}
+
+// Locks an open file without waiting: 32, as Windows' sharing violation,
+// when another holder has it.
+void lock_now(int fd, const std::string& path) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+  const int error = errno;
+  ::close(fd);
+  if (error == EWOULDBLOCK) throw EInOutError(kSharingViolation);
+  fail(error, path);
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 class PosixFileSystem final : public FileSystem {
  public:
@@ -235,7 +301,7 @@ class PosixFileSystem final : public FileSystem {
   bool copy_file(const std::string& from, const std::string& to) override {
     const Resolved source = resolve(from);
     if (!source.exists() || !S_ISREG(source.info.st_mode)) return false;
-    const Resolved target = resolve(to);
+    const Resolved target = resolve(follow_links(to));
     if (target.exists() && (S_ISDIR(target.info.st_mode) || read_only(target.info))) return false;
 
     const int in = open_retrying(source.path.c_str(), O_RDONLY, 0);
@@ -245,8 +311,10 @@ class PosixFileSystem final : public FileSystem {
     std::string temp;
     const int out = create_beside(target.path, source.info.st_mode & 0777, temp);
     if (out < 0) {
+      // A folder where we may write the file but not create one: in place.
+      const bool ok = target.exists() && copy_in_place(in, target.path);
       ::close(in);
-      return false;
+      return ok;
     }
     bool ok = copy_bytes(in, out) && fsync_retrying(out) == 0;
     ::close(in);
@@ -263,8 +331,82 @@ class PosixFileSystem final : public FileSystem {
     if (target.exists() && (S_ISDIR(target.info.st_mode) || read_only(target.info))) {
       throw EInOutError(kAccessDenied);
     }
+    if (target.exists()) {
+      // The new file takes the old one's owner where we may (root) and its mode.
+      if (::chown(source.path.c_str(), target.info.st_uid, target.info.st_gid) != 0) {
+        // Not ours to give away: the file stays the writer's.
+      }
+      if (::chmod(source.path.c_str(), target.info.st_mode & 07777) != 0) fail(errno, source.path);
+    }
     if (::rename(source.path.c_str(), target.path.c_str()) != 0) fail(errno, target.path);
     sync_folder(posix::folder_of(target.path));
+  }
+
+  bool rename_new(const std::string& from, const std::string& to) override {
+    const Resolved source = resolve(from);
+    if (!source.exists()) fail(source.error, source.path);
+    const Resolved target = resolve(to);
+    if (target.exists()) return false;
+    return rename_no_replace(source.path, target.path);
+  }
+
+  FileIdentity identity(const std::string& path) override {
+    const Resolved r = resolve(path);
+    if (!r.exists()) fail(r.error, r.path);
+    FileIdentity id;
+    id.size = r.info.st_size;
+#ifdef __APPLE__
+    id.modified = std::int64_t{r.info.st_mtimespec.tv_sec} * 1000000000 + r.info.st_mtimespec.tv_nsec;
+#else
+    id.modified = std::int64_t{r.info.st_mtim.tv_sec} * 1000000000 + r.info.st_mtim.tv_nsec;
+#endif
+    id.id = static_cast<std::uint64_t>(r.info.st_ino);
+    return id;
+  }
+
+  File create_held(const std::string& path) override {
+    const Resolved r = resolve(path, true);
+    if (r.exists() && (S_ISDIR(r.info.st_mode) || read_only(r.info))) throw EInOutError(kAccessDenied);
+    if (!r.exists() && r.error != ENOENT) fail(r.error, r.path);
+    const int fd = open_retrying(r.path.c_str(), O_RDWR | O_CREAT, 0666);
+    if (fd < 0) fail(errno, r.path);
+    lock_now(fd, r.path);
+    // Emptied only once it is ours: another writer's file is never cut.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
+      const int error = errno;
+      ::close(fd);
+      fail(error, r.path);
+    }
+    return File(std::make_unique<PosixHandle>(fd, r.path, interrupt::add(r.path)), r.path);
+  }
+
+  std::unique_ptr<Hold> hold(const std::string& path) override {
+    for (;;) {
+      const Resolved r = resolve(path, true);
+      const int fd = open_retrying(r.path.c_str(), O_RDWR | O_CREAT, 0666);
+      if (fd < 0) fail(errno, r.path);
+      lock_now(fd, r.path);
+      // The holder before us may have removed the file between our open and
+      // our lock: then the lock is on a file nobody else will see. Again.
+      struct stat held {
+      }, named{};
+      if (::fstat(fd, &held) == 0 && ::stat(r.path.c_str(), &named) == 0 && same_file(held, named)) {
+        return std::make_unique<PosixHold>(fd, r.path);
+      }
+      ::close(fd);
+    }
+  }
+
+  std::string follow_links(const std::string& path) override {
+    const Resolved r = resolve(path);
+    struct stat info {};
+    if (!r.exists() || ::lstat(r.path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* real = ::realpath(r.path.c_str(), nullptr);
+    if (real == nullptr) return path;
+    std::string target(real);
+    std::free(real);
+    return target;
   }
 
   bool folder_exists(const std::string& path) override {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "files/files.h"
+#include "files/interrupt.h"
 #include "files/wide_win32.h"
 
 namespace starcz::files {
@@ -56,8 +57,9 @@ std::vector<std::string> read_folder(const std::string& folder, Keep keep) {
 
 class Win32Handle final : public FileHandle {
  public:
-  explicit Win32Handle(HANDLE h) : h_(h) {}
+  explicit Win32Handle(HANDLE h, int interrupt_slot = -1) : h_(h), interrupt_slot_(interrupt_slot) {}
   ~Win32Handle() override {
+    interrupt::drop(interrupt_slot_);
     if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
   }
 
@@ -110,13 +112,33 @@ class Win32Handle final : public FileHandle {
   }
 
   void close() override {
+    interrupt::drop(std::exchange(interrupt_slot_, -1));
     HANDLE h = std::exchange(h_, INVALID_HANDLE_VALUE);
     if (h != INVALID_HANDLE_VALUE && !CloseHandle(h)) fail_last();
   }
 
  private:
   HANDLE h_;
+  int interrupt_slot_;
 };
+
+// A lock file opened without sharing and deleted when the handle closes,
+// also when the process ends however it ends.
+class Win32Hold final : public Hold {
+ public:
+  explicit Win32Hold(HANDLE h) : h_(h) {}
+  ~Win32Hold() override { CloseHandle(h_); }
+
+ private:
+  HANDLE h_;
+};
+
+// The attributes a replaced file carries over to its successor.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+std::int64_t as_int64(DWORD high, DWORD low) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
+}
 
 class Win32FileSystem final : public FileSystem {
  public:
@@ -148,10 +170,91 @@ class Win32FileSystem final : public FileSystem {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
       fail(ERROR_ACCESS_DENIED);
     }
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes) != 0) {
+      const std::wstring source = wide_path(from);
+      const DWORD own = GetFileAttributesW(source.c_str());
+      if (own != INVALID_FILE_ATTRIBUTES) {
+        const DWORD wanted =
+            (own & ~kKeptAttributes & ~FILE_ATTRIBUTE_NORMAL) | (attributes & kKeptAttributes);
+        if (!SetFileAttributesW(source.c_str(), wanted)) fail_last();
+      }
+    }
     if (!MoveFileExW(wide_path(from).c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       fail_last();
     }
+  }
+
+  bool rename_new(const std::string& from, const std::string& to) override {
+    if (MoveFileExW(wide_path(from).c_str(), wide_path(to).c_str(), 0)) return true;
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return false;
+    fail(code);
+  }
+
+  FileIdentity identity(const std::string& path) override {
+    HANDLE h = CreateFileW(wide_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) fail_last();
+    BY_HANDLE_FILE_INFORMATION info;
+    const BOOL ok = GetFileInformationByHandle(h, &info);
+    const DWORD code = GetLastError();
+    CloseHandle(h);
+    if (!ok) fail(code);
+    FileIdentity id;
+    id.size = as_int64(info.nFileSizeHigh, info.nFileSizeLow);
+    id.modified = as_int64(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+    id.id = static_cast<std::uint64_t>(as_int64(info.nFileIndexHigh, info.nFileIndexLow)) ^
+            (static_cast<std::uint64_t>(info.dwVolumeSerialNumber) << 32);
+    return id;
+  }
+
+  File create_held(const std::string& path) override {
+    // No read or write sharing: a second writer gets 32 before anything is
+    // emptied. Delete sharing lets the finished file be renamed while open.
+    HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) fail_last();
+    if (!SetEndOfFile(h)) {
+      const DWORD code = GetLastError();
+      CloseHandle(h);
+      fail(code);
+    }
+    return File(std::make_unique<Win32Handle>(h, interrupt::add(path)), path);
+  }
+
+  std::unique_ptr<Hold> hold(const std::string& path) override {
+    HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) fail_last();
+    return std::make_unique<Win32Hold>(h);
+  }
+
+  std::string follow_links(const std::string& path) override {
+    const std::wstring wide = wide_path(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+      return path;
+    HANDLE h = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return path;
+    std::wstring final_path(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(h, final_path.data(), static_cast<DWORD>(final_path.size()), 0);
+    if (length >= final_path.size()) {
+      final_path.resize(length + 1);
+      length = GetFinalPathNameByHandleW(h, final_path.data(), static_cast<DWORD>(final_path.size()), 0);
+    }
+    CloseHandle(h);
+    if (length == 0 || length >= final_path.size()) return path;
+    final_path.resize(length);
+    // The system answers in the \\?\ form; the player's paths never are.
+    if (final_path.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+      final_path = L"\\\\" + final_path.substr(8);
+    } else if (final_path.rfind(L"\\\\?\\", 0) == 0) {
+      final_path = final_path.substr(4);
+    }
+    return from_wide(final_path);
   }
 
   bool folder_exists(const std::string& path) override {

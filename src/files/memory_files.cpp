@@ -52,6 +52,8 @@ std::vector<std::string> components(const std::string& path) {
 struct Data {
   std::string bytes;
   bool linked = true;  // still named in a folder, so it counts against the quota
+  std::uint64_t id = 0;
+  std::int64_t version = 0;  // counts the changes: the file's modification time
 };
 
 struct MemoryFileSystem::Node {
@@ -165,8 +167,9 @@ std::vector<std::string> MemoryFileSystem::all_files(const std::string& folder) 
 
 class MemoryHandle final : public FileHandle {
  public:
-  MemoryHandle(MemoryFileSystem& fs, std::shared_ptr<Data> data, bool writable)
-      : fs_(fs), data_(std::move(data)), writable_(writable) {}
+  MemoryHandle(MemoryFileSystem& fs, std::shared_ptr<Data> data, bool writable, std::string held_key)
+      : fs_(fs), data_(std::move(data)), writable_(writable), held_key_(std::move(held_key)) {}
+  ~MemoryHandle() override { release(); }
 
   std::size_t read_some(void* buffer, std::size_t count) override {
     const std::string& bytes = data_->bytes;
@@ -194,6 +197,7 @@ class MemoryHandle final : public FileHandle {
       bytes.resize(static_cast<std::size_t>(end), '\0');
     }
     std::memcpy(bytes.data() + pos_, buffer, static_cast<std::size_t>(n));
+    ++data_->version;
     pos_ = end;
     return static_cast<std::size_t>(n);
   }
@@ -205,16 +209,22 @@ class MemoryHandle final : public FileHandle {
 
   std::int64_t size() override { return static_cast<std::int64_t>(data_->bytes.size()); }
   void flush() override {}
-  void close() override {}
+  void close() override { release(); }
 
  private:
+  void release() {
+    if (!held_key_.empty()) fs_.held_.erase(std::exchange(held_key_, std::string()));
+  }
+
   MemoryFileSystem& fs_;
   std::shared_ptr<Data> data_;
   bool writable_;
+  std::string held_key_;
   std::int64_t pos_ = 0;
 };
 
-File MemoryFileSystem::open_node(const std::string& path, bool create, bool writable) {
+File MemoryFileSystem::open_node(const std::string& path, bool create, bool writable,
+                                 const std::string& held_key) {
   Found f = find(path);
   if (f.node != nullptr) {
     if (f.node->folder) throw EInOutError(kAccessDenied);
@@ -222,6 +232,7 @@ File MemoryFileSystem::open_node(const std::string& path, bool create, bool writ
     if (create) {
       used_ -= static_cast<std::int64_t>(f.node->data->bytes.size());
       f.node->data->bytes.clear();
+      ++f.node->data->version;
     }
   } else if (!create || f.error != kFileNotFound) {
     throw EInOutError(f.error);
@@ -229,10 +240,12 @@ File MemoryFileSystem::open_node(const std::string& path, bool create, bool writ
     auto node = std::make_unique<Node>();
     node->name = f.name;
     node->data = std::make_shared<Data>();
+    node->data->id = next_id_++;
     f.node = node.get();
     f.parent->children[folded(f.name)] = std::move(node);
   }
-  return File(std::make_unique<MemoryHandle>(*this, f.node->data, writable), f.path);
+  if (!held_key.empty()) held_.insert(held_key);
+  return File(std::make_unique<MemoryHandle>(*this, f.node->data, writable, held_key), f.path);
 }
 
 File MemoryFileSystem::open(const std::string& path) {
@@ -273,7 +286,7 @@ bool MemoryFileSystem::copy_file(const std::string& from, const std::string& to)
   auto node = std::make_unique<Node>();
   node->name = target.name;
   node->read_only = source.node->read_only;  // like CopyFile, the source's read-only bit
-  node->data = std::make_shared<Data>(Data{source.node->data->bytes, true});
+  node->data = std::make_shared<Data>(Data{source.node->data->bytes, true, next_id_++, 0});
   if (target.node != nullptr) target.node->data->linked = false;
   used_ += new_size - old_size;
   target.parent->children[folded(target.name)] = std::move(node);
@@ -297,6 +310,54 @@ void MemoryFileSystem::replace_file(const std::string& from, const std::string& 
   }
   moving->name = target.name;
   target.parent->children[folded(target.name)] = std::move(moving);
+}
+
+bool MemoryFileSystem::rename_new(const std::string& from, const std::string& to) {
+  const Found target = find(to);
+  if (target.node != nullptr) return false;
+  replace_file(from, to);
+  return true;
+}
+
+FileIdentity MemoryFileSystem::identity(const std::string& path) {
+  const Found f = find(path);
+  if (f.node == nullptr) throw EInOutError(f.error);
+  if (f.node->folder) return {};
+  return {static_cast<std::int64_t>(f.node->data->bytes.size()), f.node->data->version, f.node->data->id};
+}
+
+std::string MemoryFileSystem::key_of(const std::string& path) {
+  const Found f = find(path);
+  return folded(f.path);
+}
+
+File MemoryFileSystem::create_held(const std::string& path) {
+  const std::string key = key_of(path);
+  if (held_.count(key) != 0) throw EInOutError(kSharingViolation);
+  return open_node(path, true, true, key);
+}
+
+class MemoryHold final : public Hold {
+ public:
+  MemoryHold(MemoryFileSystem& fs, std::string path, std::string key)
+      : fs_(fs), path_(std::move(path)), key_(std::move(key)) {}
+  ~MemoryHold() override {
+    fs_.held_.erase(key_);
+    fs_.delete_file(path_);
+  }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string path_;
+  std::string key_;
+};
+
+std::unique_ptr<Hold> MemoryFileSystem::hold(const std::string& path) {
+  const std::string key = key_of(path);
+  if (held_.count(key) != 0) throw EInOutError(kSharingViolation);
+  open_node(path, true, true).close();
+  held_.insert(key);
+  return std::make_unique<MemoryHold>(*this, path, key);
 }
 
 bool MemoryFileSystem::folder_exists(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ class MemoryFileSystem final : public FileSystem {
   bool delete_file(const std::string& path) override;
   bool copy_file(const std::string& from, const std::string& to) override;
   void replace_file(const std::string& from, const std::string& to) override;
+  bool rename_new(const std::string& from, const std::string& to) override;
+  FileIdentity identity(const std::string& path) override;
+  File create_held(const std::string& path) override;
+  std::unique_ptr<Hold> hold(const std::string& path) override;
+  std::string follow_links(const std::string& path) override { return path; }
   bool folder_exists(const std::string& path) override;
   std::string current_folder() override { return "/"; }
   std::string program_path() override { return program_path_; }
@@ -55,11 +61,16 @@ class MemoryFileSystem final : public FileSystem {
 
  private:
   friend class MemoryHandle;
+  friend class MemoryHold;
   struct Found;
   Found find(const std::string& path);
-  File open_node(const std::string& path, bool create, bool writable);
+  File open_node(const std::string& path, bool create, bool writable, const std::string& held_key = {});
+
+  std::string key_of(const std::string& path);  // one spelling per file, for holds
 
   std::unique_ptr<Node> root_;
+  std::set<std::string> held_;
+  std::uint64_t next_id_ = 1;
   std::int64_t quota_ = INT64_MAX;
   std::int64_t used_ = 0;
   std::string program_path_ = "/installer/star-cz";

@@ -15,12 +15,6 @@ bool is_separator(char c) {
 
 const char* const kExtraFiles[] = {"sound.bat", "cti_mne.txt", "config.bsp", "svitek.txt"};
 
-void empty_data_dir(files::FileSystem& fs, const std::string& dataDir) {
-  for (const std::string& name : fs.list_plain_files(dataDir)) {
-    fs.delete_file(dataDir + name);  // a file that will not go stays; nothing reports it
-  }
-}
-
 void copy_extra_files(files::FileSystem& fs, const std::string& installerDir, const std::string& gameDir) {
   for (const char* name : kExtraFiles) {
     fs.copy_file(installerDir + "alone\\" + name, gameDir + name);  // outcome not looked at
@@ -57,12 +51,16 @@ InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, con
   }
   window.disable_folder_button();
 
+  // Holds the working folder's lock from the unpacking to the end of the run.
+  RunRecord record(fs, folders.DataDir);
   window.set_status(texts::kUnpacking);
-  UnpackArchive(fs, archive, folders.DataDir, window);
+  UnpackArchive(fs, archive, folders.DataDir, window, record);
   window.set_status(texts::kRebuilding);
   RebuildArchive(fs, archive, folders.DataDir, window);
   window.set_status(texts::kCleaning);
-  empty_data_dir(fs, folders.DataDir);
+  // Only what this run made goes: the package works again, and nothing that
+  // was in the working folder before (a saved game, if it is the game's own) is lost.
+  record.remove_created();
   window.set_status(texts::kPatching);
   PatchExe(fs, GameDir + "star.exe", folders.InstallerDir);
   window.set_status(texts::kCopying);

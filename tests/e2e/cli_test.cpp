@@ -95,8 +95,12 @@ TEST_F(CliTest, InstallsTheDemoToTheEnd) {
   }
   EXPECT_EQ(found, static_cast<int>(translated.size()) - 1);
 
-  // The working folder is empty, the extra files are in the game folder.
-  EXPECT_TRUE(fs::is_empty(package / "data"));
+  // The working folder holds what it was shipped with, the extra files are in the game folder.
+  std::map<std::string, std::string> left;
+  for (const auto& e : fs::directory_iterator(package / "data")) {
+    left[e.path().filename().string()] = read_bytes(e.path());
+  }
+  EXPECT_EQ(left, translated);
   for (const char* name : {"sound.bat", "cti_mne.txt", "config.bsp", "svitek.txt"}) {
     EXPECT_EQ(read_bytes(game / name), read_bytes(package / "alone" / name)) << name;
   }
@@ -174,7 +178,9 @@ TEST_F(CliTest, AMissingExecutableStopsAtThePatchStage) {
   EXPECT_FALSE(fs::exists(game / "svitek.txt"));
 }
 
-TEST_F(CliTest, CleaningLeavesHiddenReadOnlyAndFolderEntries) {
+TEST_F(CliTest, CleaningLeavesEverythingThatWasThere) {
+  const fs::path shipped = tmp.path() / "shipped";
+  fs::copy(package / "data", shipped);
   write_bytes(package / "data/.hidden", "h");
   write_bytes(package / "data/KEEP.RO", "r");
   set_read_only(package / "data/KEEP.RO", true);
@@ -185,7 +191,10 @@ TEST_F(CliTest, CleaningLeavesHiddenReadOnlyAndFolderEntries) {
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(package / "data")) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{".hidden", "KEEP.RO", "sub"}));
+  std::vector<std::string> expected = {".hidden", "KEEP.RO", "sub"};
+  for (const auto& e : fs::directory_iterator(shipped)) expected.push_back(e.path().filename().string());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
   EXPECT_EQ(read_bytes(package / "data/sub/inner.txt"), "i");
 }
 

@@ -221,6 +221,7 @@ TEST_F(ToolTest, ArchiveExtractWritesWhatTheUnpackingWrites) {
   std::map<std::string, std::string> expected = folder_bytes(installer);
   expected.erase("AA.tmp");
   expected.erase("star.cze");
+  expected.erase(RunRecord::kRecordName);
   EXPECT_EQ(folder_bytes(mine), expected);
 
   // A file already there is kept, as the unpacking keeps a translated file.

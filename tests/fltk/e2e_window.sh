@@ -23,6 +23,7 @@ fail() { echo "e2e_window: $*" >&2; [ -f "$work/out" ] && cat "$work/out" >&2; e
 # The package holds the program itself: its folder is InstallerDir.
 "$fixture" "$work/package" "$work/game" large
 cp "$star_cz" "$work/package/star-cz"
+shipped="$(cd "$work/package/data" && find . | sort)"
 
 wait_window() {  # NAME-PART SECONDS -> window id
   local i
@@ -103,5 +104,5 @@ pid=""
 [ "$status" -eq 0 ] || fail "star-cz exited with $status"
 
 "$fixture" --check "$work/game" large || fail "the game folder is not installed"
-[ -z "$(find "$work/package/data" -maxdepth 1 -type f)" ] || fail "the package's data folder was not emptied"
+[ "$(cd "$work/package/data" && find . | sort)" = "$shipped" ] || fail "the package's data folder is not as shipped"
 echo "e2e_window: installed by clicks; screenshots in $screens"

@@ -132,6 +132,7 @@ TEST_F(Form1Test, TheDefaultFolderIsUsedBeforeAnyIsChosen) {
 
 TEST_F(Form1Test, ACompleteInstallEndsDone) {
   make_game(game);
+  const std::vector<std::string> shipped = files::native().list_plain_files((package / "data").string());
   choose_game(game);
   press_start();
   EXPECT_EQ(form.statuses, kAllStages);
@@ -151,7 +152,8 @@ TEST_F(Form1Test, ACompleteInstallEndsDone) {
   EXPECT_EQ(archive.substr(24842), installed_archive_data());
   EXPECT_EQ(read_bytes(game / "star.exe"), installed_exe());
   EXPECT_EQ(read_bytes(game / "svitek.txt"), "extra svitek.txt");
-  EXPECT_TRUE(files::native().list_plain_files((package / "data").string()).empty());
+  // The package keeps what it was shipped with.
+  EXPECT_EQ(files::native().list_plain_files((package / "data").string()), shipped);
 }
 
 TEST_F(Form1Test, AFailingStageLeavesTheWindowFailed) {

@@ -37,7 +37,9 @@ std::map<std::string, std::uintmax_t> unpack_sizes(const fs::path& archive, cons
   std::map<std::string, std::uintmax_t> sizes;
   for (const auto& e : fs::directory_iterator(data)) {
     const std::string name = e.path().filename().string();
-    if (name != "AA.tmp" && name != "star.cze") sizes[name] = fs::file_size(e.path());
+    if (name != "AA.tmp" && name != "star.cze" && name != RunRecord::kRecordName) {
+      sizes[name] = fs::file_size(e.path());
+    }
   }
   return sizes;
 }

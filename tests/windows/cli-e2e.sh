@@ -35,6 +35,7 @@ plain_files() { find "$1" -maxdepth 1 -type f | wc -l; }
 
 # 1. A complete run, the game folder given with a trailing backslash.
 make_demo ok && cp "$WORK/ok/game/data/star.dat" "$WORK/ok/star.dat.before"
+SHIPPED=$(plain_files "$WORK/ok/package/data")
 install ok "$(winpath "$WORK/ok/game")\\"
 check "success: exit 0" same "$RC" 0
 check "success: Hotovo before the message" same "$(grep -B1 'Instalace je dokoncena' <<<"$OUT" | head -n 1)" "Hotovo"
@@ -46,7 +47,7 @@ for f in sound.bat cti_mne.txt config.bsp svitek.txt; do
 done
 check "success: archive rewritten" bash -c "! cmp -s '$WORK/ok/star.dat.before' '$WORK/ok/game/data/star.dat'"
 check "success: no temporary archive left" bash -c "! ls '$WORK/ok/game/data/' | grep -qi tmp"
-check "success: package data emptied" same "$(plain_files "$WORK/ok/package/data")" 0
+check "success: package data as shipped" same "$(plain_files "$WORK/ok/package/data")" "$SHIPPED"
 
 # 2. A folder without data\star.dat: the message, exit 2, nothing touched.
 make_demo wrong
@@ -86,6 +87,6 @@ make_demo roots && ln -s "$WORK/roots/game" "$WINEPREFIX/dosdevices/d:" &&
 RC=$?
 check "drive roots: exit 0" same "$RC" 0
 check "drive roots: extras copied" cmp -s "$WORK/roots/package/alone/config.bsp" "$WORK/roots/game/config.bsp"
-check "drive roots: package data emptied" same "$(plain_files "$WORK/roots/package/data")" 0
+check "drive roots: package data as shipped" same "$(plain_files "$WORK/roots/package/data")" "$SHIPPED"
 
 finish

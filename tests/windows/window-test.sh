@@ -24,6 +24,7 @@ as_wine_user mkdir -p "$OUT/Hry"
 as_wine_user mv "$OUT/game" "$GAME"
 cp "$GAME/data/star.dat" "$WORK/star.dat.before"
 cp "$EXE" "$OUT/package/star-cz.exe"
+SHIPPED=$(find "$OUT/package/data" | sort)
 chown "$WINE_UID:$WINE_GID" "$OUT/package/star-cz.exe"
 
 shot() { import -window root "$SCREENS/$1.png"; }
@@ -98,7 +99,7 @@ for f in sound.bat cti_mne.txt config.bsp svitek.txt; do
   check "$f copied into the Czech game folder" cmp -s "$OUT/package/alone/$f" "$GAME/$f"
 done
 check "archive rewritten" bash -c "! cmp -s '$WORK/star.dat.before' '$GAME/data/star.dat'"
-check "package data emptied" test "$(find "$OUT/package/data" -maxdepth 1 -type f | wc -l)" -eq 0
+check "package data as shipped" test "$(find "$OUT/package/data" | sort)" = "$SHIPPED"
 
 click_at "$MAIN" 374 113 301 92  # Zavřít (264,80 75x25)
 for _ in $(seq 1 50); do kill -0 "$APP" 2>/dev/null || break; sleep 0.2; done

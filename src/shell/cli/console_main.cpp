@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/errors.h"
+#include "files/interrupt.h"
 #include "shell/cli/console_setup.h"
 #include "shell/cli/console_window.h"
 #include "shell/start.h"
@@ -25,6 +26,7 @@ std::string game_dir_argument(const std::vector<std::string>& args, char separat
 
 int starcz::console_main(int argc, char** argv, files::FileSystem& fs) {
   starcz::prepare_console();
+  files::interrupt::install();
   if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))) {
     std::fprintf(argc > 2 ? stderr : stdout,
                  "usage: star-cz-cli [GAMEDIR]\n"

@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 
 #include "files/files.h"
+#include "files/interrupt.h"
 #include "shell/fltk/application.h"
 #include "shell/fltk/form1.h"
 #include "shell/fltk/form2.h"
@@ -11,6 +12,7 @@
 int main() {
   using namespace starcz::fltk;
   init_application();
+  starcz::files::interrupt::install();
   TForm1 Form1(show_box);
   TForm2 Form2(starcz::files::native().current_folder(), show_box);
   Form1.Form2 = &Form2;

@@ -1,0 +1,96 @@
+// The run record: a first line naming the format, then one line per entry
+// file, "size modified id name", written as each file is made.
+#include "archive/run_record.h"
+
+#include <charconv>
+#include <optional>
+
+#include "archive/entry_name.h"
+
+namespace starcz {
+namespace {
+
+constexpr const char* kFormat = "star-cz run record 1\n";
+constexpr std::int64_t kMaxRecord = 1 << 20;  // far more than 1242 lines
+
+template <typename T>
+bool take_number(std::string_view& line, T& value) {
+  const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), value);
+  if (error != std::errc() || end == line.data() + line.size() || *end != ' ') return false;
+  line.remove_prefix(static_cast<std::size_t>(end - line.data()) + 1);
+  return true;
+}
+
+using Entries = std::vector<std::pair<std::string, files::FileIdentity>>;
+
+// nullopt for anything but a whole, well-formed record of entry names.
+std::optional<Entries> parse(const std::string& text) {
+  const std::string format = kFormat;
+  if (text.compare(0, format.size(), format) != 0) return std::nullopt;
+  Entries entries;
+  std::size_t at = format.size();
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) return std::nullopt;  // a line cut short
+    std::string_view line(text.data() + at, end - at);
+    files::FileIdentity id;
+    if (!take_number(line, id.size) || !take_number(line, id.modified) || !take_number(line, id.id)) {
+      return std::nullopt;
+    }
+    const std::string name(line);
+    if (!is_entry_name(name)) return std::nullopt;  // never a path outside the folder
+    entries.emplace_back(name, id);
+    at = end + 1;
+  }
+  return entries;
+}
+
+}  // namespace
+
+RunRecord::RunRecord(files::FileSystem& fs, std::string dataDir) : fs_(fs), dataDir_(std::move(dataDir)) {}
+
+void RunRecord::begin() {
+  if (lock_) return;
+  lock_ = fs_.hold(dataDir_ + kLockName);
+  remove_leftovers();
+  record_ = fs_.create(dataDir_ + kRecordName);
+  record_.write(kFormat, std::char_traits<char>::length(kFormat));
+}
+
+void RunRecord::remove_leftovers() {
+  fs_.delete_file(entry_in_work());
+  const std::string path = dataDir_ + kRecordName;
+  if (!fs_.file_exists(path)) return;
+  std::string text;
+  try {
+    files::File old = fs_.open_text(path);
+    const std::int64_t size = old.size();
+    if (size > kMaxRecord) return;
+    text.resize(static_cast<std::size_t>(size));
+    text.resize(old.read_some(text.data(), text.size()));
+    old.close();
+  } catch (const EInOutError&) {
+    return;  // an unreadable record is no instruction
+  }
+  if (const std::optional<Entries> entries = parse(text)) {
+    for (const auto& [name, id] : *entries) fs_.delete_if_unchanged(dataDir_ + name, id);
+  }
+}
+
+void RunRecord::created(const std::string& name, const files::FileIdentity& id) {
+  const std::string line = std::to_string(id.size) + ' ' + std::to_string(id.modified) + ' ' +
+                           std::to_string(id.id) + ' ' + name + '\n';
+  record_.write(line.data(), line.size());
+  created_.emplace_back(name, id);
+}
+
+void RunRecord::remove_created() {
+  for (const auto& [name, id] : created_) fs_.delete_if_unchanged(dataDir_ + name, id);
+  created_.clear();
+  fs_.delete_file(dataDir_ + "AA.tmp");
+  fs_.delete_file(dataDir_ + "star.cze");
+  { files::File closing = std::move(record_); }  // closed before the delete, as Windows needs
+  fs_.delete_file(dataDir_ + kRecordName);
+}
+
+}  // namespace starcz
