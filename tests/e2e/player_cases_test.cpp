@@ -1,0 +1,390 @@
+// What players do with a package, through the real star-cz-cli on the demo:
+// each row checks that the archive is the old or the complete translated
+// one, every byte of star.exe is original or patched, nothing of the
+// player's is gone (a saved game in the game's data folder survives),
+// nothing is left behind in the game, and the package is as shipped after
+// a success.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "support/test_util.h"
+
+namespace starcz::test {
+namespace {
+
+using Tree = std::map<std::string, std::string>;
+
+// Every file below a folder, by relative path, with its bytes.
+Tree tree(const fs::path& folder) {
+  Tree files;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    if (e.is_regular_file()) files[fs::relative(e.path(), folder).generic_string()] = read_bytes(e.path());
+  }
+  return files;
+}
+
+// Where two trees differ, by name only: their bytes would flood the log.
+std::string differences(const Tree& got, const Tree& want) {
+  std::string out;
+  for (const auto& [name, bytes] : got) {
+    const auto it = want.find(name);
+    if (it == want.end())
+      out += " extra " + name;
+    else if (it->second != bytes)
+      out += " changed " + name;
+  }
+  for (const auto& [name, bytes] : want) {
+    if (got.count(name) == 0) out += " missing " + name;
+  }
+  return out;
+}
+
+// The entry of slot k (back-to-back layout: up to the next slot's offset).
+std::string entry_named(const std::string& archive, const std::string& name) {
+  for (int k = 0; k + 1 < 1242; ++k) {
+    const char* s = archive.data() + 1 + 20 * k;
+    if (std::string(s, strnlen(s, 17)) != name) continue;
+    auto offset = [&](int slot) {
+      const auto* b = reinterpret_cast<const unsigned char*>(archive.data() + 1 + 20 * slot + 17);
+      return static_cast<std::size_t>(b[0] | (b[1] << 8) | (b[2] << 16));
+    };
+    return archive.substr(24842 + offset(k), offset(k + 1) - offset(k));
+  }
+  return "(no such entry)";
+}
+
+// A demo game and package, with the program in the package and a saved
+// game in the game's data folder.
+struct Demo {
+  fs::path game, package;
+
+  explicit Demo(const fs::path& at) : game(at / "game"), package(at / "package") {
+    const RunResult made = run(STARCZ_DEMO_PATH, {at.string()});
+    if (made.exit_code != 0) throw std::runtime_error("demo: " + made.err);
+    fs::copy_file(STARCZ_CLI_PATH, package / "star-cz-cli");
+    write_bytes(game / "data/SAVE1.GAM", "the player's saved game");
+  }
+  std::string game_dir() const { return game.string() + "/"; }
+  RunResult install(const fs::path& from) const { return run((from / "star-cz-cli").string(), {game_dir()}); }
+  RunResult install() const { return install(package); }
+};
+
+class PlayerCases : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Demo reference(tmp.path() / "reference");
+    old_archive = read_bytes(reference.game / "data/star.dat");
+    old_exe = read_bytes(reference.game / "star.exe");
+    const RunResult r = reference.install();
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    new_archive = read_bytes(reference.game / "data/star.dat");
+    new_exe = read_bytes(reference.game / "star.exe");
+    ASSERT_NE(new_archive, old_archive);
+  }
+
+  // The invariants of every row; `done`: the run ended "Hotovo".
+  // `own_run_done`: the run from this package finished (another may have).
+  void check(const Demo& d, bool done, const Tree& shipped, const std::string& what,
+             bool own_run_done = true) {
+    const std::string archive = read_bytes(d.game / "data/star.dat");
+    if (done) {
+      EXPECT_EQ(archive, new_archive) << what << ": not the complete translated archive";
+      EXPECT_EQ(differences(tree(d.package / "data"), shipped), "")
+          << what << ": the package is not as shipped";
+    } else {
+      EXPECT_TRUE(archive == old_archive || archive == new_archive) << what << ": a broken archive";
+    }
+    const std::string exe = read_bytes(d.game / "star.exe");
+    ASSERT_EQ(exe.size(), old_exe.size()) << what;
+    for (std::size_t i = 0; i < exe.size(); ++i) {
+      if (exe[i] != old_exe[i] && exe[i] != new_exe[i]) {
+        ADD_FAILURE() << what << ": star.exe byte " << i;
+        break;
+      }
+    }
+    EXPECT_EQ(read_bytes(d.game / "data/SAVE1.GAM"), "the player's saved game") << what;
+    std::vector<std::string> in_game;
+    for (const auto& e : fs::directory_iterator(d.game / "data"))
+      in_game.push_back(e.path().filename().string());
+    std::sort(in_game.begin(), in_game.end());
+    EXPECT_EQ(in_game, (std::vector<std::string>{"SAVE1.GAM", "star.dat"})) << what << ": left in the game";
+    if (done && own_run_done) {
+      for (const auto& e : fs::directory_iterator(d.package / "data")) {
+        EXPECT_NE(e.path().filename().string()[0], '.') << what << ": left in the package: " << e.path();
+      }
+    }
+  }
+
+  TempDir tmp;
+  std::string old_archive, new_archive, old_exe, new_exe;
+};
+
+TEST_F(PlayerCases, APackageUnpackedIntoTheGameFolderLosesNothing) {
+  Demo d(tmp.path() / "one");
+  fs::copy(d.package, d.game, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  Tree before = tree(d.game / "data");
+  const RunResult r = d.install(d.game);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(read_bytes(d.game / "data/star.dat"), new_archive);
+  Tree after = tree(d.game / "data");
+  after.erase("star.dat");
+  before.erase("star.dat");
+  EXPECT_EQ(differences(after, before), "") << "the game's data folder keeps every file it had";
+}
+
+TEST_F(PlayerCases, APackageInstallsAgainOnTheGameReinstalledAndOnASecondCopy) {
+  Demo d(tmp.path() / "one");
+  const Tree shipped = tree(d.package / "data");
+  const fs::path fresh = tmp.path() / "fresh-game";
+  fs::copy(d.game, fresh, fs::copy_options::recursive);
+  for (const char* what : {"first install", "the game reinstalled", "a second copy of the game"}) {
+    fs::remove_all(d.game);
+    fs::copy(fresh, d.game, fs::copy_options::recursive);
+    const RunResult r = d.install();
+    EXPECT_EQ(r.exit_code, 0) << what << ": " << r.err;
+    check(d, true, shipped, what);
+  }
+}
+
+TEST_F(PlayerCases, ADeviceNameInTheArchiveStopsTheRunOnEverySystem) {
+  Demo d(tmp.path() / "one");
+  const Tree shipped = tree(d.package / "data");
+  std::string archive = read_bytes(d.game / "data/star.dat");
+  archive.replace(1 + 20 * 3, 17, std::string("COM1.DAT\0\0\0\0\0\0\0\0\0", 17));
+  write_bytes(d.game / "data/star.dat", archive);
+  old_archive = archive;
+  const RunResult r = d.install();
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "Invalid filename.\n");
+  check(d, false, shipped, "COM1.DAT");
+  EXPECT_EQ(read_bytes(d.game / "data/star.dat"), archive);
+  EXPECT_FALSE(fs::exists(d.package / "data/COM1.DAT"));
+}
+
+#ifndef _WIN32
+// A program started in the background, its output in a file.
+struct Child {
+  pid_t pid = -1;
+  fs::path out;
+
+  Child(const std::string& program, const std::vector<std::string>& args, const fs::path& out_file)
+      : out(out_file) {
+    pid = fork();
+    if (pid == 0) {
+      const int fd = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+  }
+  // The exit status, 128 + the signal's number for a signal.
+  int wait() const {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  std::string output() const { return fs::exists(out) ? read_bytes(out) : std::string(); }
+};
+
+TEST_F(PlayerCases, AKilledRunsLeftoversGoAndATranslationPutInSinceStays) {
+  Demo d(tmp.path() / "one");
+  const Tree shipped = tree(d.package / "data");
+  // A run killed once its unpacking is done: its entry files and its record stay.
+  Child killed((d.package / "star-cz-cli").string(), {d.game_dir()}, tmp.path() / "killed.out");
+  while (killed.output().find("Skládám nový soubor...") == std::string::npos &&
+         waitpid(killed.pid, nullptr, WNOHANG) == 0) {
+    usleep(500);
+  }
+  kill(killed.pid, SIGKILL);
+  killed.wait();
+  ASSERT_TRUE(fs::exists(d.package / "data/.star-cz-run"));
+  // Then the player puts a newer translation of one of those files in.
+  std::string leftover;
+  for (const auto& [name, bytes] : tree(d.package / "data")) {
+    if (shipped.count(name) == 0 && name[0] != '.' && name != "AA.tmp" && name != "star.cze") {
+      leftover = name;
+      break;
+    }
+  }
+  ASSERT_FALSE(leftover.empty());
+  write_bytes(d.package / "data" / leftover, "a newer translation");
+
+  const RunResult r = d.install();
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  Tree expected = shipped;
+  expected[leftover] = "a newer translation";
+  EXPECT_EQ(differences(tree(d.package / "data"), expected), "")
+      << "the leftovers went, the new translation stayed";
+  EXPECT_EQ(entry_named(read_bytes(d.game / "data/star.dat"), leftover), "a newer translation");
+}
+
+TEST_F(PlayerCases, TwoRunsAtOnceFromOnePackage) {
+  int both_done = 0, one_refused = 0;
+  for (int trial = 0; trial < 20; ++trial) {
+    const std::string what = "trial " + std::to_string(trial);
+    Demo d(tmp.path() / ("race" + std::to_string(trial)));
+    const Tree shipped = tree(d.package / "data");
+    const std::string cli = (d.package / "star-cz-cli").string();
+    Child a(cli, {d.game_dir()}, tmp.path() / "a.out");
+    Child b(cli, {d.game_dir()}, tmp.path() / "b.out");
+    const int sa = a.wait(), sb = b.wait();
+    const std::string oa = a.output(), ob = b.output();
+    for (const auto& [status, out] : {std::pair{sa, oa}, std::pair{sb, ob}}) {
+      EXPECT_TRUE(status == 0 || (status == 1 && out.find("I/O error 32.") != std::string::npos))
+          << what << ": " << out;
+    }
+    ASSERT_TRUE(sa == 0 || sb == 0) << what << ": neither finished\n" << oa << ob;
+    (sa == 0 && sb == 0 ? both_done : one_refused)++;
+    check(d, true, shipped, what);
+    fs::remove_all(tmp.path() / ("race" + std::to_string(trial)));
+  }
+  std::printf("one package: %d trials both finished one after the other, %d had one refused\n", both_done,
+              one_refused);
+}
+
+TEST_F(PlayerCases, TwoRunsAtOnceFromTwoPackagesOnOneGame) {
+  for (int trial = 0; trial < 20; ++trial) {
+    const std::string what = "trial " + std::to_string(trial);
+    Demo d(tmp.path() / ("race" + std::to_string(trial)));
+    const Tree shipped = tree(d.package / "data");
+    const fs::path second = tmp.path() / ("second" + std::to_string(trial));
+    fs::copy(d.package, second, fs::copy_options::recursive);
+    Child a((d.package / "star-cz-cli").string(), {d.game_dir()}, tmp.path() / "a.out");
+    Child b((second / "star-cz-cli").string(), {d.game_dir()}, tmp.path() / "b.out");
+    const int sa = a.wait(), sb = b.wait();
+    const std::string oa = a.output(), ob = b.output();
+    for (const auto& [status, out] : {std::pair{sa, oa}, std::pair{sb, ob}}) {
+      EXPECT_TRUE(status == 0 || (status == 1 && out.find("I/O error 32.") != std::string::npos))
+          << what << ": " << out;
+    }
+    ASSERT_TRUE(sa == 0 || sb == 0) << what << ": neither finished\n" << oa << ob;
+    // A refused run may leave its own unpacking in its package, for its next run to clear.
+    check(d, true, sa == 0 ? shipped : tree(d.package / "data"), what, sa == 0);
+    if (sb == 0) {
+      EXPECT_EQ(differences(tree(second / "data"), shipped), "") << what;
+    }
+    fs::remove_all(tmp.path() / ("race" + std::to_string(trial)));
+    fs::remove_all(second);
+  }
+}
+
+TEST_F(PlayerCases, AnInterruptLeavesNothingBehind) {
+  const struct {
+    int sig;
+    int status;
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+  for (const auto& c : cases) {
+    const std::string what = "signal " + std::to_string(c.sig);
+    Demo d(tmp.path() / ("sig" + std::to_string(c.sig)));
+    // A large entry makes the rebuild long enough to be caught in it.
+    write_bytes(d.package / "data/ITEM003.IMG", std::string(12 << 20, 'x'));
+    const Tree shipped = tree(d.package / "data");
+    Child run((d.package / "star-cz-cli").string(), {d.game_dir()}, tmp.path() / "sig.out");
+    while (run.output().find("Skládám nový soubor...") == std::string::npos &&
+           waitpid(run.pid, nullptr, WNOHANG) == 0) {
+      usleep(1000);
+    }
+    kill(run.pid, c.sig);
+    EXPECT_EQ(run.wait(), c.status) << what << ": " << run.output();
+    EXPECT_FALSE(fs::exists(d.game / "data/star.dat.tmp")) << what;
+    EXPECT_FALSE(fs::exists(d.package / "data/.star-cz-lock")) << what;
+    EXPECT_EQ(read_bytes(d.game / "data/star.dat"), old_archive)
+        << what << ": the archive must stay the old one";
+    EXPECT_EQ(read_bytes(d.package / "data/ITEM003.IMG"), shipped.at("ITEM003.IMG")) << what;
+  }
+}
+
+TEST_F(PlayerCases, LinkedGameFilesAreReplacedWhereTheyLead) {
+  Demo d(tmp.path() / "one");
+  const Tree shipped = tree(d.package / "data");
+  const fs::path store = tmp.path() / "store";
+  fs::create_directories(store);
+  for (const char* name : {"data/star.dat", "star.exe", "sound.bat"}) {
+    const fs::path target = store / fs::path(name).filename();
+    if (fs::exists(d.game / name)) {
+      fs::rename(d.game / name, target);
+    } else {
+      write_bytes(target, "old sound.bat");
+    }
+    fs::create_symlink(target, d.game / name);
+  }
+  const RunResult r = d.install();
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  for (const char* name : {"data/star.dat", "star.exe", "sound.bat"}) {
+    EXPECT_TRUE(fs::is_symlink(d.game / name)) << name << " must stay a link";
+  }
+  EXPECT_EQ(read_bytes(store / "star.dat"), new_archive);
+  EXPECT_EQ(read_bytes(store / "star.exe"), new_exe);
+  EXPECT_EQ(read_bytes(store / "sound.bat"), read_bytes(d.package / "alone/sound.bat"));
+  EXPECT_FALSE(fs::exists(store / "star.dat.tmp"));
+  EXPECT_EQ(tree(d.package / "data"), shipped);
+}
+
+TEST_F(PlayerCases, TheArchiveKeepsItsOwnerAndMode) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files away";
+  Demo d(tmp.path() / "one");
+  const fs::path archive = d.game / "data/star.dat";
+  ASSERT_EQ(chown(archive.c_str(), 1000, 1000), 0);
+  ASSERT_EQ(chmod(archive.c_str(), 0664), 0);
+  const RunResult r = d.install();
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  struct stat info {};
+  ASSERT_EQ(stat(archive.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 1000u);
+  EXPECT_EQ(info.st_gid, 1000u);
+  EXPECT_EQ(info.st_mode & 07777, 0664u);
+  EXPECT_EQ(read_bytes(archive), new_archive);
+}
+
+TEST_F(PlayerCases, ExtraFilesAreWrittenWhereTheFolderLetsNoneBeMade) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the installer as another user";
+  Demo d(tmp.path() / "one");
+  // The player (here uid 65534) may write the game's files, not make new ones in its folder.
+  const uid_t player = 65534;
+  for (const auto& e : fs::recursive_directory_iterator(tmp.path() / "one")) {
+    ASSERT_EQ(lchown(e.path().c_str(), player, player), 0);
+  }
+  ASSERT_EQ(chown((tmp.path() / "one").c_str(), player, player), 0);
+  chmod(tmp.path().c_str(), 0755);
+  for (const char* name : {"sound.bat", "svitek.txt"}) write_bytes(d.game / name, "old");
+  for (const char* name : {"sound.bat", "svitek.txt"})
+    ASSERT_EQ(chown((d.game / name).c_str(), player, player), 0);
+  ASSERT_EQ(chmod(d.game.c_str(), 0555), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(player) != 0 || setuid(player) != 0) _exit(126);
+    const int fd = ::open("/dev/null", O_WRONLY);
+    dup2(fd, 1);
+    execl((d.package / "star-cz-cli").c_str(), "star-cz-cli", d.game_dir().c_str(), nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  chmod(d.game.c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const char* name : {"sound.bat", "svitek.txt"}) {
+    EXPECT_EQ(read_bytes(d.game / name), read_bytes(d.package / "alone" / name)) << name;
+  }
+  EXPECT_FALSE(fs::exists(d.game / "cti_mne.txt")) << "a file that is not there cannot be made";
+}
+#endif
+
+}  // namespace
+}  // namespace starcz::test
