@@ -47,17 +47,15 @@ void unpack_entry(files::FileSystem& fs, File& archive, const std::string& dataD
     return;
   }
   const std::string in_work = record.entry_in_work();
-  File target = fs.create(in_work);
+  File target = fs.create_unnamed(in_work);
   try {
     const std::int64_t length = std::int64_t{CurrentEntry.NextOffset} - CurrentEntry.Offset;
     if (length > 0)
       copy_entry(archive, target, kDataStart + std::int64_t{CurrentEntry.Offset}, length, buffer);
-    target.close();
     // Recorded before it is named: a run stopped in between leaves a record
-    // of a file that is not there, never a file that is not recorded.
-    record.created(name, fs.identity(in_work));
-    // A file of that name that came meanwhile is kept, never replaced.
-    if (!fs.rename_new(in_work, path)) fs.delete_file(in_work);
+    // of a file that is not there, never a file that is not recorded. A file
+    // of that name that came meanwhile is kept, never replaced.
+    fs.publish(target, in_work, path, [&](const files::FileIdentity& id) { record.created(name, id); });
   } catch (...) {
     { File closing = std::move(target); }  // closed before the delete, as Windows needs
     fs.delete_file(in_work);

@@ -52,6 +52,7 @@ class FaultyHandle final : public FileHandle {
     fs_.check();
     inner_.close();
   }
+  File& inner() { return inner_; }
 
  private:
   FaultyFileSystem& fs_;
@@ -98,6 +99,18 @@ void FaultyFileSystem::replace_file(const std::string& from, const std::string& 
 bool FaultyFileSystem::rename_new(const std::string& from, const std::string& to) {
   check();
   return inner_.rename_new(from, to);
+}
+
+File FaultyFileSystem::create_unnamed(const std::string& scratch) {
+  check();
+  return wrap(inner_.create_unnamed(scratch));
+}
+
+bool FaultyFileSystem::publish(File& file, const std::string& scratch, const std::string& path,
+                               const std::function<void(const FileIdentity&)>& named_as) {
+  check();
+  // The inner system publishes the file it made, which the wrapper holds.
+  return inner_.publish(static_cast<FaultyHandle*>(file.handle())->inner(), scratch, path, named_as);
 }
 
 bool FaultyFileSystem::delete_if_unchanged(const std::string& path, const FileIdentity& id) {

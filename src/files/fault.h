@@ -3,7 +3,8 @@
 //
 // Counted, once per call: open, create, open_text, and on a File read,
 // read_some, write, write_some, seek, size, eof, flush, close;
-// list_plain_files, replace_file, rename_new, identity, create_held, hold;
+// list_plain_files, replace_file, rename_new, identity, create_unnamed,
+// publish, create_held, hold;
 // and the yes/no operations file_exists, delete_if_unchanged,
 // delete_file and copy_file, which answer false when chosen. Not counted: the
 // quiet close of a File's destructor, the end of a hold, start_writeback,
@@ -47,6 +48,9 @@ class FaultyFileSystem final : public FileSystem {
   File create_held(const std::string& path) override;
   std::unique_ptr<Hold> hold(const std::string& path) override;
   std::string follow_links(const std::string& path) override { return inner_.follow_links(path); }
+  File create_unnamed(const std::string& scratch) override;
+  bool publish(File& file, const std::string& scratch, const std::string& path,
+               const std::function<void(const FileIdentity&)>& named_as) override;
   bool folder_exists(const std::string& path) override { return inner_.folder_exists(path); }
   std::string current_folder() override { return inner_.current_folder(); }
   std::string program_path() override { return inner_.program_path(); }

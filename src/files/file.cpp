@@ -63,6 +63,19 @@ bool FileSystem::delete_if_unchanged(const std::string& path, const FileIdentity
   return delete_file(path);
 }
 
+File FileSystem::create_unnamed(const std::string& scratch) {
+  return create(scratch);
+}
+
+bool FileSystem::publish(File& file, const std::string& scratch, const std::string& path,
+                         const std::function<void(const FileIdentity&)>& named_as) {
+  file.close();
+  named_as(identity(scratch));
+  if (rename_new(scratch, path)) return true;
+  delete_file(scratch);
+  return false;
+}
+
 std::vector<std::string> FileSystem::list_plain_files(const std::string& folder) {
   std::vector<std::string> names = plain_file_names(folder);
   std::sort(names.begin(), names.end());

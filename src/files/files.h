@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,8 @@ class File {
 
   bool is_open() const { return handle_ != nullptr; }
   const std::string& path() const { return path_; }
+  // The backend's handle, for the file system that made it.
+  FileHandle* handle() const { return handle_.get(); }
 
  private:
   std::unique_ptr<FileHandle> handle_;
@@ -112,6 +115,18 @@ class FileSystem {
   virtual bool rename_new(const std::string& from, const std::string& to) = 0;
   // The identity of a file; fails with EInOutError (2 when it is missing).
   virtual FileIdentity identity(const std::string& path) = 0;
+
+  // A new file that nobody can see under a name until publish() gives it
+  // one, so that a program stopped half-way never leaves it cut short under
+  // that name. Where the system cannot make a file without a name, it is made
+  // as `scratch` (a hidden name in the same folder, which the caller clears
+  // after a killed run).
+  virtual File create_unnamed(const std::string& scratch);
+  // Closes a file of create_unnamed, tells `named_as` its identity, then gives
+  // it the name `path`, unless a file of that name is there: then false, and
+  // the file is gone. Not flushed to the disk.
+  virtual bool publish(File& file, const std::string& scratch, const std::string& path,
+                       const std::function<void(const FileIdentity&)>& named_as);
   // Deletes a file only while it has that identity; false otherwise.
   virtual bool delete_if_unchanged(const std::string& path, const FileIdentity& id);
 

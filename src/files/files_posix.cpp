@@ -172,8 +172,8 @@ bool is_folder(int folder_fd, const dirent& entry) {
 
 class PosixHandle final : public FileHandle {
  public:
-  PosixHandle(int fd, std::string path, int interrupt_slot = -1)
-      : fd_(fd), path_(std::move(path)), interrupt_slot_(interrupt_slot) {}
+  PosixHandle(int fd, std::string path, int interrupt_slot = -1, bool unnamed = false)
+      : fd_(fd), path_(std::move(path)), interrupt_slot_(interrupt_slot), unnamed_(unnamed) {}
   ~PosixHandle() override {
     interrupt::drop(interrupt_slot_);
     if (fd_ >= 0) ::close(fd_);
@@ -225,10 +225,18 @@ class PosixHandle final : public FileHandle {
     if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) fail(errno, path_);
   }
 
+  int fd() const {
+    return fd_;
+  }
+  bool unnamed() const {
+    return unnamed_;
+  }
+
  private:
   int fd_;
   std::string path_;
   int interrupt_slot_;
+  bool unnamed_;              // made with O_TMPFILE: it has no name yet
   std::int64_t unsent_ = -1;  // bytes written since the last writeback; -1: no writeback
 };
 
@@ -265,6 +273,31 @@ bool rename_no_replace(const std::string& from, const std::string& to) {
   if (errno != EPERM && errno != ENOTSUP && errno != EXDEV && errno != EMLINK) fail(errno, to);
   if (::rename(from.c_str(), to.c_str()) != 0) fail(errno, to);
   return true;
+}
+
+FileIdentity identity_of(const struct stat& info) {
+  FileIdentity id;
+  id.size = info.st_size;
+#ifdef __APPLE__
+  id.modified = std::int64_t{info.st_mtimespec.tv_sec} * 1000000000 + info.st_mtimespec.tv_nsec;
+#else
+  id.modified = std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
+#endif
+  id.id = static_cast<std::uint64_t>(info.st_ino);
+  return id;
+}
+
+// Gives an unnamed open file its name; false when the name is taken.
+bool link_open_file(int fd, const std::string& target) {
+#ifdef AT_EMPTY_PATH
+  if (::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno == EEXIST) return false;
+#endif
+  // Without the right to link by descriptor, by its name under /proc.
+  const std::string by_name = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, by_name.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == EEXIST) return false;
+  fail(errno, target);
 }
 
 // Locks an open file without waiting: 32, as Windows' sharing violation,
@@ -353,15 +386,7 @@ class PosixFileSystem final : public FileSystem {
   FileIdentity identity(const std::string& path) override {
     const Resolved r = resolve(path);
     if (!r.exists()) fail(r.error, r.path);
-    FileIdentity id;
-    id.size = r.info.st_size;
-#ifdef __APPLE__
-    id.modified = std::int64_t{r.info.st_mtimespec.tv_sec} * 1000000000 + r.info.st_mtimespec.tv_nsec;
-#else
-    id.modified = std::int64_t{r.info.st_mtim.tv_sec} * 1000000000 + r.info.st_mtim.tv_nsec;
-#endif
-    id.id = static_cast<std::uint64_t>(r.info.st_ino);
-    return id;
+    return identity_of(r.info);
   }
 
   File create_held(const std::string& path) override {
@@ -396,6 +421,34 @@ class PosixFileSystem final : public FileSystem {
       }
       ::close(fd);
     }
+  }
+
+  File create_unnamed(const std::string& scratch) override {
+#ifdef O_TMPFILE
+    const Resolved r = resolve(scratch);
+    const int fd = open_retrying(posix::folder_of(r.path).c_str(), O_TMPFILE | O_RDWR, 0666);
+    if (fd >= 0) return File(std::make_unique<PosixHandle>(fd, r.path, -1, true), r.path);
+    // File systems without unnamed files use the hidden name instead.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail(errno, r.path);
+#endif
+    return FileSystem::create_unnamed(scratch);
+  }
+
+  bool publish(File& file, const std::string& scratch, const std::string& path,
+               const std::function<void(const FileIdentity&)>& named_as) override {
+    auto* handle = dynamic_cast<PosixHandle*>(file.handle());
+    if (handle == nullptr || !handle->unnamed()) return FileSystem::publish(file, scratch, path, named_as);
+    struct stat info {};
+    if (::fstat(handle->fd(), &info) != 0) fail(errno, path);
+    named_as(identity_of(info));
+    const Resolved target = resolve(path);
+    if (target.exists()) {
+      file.close();
+      return false;
+    }
+    const bool linked = link_open_file(handle->fd(), target.path);
+    file.close();
+    return linked;
   }
 
   std::string follow_links(const std::string& path) override {
