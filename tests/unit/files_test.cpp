@@ -626,6 +626,45 @@ TEST(Pending, MissingFolderFailsAtOnce) {
   EXPECT_EQ(code_of([&] { PendingFile p(native(), tmp.dir() + "nodir/star.dat"); }), 3);
 }
 
+TEST(Unnamed, AFileGetsItsNameOnlyWhenPublishedAndNeverReplacesOne) {
+  TempDir tmp;
+  const std::string scratch = tmp.dir() + ".scratch";
+  {
+    File f = native().create_unnamed(scratch);
+    f.write("half", 4);
+    EXPECT_EQ(names_in(tmp.path()), std::set<std::string>{})
+        << "nothing stands under a name while it is written";
+  }
+  EXPECT_EQ(names_in(tmp.path()), std::set<std::string>{}) << "an unpublished file leaves nothing";
+
+  File f = native().create_unnamed(scratch);
+  f.write("whole", 5);
+  FileIdentity told;
+  EXPECT_TRUE(native().publish(f, scratch, tmp.dir() + "A.DAT", [&](const FileIdentity& id) { told = id; }));
+  EXPECT_EQ(read_bytes(tmp.path() / "A.DAT"), "whole");
+  EXPECT_EQ(native().identity(tmp.dir() + "A.DAT"), told) << "the identity told is the named file's";
+
+  write_bytes(tmp.path() / "B.DAT", "the player's");
+  File g = native().create_unnamed(scratch);
+  g.write("mine", 4);
+  EXPECT_FALSE(native().publish(g, scratch, tmp.dir() + "b.dat", [](const FileIdentity&) {}));
+  EXPECT_EQ(read_bytes(tmp.path() / "B.DAT"), "the player's");
+  EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"A.DAT", "B.DAT"}));
+}
+
+TEST(Holds, ASecondHoldOrHeldCreateFailsWith32AndLeavesTheFile) {
+  TempDir tmp;
+  {
+    const auto lock = native().hold(tmp.dir() + ".lock");
+    EXPECT_EQ(code_of([&] { native().hold(tmp.dir() + ".lock"); }), 32);
+  }
+  EXPECT_FALSE(test::fs::exists(tmp.path() / ".lock")) << "the lock file goes with the hold";
+  File held = native().create_held(tmp.dir() + "star.dat.tmp");
+  held.write("in work", 7);
+  EXPECT_EQ(code_of([&] { native().create_held(tmp.dir() + "star.dat.tmp"); }), 32);
+  EXPECT_EQ(read_bytes(tmp.path() / "star.dat.tmp"), "in work") << "a refused writer empties nothing";
+}
+
 TEST(ProgramPath, IsTheRunningProgram) {
   const std::string self = native().program_path();
   ASSERT_FALSE(self.empty());
