@@ -85,7 +85,10 @@ void RunRecord::created(const std::string& name, const files::FileIdentity& id) 
 }
 
 void RunRecord::remove_created() {
-  for (const auto& [name, id] : created_) fs_.delete_if_unchanged(dataDir_ + name, id);
+  files::FileSystem::Identified ours;
+  ours.reserve(created_.size());
+  for (const auto& [name, id] : created_) ours.emplace_back(dataDir_ + name, id);
+  fs_.delete_all_unchanged(ours);
   created_.clear();
   fs_.delete_file(dataDir_ + "AA.tmp");
   fs_.delete_file(dataDir_ + "star.cze");

@@ -101,6 +101,21 @@ bool FaultyFileSystem::rename_new(const std::string& from, const std::string& to
   return inner_.rename_new(from, to);
 }
 
+// Chosen in the files' order, whatever order the inner system deletes them in.
+std::vector<bool> FaultyFileSystem::delete_all_unchanged(const Identified& files) {
+  std::vector<bool> deleted(files.size(), false);
+  Identified passed;
+  std::vector<std::size_t> where;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (next('q') != 0) continue;
+    passed.push_back(files[i]);
+    where.push_back(i);
+  }
+  const std::vector<bool> inner = inner_.delete_all_unchanged(passed);
+  for (std::size_t k = 0; k < where.size(); ++k) deleted[where[k]] = inner[k];
+  return deleted;
+}
+
 File FaultyFileSystem::create_unnamed(const std::string& scratch) {
   check();
   return wrap(inner_.create_unnamed(scratch));

@@ -76,6 +76,13 @@ bool FileSystem::publish(File& file, const std::string& scratch, const std::stri
   return false;
 }
 
+std::vector<bool> FileSystem::delete_all_unchanged(const Identified& files) {
+  std::vector<bool> deleted;
+  deleted.reserve(files.size());
+  for (const auto& [path, id] : files) deleted.push_back(delete_if_unchanged(path, id));
+  return deleted;
+}
+
 std::vector<std::string> FileSystem::list_plain_files(const std::string& folder) {
   std::vector<std::string> names = plain_file_names(folder);
   std::sort(names.begin(), names.end());

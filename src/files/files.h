@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/errors.h"
@@ -129,6 +130,10 @@ class FileSystem {
                        const std::function<void(const FileIdentity&)>& named_as);
   // Deletes a file only while it has that identity; false otherwise.
   virtual bool delete_if_unchanged(const std::string& path, const FileIdentity& id);
+  // The same for many files, answered in their order; the deletions may run
+  // side by side.
+  using Identified = std::vector<std::pair<std::string, FileIdentity>>;
+  virtual std::vector<bool> delete_all_unchanged(const Identified& files);
 
   // A new file, or an existing one emptied, held exclusively while it is
   // open: when another holder (of any process) has it, this fails with 32

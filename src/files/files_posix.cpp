@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -449,6 +451,25 @@ class PosixFileSystem final : public FileSystem {
     const bool linked = link_open_file(handle->fd(), target.path);
     file.close();
     return linked;
+  }
+
+  // Deletions wait on the disk one after the other; side by side they overlap.
+  std::vector<bool> delete_all_unchanged(const Identified& files) override {
+    constexpr std::size_t kPerThread = 64;
+    const std::size_t threads = std::min<std::size_t>(8, files.size() / kPerThread);
+    if (threads < 2) return FileSystem::delete_all_unchanged(files);
+    std::vector<char> deleted(files.size(), 0);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+      for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
+        deleted[i] = delete_if_unchanged(files[i].first, files[i].second) ? 1 : 0;
+      }
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    return std::vector<bool>(deleted.begin(), deleted.end());
   }
 
   std::string follow_links(const std::string& path) override {
