@@ -4,13 +4,13 @@
 // Counted, once per call: open, create, open_text, and on a File read,
 // read_some, write, write_some, seek, size, eof, flush, close;
 // list_plain_files, replace_file, rename_new, identity, create_unnamed,
-// publish, create_held, hold;
+// publish, create_held, hold, create_folder;
 // and the yes/no operations file_exists, delete_if_unchanged (once per file
 // also in delete_all_unchanged, in the files' order),
-// delete_file and copy_file, which answer false when chosen. Not counted: the
-// quiet close of a File's destructor, the end of a hold, start_writeback,
-// follow_links, program_path and the folder queries, none of which moves or
-// tests file data.
+// delete_file, copy_file and remove_folder, which answer false when chosen.
+// Not counted: the quiet close of a File's destructor, the end of a hold,
+// start_writeback, follow_links, program_path and the folder queries, none
+// of which moves or tests file data.
 #pragma once
 
 #include <string>
@@ -54,6 +54,13 @@ class FaultyFileSystem final : public FileSystem {
   bool publish(File& file, const std::string& scratch, const std::string& path,
                const std::function<void(const FileIdentity&)>& named_as) override;
   bool folder_exists(const std::string& path) override { return inner_.folder_exists(path); }
+  void create_folder(const std::string& path) override {
+    check();
+    inner_.create_folder(path);
+  }
+  bool remove_folder(const std::string& path) override {
+    return next('q') == 0 && inner_.remove_folder(path);
+  }
   std::string current_folder() override { return inner_.current_folder(); }
   std::string program_path() override { return inner_.program_path(); }
   char separator() const override { return inner_.separator(); }

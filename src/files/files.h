@@ -154,6 +154,11 @@ class FileSystem {
   std::vector<std::string> list_subfolders(const std::string& folder);
   // A folder exists at path (a file does not count). Never throws.
   virtual bool folder_exists(const std::string& path) = 0;
+  // Makes one new folder inside an existing one. Fails with EInOutError when
+  // anything stands at path already, or with 3 when the folder above is missing.
+  virtual void create_folder(const std::string& path) = 0;
+  // Removes an empty folder; false when it could not.
+  virtual bool remove_folder(const std::string& path) = 0;
   // The folder the program was started in.
   virtual std::string current_folder() = 0;
 

@@ -488,6 +488,13 @@ class PosixFileSystem final : public FileSystem {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   }
 
+  void create_folder(const std::string& path) override {
+    const Resolved r = resolve(path);
+    if (::mkdir(r.path.c_str(), 0777) != 0) fail(errno, r.path);
+  }
+
+  bool remove_folder(const std::string& path) override { return ::rmdir(resolve(path).path.c_str()) == 0; }
+
   std::string current_folder() override {
     std::vector<char> buffer(PATH_MAX + 1);
     if (::getcwd(buffer.data(), buffer.size()) == nullptr) return "/";

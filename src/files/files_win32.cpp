@@ -263,6 +263,14 @@ class Win32FileSystem final : public FileSystem {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
 
+  void create_folder(const std::string& path) override {
+    if (!CreateDirectoryW(wide_path(path).c_str(), nullptr)) fail_last();
+  }
+
+  bool remove_folder(const std::string& path) override {
+    return RemoveDirectoryW(wide_path(path).c_str()) != 0;
+  }
+
   std::string current_folder() override {
     const DWORD needed = GetCurrentDirectoryW(0, nullptr);
     if (needed == 0) return "c:\\";

@@ -12,8 +12,10 @@ namespace {
 
 #ifdef _WIN32
 constexpr int kNegativeSeek = 131;
+constexpr int kAlreadyExists = 183;
 #else
 constexpr int kNegativeSeek = 22;
+constexpr int kAlreadyExists = 17;
 #endif
 
 std::string folded(const std::string& name) {
@@ -364,6 +366,23 @@ bool MemoryFileSystem::folder_exists(const std::string& path) {
   if (path.empty()) return false;
   const Found f = find(path);
   return f.node != nullptr && f.node->folder;
+}
+
+void MemoryFileSystem::create_folder(const std::string& path) {
+  const Found f = find(path);
+  if (f.node != nullptr) throw EInOutError(kAlreadyExists);
+  if (f.error != kFileNotFound || f.parent == nullptr) throw EInOutError(kInvalidFilename);
+  auto node = std::make_unique<Node>();
+  node->name = f.name;
+  node->folder = true;
+  f.parent->children[folded(f.name)] = std::move(node);
+}
+
+bool MemoryFileSystem::remove_folder(const std::string& path) {
+  const Found f = find(path);
+  if (f.node == nullptr || !f.node->folder || !f.node->children.empty() || f.parent == nullptr) return false;
+  f.parent->children.erase(folded(f.name));
+  return true;
 }
 
 std::vector<std::string> MemoryFileSystem::plain_file_names(const std::string& folder) {

@@ -49,6 +49,8 @@ class MemoryFileSystem final : public FileSystem {
   std::unique_ptr<Hold> hold(const std::string& path) override;
   std::string follow_links(const std::string& path) override { return path; }
   bool folder_exists(const std::string& path) override;
+  void create_folder(const std::string& path) override;
+  bool remove_folder(const std::string& path) override;
   std::string current_folder() override { return "/"; }
   std::string program_path() override { return program_path_; }
   char separator() const override { return '/'; }
