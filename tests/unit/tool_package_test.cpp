@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/entry_name.h"
 #include "archive/slots.h"
 #include "package_check.h"
 #include "tool_util.h"
@@ -30,7 +31,7 @@ ArchiveView view_of(const std::vector<Spec>& specs) {
     v.entry.name = s.name;
     v.entry.placeholder = s.placeholder;
     v.entry.length = s.length;
-    v.bad_name = !s.placeholder && !bad_name_reason(s.name).empty();
+    if (!s.placeholder) v.name_problem = entry_name_problem(s.name);
     (s.placeholder ? view.placeholders : view.entries)++;
     view.slots.push_back(v);
   }

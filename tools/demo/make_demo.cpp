@@ -123,9 +123,23 @@ std::string make_patch_list() {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: star-cz-demo OUTDIR\n"
+    "Makes a synthetic game (OUTDIR/game) and a package for it (OUTDIR/package);\n"
+    "OUTDIR is emptied first.\n";
+
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::printf("%s", kUsage);
+    return 0;
+  }
+  // An option it does not know must not become the folder it empties.
+  if (argc == 2 && argv[1][0] == '-') {
+    std::fprintf(stderr, "star-cz-demo: unknown option %s\n%s", argv[1], kUsage);
+    return 2;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: star-cz-demo OUTDIR\n");
+    std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
   const fs::path out = argv[1];

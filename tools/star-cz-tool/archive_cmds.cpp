@@ -20,7 +20,7 @@ constexpr std::size_t kCopyPiece = 100000;
 
 std::string note_of(const SlotView& s) {
   if (s.entry.placeholder) return "";
-  if (s.bad_name) return bad_name_reason(s.entry.name);
+  if (s.bad_name()) return stop_note(s);
   std::string note;
   if (s.first_slot >= 0) note = "same name as slot " + std::to_string(s.first_slot) + ": not extracted again";
   if (s.past_end) note += std::string(note.empty() ? "" : "; ") + "runs past the archive's end (zeros)";
@@ -53,7 +53,7 @@ std::string json(const ArchiveView& view) {
            ", \"kind\": \"" + (e.placeholder ? "placeholder" : "entry") +
            "\", \"offset\": " + std::to_string(e.offset) + ", \"length\": " + std::to_string(e.length);
     if (s.first_slot >= 0) out += ", \"same_name_as\": " + std::to_string(s.first_slot);
-    if (s.bad_name) out += ", \"error\": " + json_string(bad_name_reason(e.name));
+    if (s.bad_name()) out += ", \"error\": " + json_string(stop_note(s));
     if (s.past_end) out += ", \"past_end\": true";
     out += std::string("}") + (e.slot + 1 < static_cast<int>(view.slots.size()) ? "," : "") + "\n";
   }
@@ -82,52 +82,65 @@ void copy_entry(files::File& archive, files::File& target, std::int64_t start, s
 
 }  // namespace
 
-int run_archive_list(const std::string& archive, bool as_json) {
-  const ArchiveView view = about(archive, [&] { return read_archive_view(archive); });
-  write_out(stdout, as_json ? json(view) : table(view));
+int run_archive_list(files::FileSystem& fs, const std::string& archive, bool as_json, Printed& printed) {
+  const ArchiveView view = about(archive, [&] { return read_archive_view(fs, archive); });
+  printed.out += as_json ? json(view) : table(view);
   return 0;
 }
 
-int run_archive_extract(const std::string& archive_path, const std::string& dir_in) {
-  const std::string dir = as_folder(dir_in);
-  const ArchiveView view = about(archive_path, [&] { return read_archive_view(archive_path); });
-  about(dir_in, [&] { return files::native().list_plain_files(dir); });  // the folder must be there
+int run_archive_extract(files::FileSystem& fs, const std::string& archive_path, const std::string& dir_in,
+                        Printed& printed) {
+  const std::string dir = as_folder(fs, dir_in);
+  const ArchiveView view = about(archive_path, [&] { return read_archive_view(fs, archive_path); });
+  if (const std::string why = not_an_archive(view); !why.empty()) {
+    throw ToolError(archive_path + ": not an archive of the game: " + why + "; nothing extracted");
+  }
+  about(dir_in, [&] { return fs.list_plain_files(dir); });  // the folder must be there
 
-  files::File archive = about(archive_path, [&] { return files::native().open_text(archive_path); });
+  files::File archive = about(archive_path, [&] { return fs.open_text(archive_path); });
   std::vector<std::uint8_t> buffer(kCopyPiece);
   std::size_t extracted = 0, again = 0, kept = 0, failed = 0;
   for (const SlotView& s : view.slots) {
     const DirectoryEntry& e = s.entry;
     if (e.placeholder) continue;
-    if (s.bad_name) {
-      std::printf("slot %d %s: not extracted: %s\n", e.slot, printable(e.name).c_str(),
-                  bad_name_reason(e.name).c_str());
+    if (s.bad_name()) {
+      printed.out += "slot " + std::to_string(e.slot) + " " + printable(e.name) +
+                     ": not extracted: " + stop_note(s) + "\n";
       ++failed;
       continue;
     }
     const std::string path = dir + e.name;
-    if (files::native().file_exists(path)) {
+    if (fs.file_exists(path)) {
       // The unpacking keeps a file that is there: an earlier slot's, or one already in the folder.
       if (s.first_slot >= 0) {
         ++again;
       } else {
-        std::printf("slot %d %s: kept the file already in the folder\n", e.slot, printable(e.name).c_str());
+        printed.out += "slot " + std::to_string(e.slot) + " " + printable(e.name) +
+                       ": kept the file already in the folder\n";
         ++kept;
       }
       continue;
     }
     about(path, [&] {
-      files::File target = files::native().create(path);
-      copy_entry(archive, target, kDataStart + std::int64_t{e.offset}, e.length, buffer);
-      target.close();
+      files::File target = fs.create(path);
+      try {
+        copy_entry(archive, target, kDataStart + std::int64_t{e.offset}, e.length, buffer);
+        target.close();
+      } catch (...) {
+        { files::File closing = std::move(target); }  // closed before the delete, as Windows needs
+        fs.delete_file(path);                         // no cut-short file that looks like a whole entry
+        throw;
+      }
     });
     ++extracted;
   }
   archive.close();
-  std::printf(
-      "%zu files extracted, %zu names already extracted from an earlier slot, %zu files kept, "
-      "%zu placeholders skipped, %zu slots failed\n",
-      extracted, again, kept, view.placeholders, failed);
+  char buf[300];
+  std::snprintf(buf, sizeof buf,
+                "%zu files extracted, %zu names already extracted from an earlier slot, %zu files kept, "
+                "%zu placeholders skipped, %zu slots failed\n",
+                extracted, again, kept, view.placeholders, failed);
+  printed.out += buf;
   return failed == 0 ? 0 : 1;
 }
 

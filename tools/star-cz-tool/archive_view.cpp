@@ -3,22 +3,33 @@
 
 #include <map>
 
-#include "files/files.h"
+#include "archive/entry_name.h"
 #include "tool_util.h"
 
 namespace starcz::tool {
 
-std::string bad_name_reason(const std::string& name) {
-  if (name.empty()) return "empty name: the install would stop here with an I/O error";
-  if (name.find_first_of("\\/:") != std::string::npos) {
-    return "name holds \"\\\", \"/\" or \":\": the install would stop here with \"Invalid filename\"";
+std::string stop_note(const SlotView& slot) {
+  if (!slot.bad_name()) return "";
+  return std::string(slot.name_problem) + ": the install would stop here with \"Invalid filename\"";
+}
+
+std::string not_an_archive(const ArchiveView& view) {
+  // An archive whose entries are all empty ends with the directory.
+  if (view.archive_size < kDataStart - 1) {
+    return std::to_string(view.archive_size) +
+           " bytes is shorter than the directory of the game's archive (" + std::to_string(kDataStart - 1) +
+           " bytes)";
+  }
+  if (view.bad_names * 10 > static_cast<std::size_t>(kSlotCount)) {
+    return std::to_string(view.bad_names) + " of its " + std::to_string(kSlotCount) +
+           " slots hold names the installer refuses (more than a tenth)";
   }
   return "";
 }
 
-ArchiveView read_archive_view(const std::string& archive_path) {
+ArchiveView read_archive_view(files::FileSystem& fs, const std::string& archive_path) {
   ArchiveView view;
-  files::File archive = files::native().open_text(archive_path);
+  files::File archive = fs.open_text(archive_path);
   view.archive_size = archive.size();
   const std::vector<std::uint8_t> header = read_directory_header(archive);
   archive.close();
@@ -31,7 +42,8 @@ ArchiveView read_archive_view(const std::string& archive_path) {
       ++view.placeholders;
     } else {
       ++view.entries;
-      s.bad_name = !bad_name_reason(s.entry.name).empty();
+      s.name_problem = entry_name_problem(s.entry.name);
+      if (s.bad_name()) ++view.bad_names;
       const auto [it, inserted] = first_of.emplace(ascii_lower(s.entry.name), s.entry.slot);
       if (!inserted) s.first_slot = it->second;
       s.past_end = s.entry.length > 0 &&

@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "archive/directory.h"
+#include "files/files.h"
 
 namespace starcz::tool {
 
 struct SlotView {
   DirectoryEntry entry;
-  int first_slot = -1;    // an earlier entry slot of the same name (case-insensitive), or -1
-  bool bad_name = false;  // empty, or holds "\", "/" or ":": the unpacking stops here
-  bool past_end = false;  // the entry's bytes run past the archive's end (read as zeros)
+  int first_slot = -1;                 // an earlier entry slot of the same name (case-insensitive), or -1
+  const char* name_problem = nullptr;  // the shared name rule refuses the entry: the unpacking stops here
+  bool past_end = false;               // the entry's bytes run past the archive's end (read as zeros)
+  bool bad_name() const { return name_problem != nullptr; }
 };
 
 struct ArchiveView {
@@ -23,13 +25,18 @@ struct ArchiveView {
   std::vector<SlotView> slots;
   std::size_t entries = 0;
   std::size_t placeholders = 0;
+  std::size_t bad_names = 0;
 };
 
 // Reads the header once (read-only) and walks it; one walk per process holds
 // the installer's FullOffsetSeen.
-ArchiveView read_archive_view(const std::string& archive_path);
+ArchiveView read_archive_view(files::FileSystem& fs, const std::string& archive_path);
 
-// What stops the unpacking at a slot, or an empty text.
-std::string bad_name_reason(const std::string& name);
+// What the install does at a slot the name rule refuses.
+std::string stop_note(const SlotView& slot);
+
+// Why the file cannot be an archive of the game (shorter than its directory,
+// or more than a tenth of the slots named against the rule), or "".
+std::string not_an_archive(const ArchiveView& view);
 
 }  // namespace starcz::tool

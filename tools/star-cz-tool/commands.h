@@ -1,19 +1,33 @@
 // The tool's commands as main calls them. Each returns the exit status:
 // 0 fine, 1 problems found or the operation failed; failures of the file
-// layer leave as exceptions and main reports them.
+// layer leave as exceptions and main reports them. What a command prints is
+// collected in Printed, so that it can run on any file system.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
+#include "files/files.h"
+
 namespace starcz::tool {
 
-// output empty: the list goes to stdout.
-int run_patch_make(const std::string& original, const std::string& translated, const std::string& output);
-int run_patch_check(const std::string& list, const std::string& exe);
-int run_archive_list(const std::string& archive, bool json);
-int run_archive_extract(const std::string& archive, const std::string& dir);
-int run_package_check(const std::string& package_dir, const std::string& game_dir);
+struct Printed {
+  std::string out;  // for stdout
+  std::string err;  // for stderr: warnings and notes
+};
+
+// output empty: the list goes to out.
+int run_patch_make(files::FileSystem& fs, const std::string& original, const std::string& translated,
+                   const std::string& output, Printed& printed);
+int run_patch_check(files::FileSystem& fs, const std::string& list, const std::string& exe, Printed& printed);
+int run_archive_list(files::FileSystem& fs, const std::string& archive, bool json, Printed& printed);
+int run_archive_extract(files::FileSystem& fs, const std::string& archive, const std::string& dir,
+                        Printed& printed);
+int run_package_check(files::FileSystem& fs, const std::string& package_dir, const std::string& game_dir,
+                      Printed& printed);
+// game_dir empty: only the checks that need no game.
+int run_package_build(files::FileSystem& fs, const std::string& content_dir, const std::string& out_dir,
+                      const std::string& game_dir, Printed& printed);
 
 // Writes bytes as they are (no line-end translation on any system).
 void write_out(std::FILE* stream, const std::string& bytes);

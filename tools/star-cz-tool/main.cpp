@@ -13,6 +13,7 @@
 
 #include "commands.h"
 #include "files/errors.h"
+#include "files/files.h"
 #include "shell/cli/console_setup.h"
 #include "tool_util.h"
 
@@ -23,11 +24,13 @@ constexpr const char* kUsage =
     "       star-cz-tool patch check LIST EXE\n"
     "       star-cz-tool archive list STAR.DAT [--json]\n"
     "       star-cz-tool archive extract STAR.DAT DIR\n"
-    "       star-cz-tool package check PACKAGE_DIR GAME_DIR\n";
+    "       star-cz-tool package check PACKAGE_DIR GAME_DIR\n"
+    "       star-cz-tool package build CONTENT_DIR OUT_DIR [--game GAME_DIR]\n";
 
 constexpr const char* kHelp =
     "\n"
-    "Checks an installer package of the translation before any player runs it.\n"
+    "Checks an installer package of the translation before any player runs it,\n"
+    "and builds the package a player gets.\n"
     "\n"
     "  patch make      writes the patch list that turns ORIGINAL into TRANSLATED\n"
     "                  (CR LF lines, 1-based decimal positions) to stdout or FILE;\n"
@@ -37,17 +40,35 @@ constexpr const char* kHelp =
     "  archive list    the game archive's directory: slot, name, placeholder or\n"
     "                  entry, offset, length; as JSON with --json\n"
     "  archive extract every entry of the archive into a file in the folder DIR,\n"
-    "                  as the installer unpacks them\n"
+    "                  as the installer unpacks them. Refuses, before it writes\n"
+    "                  anything, a file that cannot be the game's archive: one\n"
+    "                  shorter than the directory (24841 bytes), or one in which\n"
+    "                  more than a tenth of the 1242 slots hold names the installer\n"
+    "                  refuses\n"
     "  package check   what installing PACKAGE_DIR into GAME_DIR would do: which\n"
     "                  files of data/ replace which entries, which match none, the\n"
     "                  rebuilt archive's size, the patch list, the extra files\n"
+    "  package build   makes the player's package OUT_DIR (a new folder) from\n"
+    "                  CONTENT_DIR (data/ and alone/) and the installer programs\n"
+    "                  beside this tool, once the checks pass: names in data/ the\n"
+    "                  installer accepts, no backup or editor left-overs, data/ not\n"
+    "                  empty, the four extra files, a well-formed patch list with\n"
+    "                  CR LF line ends; with --game also the whole package check\n"
+    "                  against GAME_DIR. Any problem: nothing is written\n"
     "\n"
+    "A name the installer accepts is a plain file name: not empty, no byte below 32\n"
+    "and none of \\ / : * ? \" < > |, not \".\" or \"..\", not ending in a dot or a\n"
+    "blank, and no Windows device name (CON, PRN, AUX, NUL, COM0-9, LPT0-9, CONIN$,\n"
+    "CONOUT$), alone or before an extension.\n"
+    "\n"
+    "Lines beginning \"warning:\" (on stderr) do not change the exit status.\n"
     "Exit status: 0 all is well, 1 problems found or the operation failed,\n"
     "2 wrong usage.\n";
 
 struct Arguments {
   std::vector<std::string> words;
   std::string output;
+  std::string game;
   bool json = false;
 };
 
@@ -75,6 +96,10 @@ int parse(const std::vector<std::string>& argv, Arguments& args, bool& help) {
       args.output = argv[++i];
       have_output = true;
       if (args.output.empty()) return usage_error(a + " needs a file name");
+    } else if (!options_done && a == "--game") {
+      if (i + 1 >= argc || argv[i + 1].empty()) return usage_error(a + " needs a folder");
+      if (!args.game.empty()) return usage_error("only one " + a + " is allowed");
+      args.game = argv[++i];
     } else if (!options_done && a == "--json") {
       args.json = true;
     } else if (!options_done && a.size() > 1 && a[0] == '-') {
@@ -86,7 +111,7 @@ int parse(const std::vector<std::string>& argv, Arguments& args, bool& help) {
   return 0;
 }
 
-int dispatch(const Arguments& args) {
+int dispatch(const Arguments& args, starcz::tool::Printed& printed) {
   const std::vector<std::string>& w = args.words;
   if (w.empty()) return usage_error("no command given");
   if (w.size() < 2) return usage_error("'" + w[0] + "' needs a command");
@@ -94,10 +119,13 @@ int dispatch(const Arguments& args) {
   const std::size_t operands = w.size() - 2;
 
   const bool known = command == "patch make" || command == "patch check" || command == "archive list" ||
-                     command == "archive extract" || command == "package check";
+                     command == "archive extract" || command == "package check" || command == "package build";
   if (!known) return usage_error("unknown command '" + command + "'");
   if (!args.output.empty() && command != "patch make") return usage_error("-o belongs to 'patch make' only");
   if (args.json && command != "archive list") return usage_error("--json belongs to 'archive list' only");
+  if (!args.game.empty() && command != "package build") {
+    return usage_error("--game belongs to 'package build' only");
+  }
 
   const std::size_t wanted = command == "archive list" ? 1 : 2;
   if (operands != wanted) {
@@ -105,11 +133,20 @@ int dispatch(const Arguments& args) {
                        (wanted == 1 ? " file" : " arguments") + ", not " + std::to_string(operands));
   }
   using namespace starcz::tool;
-  if (command == "patch make") return run_patch_make(w[2], w[3], args.output);
-  if (command == "patch check") return run_patch_check(w[2], w[3]);
-  if (command == "archive list") return run_archive_list(w[2], args.json);
-  if (command == "archive extract") return run_archive_extract(w[2], w[3]);
-  return run_package_check(w[2], w[3]);
+  starcz::files::FileSystem& fs = starcz::files::native();
+  if (command == "patch make") return run_patch_make(fs, w[2], w[3], args.output, printed);
+  if (command == "patch check") return run_patch_check(fs, w[2], w[3], printed);
+  if (command == "archive list") return run_archive_list(fs, w[2], args.json, printed);
+  if (command == "archive extract") return run_archive_extract(fs, w[2], w[3], printed);
+  if (command == "package check") return run_package_check(fs, w[2], w[3], printed);
+  return run_package_build(fs, w[2], w[3], args.game, printed);
+}
+
+// What a command collected, on its way out also after a failure.
+void print(starcz::tool::Printed& printed) {
+  starcz::tool::write_out(stdout, printed.out);
+  starcz::tool::write_out(stderr, printed.err);
+  printed = {};
 }
 
 }  // namespace
@@ -127,12 +164,16 @@ int main(int argc, char** argv) {
     std::printf("%s%s", kUsage, kHelp);
     return 0;
   }
+  starcz::tool::Printed printed;
   try {
-    const int status = dispatch(args);
-    std::fflush(stdout);
+    const int status = dispatch(args, printed);
+    print(printed);
     return status;
   } catch (const std::exception& e) {
-    std::fflush(stdout);
+    try {
+      print(printed);
+    } catch (const std::exception&) {
+    }
     std::fprintf(stderr, "star-cz-tool: %s\n", starcz::error_box_text(e.what()).c_str());
     return 1;
   }

@@ -11,13 +11,15 @@
 #include "archive/slots.h"
 #include "commands.h"
 #include "files/files.h"
+#include "installed_check.h"
+#include "left_overs.h"
 #include "patch_check.h"
 #include "tool_util.h"
+#include "utf8_hint.h"
 
 namespace starcz::tool {
 namespace {
 
-constexpr const char* kExtraFiles[] = {"sound.bat", "cti_mne.txt", "config.bsp", "svitek.txt"};
 constexpr std::int64_t kStarCzeSize = kDataStart;
 
 // The working folder DataDir as the install fills it.
@@ -75,6 +77,14 @@ Unmatched closest_entry(const ArchiveView& view, const std::string& file) {
 
 }  // namespace
 
+std::string missing_file_problem(const std::string& path) {
+  return path + " is missing from the package";
+}
+
+std::string left_over_problem(const std::string& path) {
+  return printable(path) + " is a backup or editor left-over: remove it from the package";
+}
+
 std::int64_t InstallPlan::archive_size() const {
   // With no entry data nothing is written past the directory.
   return entry_bytes == 0 ? kDataStart - 1 : kDataStart + entry_bytes;
@@ -105,7 +115,7 @@ InstallPlan plan_install(const ArchiveView& view, const std::vector<DataFile>& d
 
   for (const SlotView& s : view.slots) {
     if (s.entry.placeholder) continue;
-    if (s.bad_name) {
+    if (s.bad_name()) {
       plan.bad_slots.push_back(s.entry.slot);
       continue;
     }
@@ -122,7 +132,7 @@ InstallPlan plan_install(const ArchiveView& view, const std::vector<DataFile>& d
       plan.too_large_total = total;
     }
     if (e.slot == kSlotCount - 1) plan.last_offset = total;
-    if (s.bad_name) continue;
+    if (s.bad_name()) continue;
     const std::string* name = folder.resolve(e.name);
     if (!name) {
       bool listed = false;
@@ -199,9 +209,8 @@ void report_archive(Report& r, const ArchiveView& view, const InstallPlan& plan,
              view.archive_size, static_cast<std::int64_t>(view.entries),
              static_cast<std::int64_t>(view.placeholders)));
   for (int k : plan.bad_slots) {
-    r.problem("slot " + std::to_string(k) + " \"" +
-              printable(view.slots[static_cast<std::size_t>(k)].entry.name) +
-              "\": " + bad_name_reason(view.slots[static_cast<std::size_t>(k)].entry.name));
+    const SlotView& s = view.slots[static_cast<std::size_t>(k)];
+    r.problem("slot " + std::to_string(k) + " \"" + printable(s.entry.name) + "\": " + stop_note(s));
   }
   r.line();
 
@@ -220,10 +229,14 @@ void report_archive(Report& r, const ArchiveView& view, const InstallPlan& plan,
     }
     r.text += indent(format_table(rows, {false, true, true, false}));
   }
-  if (!plan.unmatched.empty()) {
+  std::vector<Unmatched> unmatched;
+  for (const Unmatched& u : plan.unmatched) {
+    if (!is_left_over(u.file)) unmatched.push_back(u);  // reported as a left-over already
+  }
+  if (!unmatched.empty()) {
     r.line();
     r.line("Files in data/ that match no entry (the installer would silently drop them):");
-    for (const Unmatched& u : plan.unmatched) {
+    for (const Unmatched& u : unmatched) {
       r.problem(printable(u.file) + " matches no entry" +
                 (u.closest.empty() ? "" : "; closest entry name: " + printable(u.closest)));
     }
@@ -248,20 +261,22 @@ void report_archive(Report& r, const ArchiveView& view, const InstallPlan& plan,
   }
 }
 
-void report_patches(Report& r, const std::string& list_path, const std::string& exe_path) {
+// The patch check of the list against the game's executable, if both are there.
+std::optional<PatchCheck> report_patches(files::FileSystem& fs, Report& r, const std::string& list_path,
+                                         const std::string& exe_path) {
   r.line("Patch list alone/star.txt against star.exe:");
-  const bool have_list = files::native().file_exists(list_path);
-  const bool have_exe = files::native().file_exists(exe_path);
-  if (!have_list) r.problem("alone/star.txt is missing from the package");
+  const bool have_list = fs.file_exists(list_path);
+  const bool have_exe = fs.file_exists(exe_path);
+  if (!have_list) r.problem(missing_file_problem("alone/star.txt"));
   if (!have_exe) r.problem("star.exe is missing from the game folder");
-  if (!have_list || !have_exe) return;
-  std::vector<std::uint8_t> exe = about(exe_path, [&] { return read_whole_file(exe_path); });
+  if (!have_list || !have_exe) return std::nullopt;
+  std::vector<std::uint8_t> exe = about(exe_path, [&] { return read_whole_file(fs, exe_path); });
   const PatchCheck check = about(list_path, [&] {
-    files::File list = files::native().open_text(list_path);
+    files::File list = fs.open_text(list_path);
     return check_patch_list(list, exe);
   });
   r.text += indent(format_patch_check(check));
-  if (check.ok()) return;
+  if (check.ok()) return check;
   std::size_t failing = 0;
   for (const PatchResult& p : check.patches) failing += p.ok() ? 0 : 1;
   if (check.list_error) {
@@ -272,26 +287,60 @@ void report_patches(Report& r, const std::string& list_path, const std::string& 
     r.problem(std::to_string(failing) + " of " + std::to_string(check.patches.size()) +
               " patches do not apply fully to star.exe");
   }
+  return check;
 }
 
-void report_extras(Report& r, const std::string& package) {
+bool every_patch_applied(const PatchCheck& check) {
+  if (!check.ok()) return false;
+  for (const PatchResult& p : check.patches) {
+    if (p.status != PatchStatus::AlreadyApplied) return false;
+  }
+  return true;
+}
+
+void report_extras(files::FileSystem& fs, Report& r, const std::string& package) {
   std::string present;
   for (const char* name : kExtraFiles) {
-    if (files::native().file_exists(package + "alone" + files::native().separator() + name)) {
+    if (fs.file_exists(package + "alone" + fs.separator() + name)) {
       present += std::string(present.empty() ? "" : ", ") + name;
     } else {
-      r.problem(std::string("alone/") + name + " is missing from the package");
+      r.problem(missing_file_problem(std::string("alone/") + name));
     }
   }
   r.line("  present: " + (present.empty() ? std::string("none") : present));
 }
 
+// The package's data/ files with their sizes; false when it cannot be read.
+bool read_data_folder(files::FileSystem& fs, Report& r, const std::string& data_dir,
+                      std::vector<DataFile>& data_files) {
+  std::vector<std::string> names;
+  try {
+    names = fs.list_plain_files(data_dir);
+    for (const std::string& name : names) {
+      const std::int64_t size = about(data_dir + name, [&] { return fs.open_text(data_dir + name).size(); });
+      data_files.push_back({name, size});
+    }
+  } catch (const EInOutError& e) {
+    r.problem(std::string("the package has no readable data/ folder (") + e.what() +
+              "): the install would stop at the unpacking");
+    return false;
+  } catch (const ToolError& e) {
+    r.problem(std::string("cannot read ") + e.what());
+    return false;
+  }
+  if (names.empty()) r.problem(kEmptyDataProblem);
+  for (const std::string& name : find_left_overs(fs, data_dir, names))
+    r.problem(left_over_problem("data/" + name));
+  return true;
+}
+
 }  // namespace
 
-int check_package(const std::string& package_dir, const std::string& game_dir, std::string& out) {
-  const std::string package = as_folder(package_dir);
-  const std::string game = as_folder(game_dir);
-  const char sep = files::native().separator();
+PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir,
+                           const std::string& game_dir) {
+  const std::string package = as_folder(fs, package_dir);
+  const std::string game = as_folder(fs, game_dir);
+  const char sep = fs.separator();
   Report r;
   r.line("Package: " + package);
   r.line("Game:    " + game);
@@ -300,47 +349,50 @@ int check_package(const std::string& package_dir, const std::string& game_dir, s
   const std::string archive_path = game + "data" + sep + "star.dat";
   const std::string data_dir = package + "data" + sep;
   std::vector<DataFile> data_files;
-  bool have_data = true;
-  try {
-    for (const std::string& name : files::native().list_plain_files(data_dir)) {
-      const std::int64_t size =
-          about(data_dir + name, [&] { return files::native().open_text(data_dir + name).size(); });
-      data_files.push_back({name, size});
-    }
-  } catch (const EInOutError& e) {
-    have_data = false;
-    r.problem(std::string("the package has no readable data/ folder (") + e.what() +
-              "): the install would stop at the unpacking");
-  } catch (const ToolError& e) {
-    have_data = false;
-    r.problem(std::string("cannot read ") + e.what());
-  }
+  const bool have_data = read_data_folder(fs, r, data_dir, data_files);
+  bool files_installed = false;
 
   // A section that cannot read its files says so and the others still run.
-  if (!files::native().file_exists(archive_path)) {
+  if (!fs.file_exists(archive_path)) {
     r.problem("the game folder has no data/star.dat: the installer would ask for the right folder");
   } else if (have_data) {
     try {
-      const ArchiveView view = about(archive_path, [&] { return read_archive_view(archive_path); });
+      const ArchiveView view = about(archive_path, [&] { return read_archive_view(fs, archive_path); });
       const InstallPlan plan = plan_install(view, data_files);
       report_archive(r, view, plan, data_files);
+      files_installed =
+          about(archive_path, [&] { return archive_holds_files(fs, archive_path, view, plan, data_dir); });
     } catch (const ToolError& e) {
       r.problem(std::string("cannot read ") + e.what());
     }
   }
   r.line();
 
+  PackageCheck result;
+  std::optional<PatchCheck> patches;
   try {
-    report_patches(r, package + "alone" + sep + "star.txt", game + "star.exe");
+    patches = report_patches(fs, r, package + "alone" + sep + "star.txt", game + "star.exe");
   } catch (const ToolError& e) {
     r.problem(std::string("cannot read ") + e.what());
+  }
+  if (patches) {
+    for (const PatchResult& p : patches->patches) {
+      if (p.utf8) result.warnings.push_back(utf8_warning(p.position));
+    }
   }
   r.line();
 
   r.line("Extra files in alone/:");
-  report_extras(r, package);
+  report_extras(fs, r, package);
   r.line();
 
+  result.already_installed = files_installed && patches && every_patch_applied(*patches);
+  if (result.already_installed) {
+    r.line(
+        "Information: the game already holds this translation: every patch is already applied and every "
+        "entry the package replaces already equals its file in data/.");
+    r.line();
+  }
   if (r.problems.empty()) {
     r.line("Result: the package is complete and every patch applies.");
   } else {
@@ -348,15 +400,17 @@ int check_package(const std::string& package_dir, const std::string& game_dir, s
            (r.problems.size() == 1 ? " problem:" : " problems:"));
     for (const std::string& p : r.problems) r.line("  - " + p);
   }
-  out = r.text;
-  return r.problems.empty() ? 0 : 1;
+  result.report = r.text;
+  result.problems = r.problems;
+  return result;
 }
 
-int run_package_check(const std::string& package_dir, const std::string& game_dir) {
-  std::string report;
-  const int status = check_package(package_dir, game_dir, report);
-  write_out(stdout, report);
-  return status;
+int run_package_check(files::FileSystem& fs, const std::string& package_dir, const std::string& game_dir,
+                      Printed& printed) {
+  const PackageCheck check = check_package(fs, package_dir, game_dir);
+  printed.out += check.report;
+  for (const std::string& w : check.warnings) printed.err += w + "\n";
+  return check.status();
 }
 
 }  // namespace starcz::tool

@@ -8,8 +8,19 @@
 #include <vector>
 
 #include "archive_view.h"
+#include "files/files.h"
 
 namespace starcz::tool {
+
+// The files the installer copies from alone/ into the game folder.
+inline constexpr const char* kExtraFiles[] = {"sound.bat", "cti_mne.txt", "config.bsp", "svitek.txt"};
+
+// Problems that package build finds too, in the same words, so that a build
+// with a game check names each of them once.
+std::string missing_file_problem(const std::string& path);  // "alone/svitek.txt is missing from the package"
+std::string left_over_problem(const std::string& path);
+inline constexpr const char* kEmptyDataProblem =
+    "data/ is empty: the install would put no translated file into the archive";
 
 struct DataFile {
   std::string name;
@@ -54,8 +65,17 @@ struct InstallPlan {
 // case, the first match in byte order.
 InstallPlan plan_install(const ArchiveView& view, const std::vector<DataFile>& data_files);
 
-// The whole check as a report for the translator; returns the exit status.
-int check_package(const std::string& package_dir, const std::string& game_dir, std::string& report);
+struct PackageCheck {
+  std::string report;                 // for the translator, ending in the list of problems
+  std::vector<std::string> problems;  // each also in the report
+  std::vector<std::string> warnings;  // "warning: ..." lines, not in the report
+  bool already_installed = false;     // the game already holds the translation
+  int status() const { return problems.empty() ? 0 : 1; }
+};
+
+// The whole check; reads only.
+PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir,
+                           const std::string& game_dir);
 
 // "3", "3, 7", "10-14, 20"
 std::string slot_list(const std::vector<int>& slots);

@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "tool_util.h"
+#include "utf8_hint.h"
 
 namespace starcz::tool {
 namespace {
@@ -154,6 +155,7 @@ PatchCheck check_patch_list(files::File& list, std::vector<std::uint8_t>& exe) {
     PatchResult result = walk_patch(patch, exe);
     result.blank_tail =
         patch.position == 0 && patch.replacement.empty() && patch.expected.empty() && reader.at_end();
+    result.utf8 = looks_like_utf8(patch.replacement);
     check.patches.push_back(result);
   }
   return check;
@@ -195,13 +197,23 @@ std::string format_patch_check(const PatchCheck& check) {
   return out;
 }
 
-int run_patch_check(const std::string& list_path, const std::string& exe_path) {
-  std::vector<std::uint8_t> exe = about(exe_path, [&] { return read_whole_file(exe_path); });
+std::string utf8_warnings(const PatchCheck& check) {
+  std::string out;
+  for (const PatchResult& p : check.patches) {
+    if (p.utf8) out += utf8_warning(p.position) + "\n";
+  }
+  return out;
+}
+
+int run_patch_check(files::FileSystem& fs, const std::string& list_path, const std::string& exe_path,
+                    Printed& printed) {
+  std::vector<std::uint8_t> exe = about(exe_path, [&] { return read_whole_file(fs, exe_path); });
   const PatchCheck check = about(list_path, [&] {
-    files::File list = files::native().open_text(list_path);
+    files::File list = fs.open_text(list_path);
     return check_patch_list(list, exe);
   });
-  write_out(stdout, format_patch_check(check));
+  printed.out += format_patch_check(check);
+  printed.err += utf8_warnings(check);
   return check.ok() ? 0 : 1;
 }
 

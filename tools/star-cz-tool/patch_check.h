@@ -34,6 +34,7 @@ struct PatchResult {
   std::uint8_t found = 0;              // what stands there
   int wanted = -1;                     // the expected byte there, -1 when the expected text is too short
   bool blank_tail = false;             // the list ended while looking for a position
+  bool utf8 = false;                   // the replacement looks like UTF-8 (a warning only)
   bool ok() const;
 };
 
@@ -57,5 +58,7 @@ PatchCheck check_patch_list(files::File& list, std::vector<std::uint8_t>& exe);
 // One line per patch, a summary line, and the verdict.
 std::string format_patch_check(const PatchCheck& check);
 std::string summary_line(const PatchCheck& check);
+// One "warning: ..." line for each replacement that looks like UTF-8.
+std::string utf8_warnings(const PatchCheck& check);
 
 }  // namespace starcz::tool

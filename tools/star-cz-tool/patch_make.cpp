@@ -1,6 +1,7 @@
 // patch make: compares two executables and writes one patch per changed run.
 #include "patch_make.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "files/files.h"
 #include "patch_check.h"
 #include "tool_util.h"
+#include "utf8_hint.h"
 
 namespace starcz::tool {
 namespace {
@@ -28,14 +30,31 @@ struct Run {
   std::size_t end;  // one past the last changed byte
 };
 
+// "offset 12288 (0x3000, position 12289)"
+std::string offset_text(std::int64_t offset) {
+  char buf[100];
+  std::snprintf(buf, sizeof buf, "offset %" PRId64 " (0x%" PRIX64 ", position %" PRId64 ")", offset,
+                static_cast<std::uint64_t>(offset), offset + 1);
+  return buf;
+}
+
+// Where two files of different sizes first differ: the shorter one may end there.
+std::size_t first_difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  while (i < common && a[i] == b[i]) ++i;
+  return i;
+}
+
 }  // namespace
 
 MadeList make_patch_list(const std::vector<std::uint8_t>& original,
                          const std::vector<std::uint8_t>& translated, std::size_t merge_gap) {
   if (original.size() != translated.size()) {
     throw ToolError("the files differ in size (" + std::to_string(original.size()) + " and " +
-                    std::to_string(translated.size()) +
-                    " bytes): a patch list cannot change the size of the executable");
+                    std::to_string(translated.size()) + " bytes) and first differ at " +
+                    offset_text(static_cast<std::int64_t>(first_difference(original, translated))) +
+                    ": a patch list cannot change the size of the executable");
   }
   MadeList made;
   std::vector<Run> runs;
@@ -69,6 +88,9 @@ MadeList make_patch_list(const std::vector<std::uint8_t>& original,
     made.text += std::to_string(run.begin + 1) + "\r\n";
     made.text.append(t + run.begin, run.end - run.begin).append("\r\n");
     made.text.append(o + run.begin, run.end - run.begin).append("\r\n");
+    if (looks_like_utf8(std::string(t + run.begin, run.end - run.begin))) {
+      made.utf8_positions.push_back(static_cast<std::int64_t>(run.begin) + 1);
+    }
   }
   made.patches = runs.size();
   return made;
@@ -82,10 +104,10 @@ MadeList make_patch_list(const std::vector<std::uint8_t>& original,
 namespace starcz::tool {
 namespace {
 
-std::string temp_folder() {
+std::string temp_folder(files::FileSystem& fs) {
   for (const char* name : {"TMPDIR", "TEMP", "TMP"}) {
     const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return as_folder(value);
+    if (value != nullptr && *value != '\0') return as_folder(fs, value);
   }
   return "/tmp/";
 }
@@ -104,44 +126,44 @@ bool reproduces(files::File& list, const std::vector<std::uint8_t>& original,
 
 }  // namespace
 
-int run_patch_make(const std::string& original_path, const std::string& translated_path,
-                   const std::string& output) {
+int run_patch_make(files::FileSystem& fs, const std::string& original_path,
+                   const std::string& translated_path, const std::string& output, Printed& printed) {
   const std::vector<std::uint8_t> original =
-      about(original_path, [&] { return read_whole_file(original_path); });
+      about(original_path, [&] { return read_whole_file(fs, original_path); });
   const std::vector<std::uint8_t> translated =
-      about(translated_path, [&] { return read_whole_file(translated_path); });
+      about(translated_path, [&] { return read_whole_file(fs, translated_path); });
   const MadeList made = make_patch_list(original, translated);
   if (!made.unlistable.empty()) {
-    std::fprintf(stderr,
-                 "star-cz-tool: %zu changed %s cannot stand in a patch list (a text cannot hold byte 13 "
-                 "or 26); no list written:\n",
-                 made.unlistable.size(), made.unlistable.size() == 1 ? "byte" : "bytes");
+    printed.err += "star-cz-tool: " + std::to_string(made.unlistable.size()) + " changed " +
+                   (made.unlistable.size() == 1 ? "byte" : "bytes") +
+                   " cannot stand in a patch list (a text cannot hold byte 13 or 26); no list written:\n";
     for (const UnlistableByte& u : made.unlistable) {
-      std::fprintf(stderr,
-                   "  offset %" PRId64 " (0x%" PRIX64 ", position %" PRId64
-                   "): original 0x%02X, translated 0x%02X\n",
-                   u.offset, static_cast<std::uint64_t>(u.offset), u.offset + 1, u.original, u.translated);
+      char buf[100];
+      std::snprintf(buf, sizeof buf, ": original 0x%02X, translated 0x%02X\n", u.original, u.translated);
+      printed.err += "  " + offset_text(u.offset) + buf;
     }
     return 1;
   }
 
   const std::string target =
-      output.empty() ? temp_folder() + "star-cz-tool-" + std::to_string(std::random_device{}()) + ".txt"
+      output.empty() ? temp_folder(fs) + "star-cz-tool-" + std::to_string(std::random_device{}()) + ".txt"
                      : output;
-  files::PendingFile pending(files::native(), target);
+  files::PendingFile pending(fs, target);
   pending.file().write(made.text.data(), made.text.size());
   if (!reproduces(pending.file(), original, translated)) {
-    std::fprintf(stderr, "star-cz-tool: the list read back does not reproduce %s; no list written\n",
-                 translated_path.c_str());
+    printed.err +=
+        "star-cz-tool: the list read back does not reproduce " + translated_path + "; no list written\n";
     return 1;
   }
   if (output.empty()) {
-    write_out(stdout, made.text);  // the scratch file goes with pending
+    printed.out += made.text;  // the scratch file goes with pending
   } else {
     pending.commit();
   }
-  std::fprintf(stderr, "%zu patches, %zu changed bytes%s\n", made.patches, made.changed_bytes,
-               made.patches == 0 ? " (the files are equal: the list is empty)" : "");
+  for (const std::int64_t position : made.utf8_positions) printed.err += utf8_warning(position) + "\n";
+  printed.err += std::to_string(made.patches) + " patches, " + std::to_string(made.changed_bytes) +
+                 " changed bytes" + (made.patches == 0 ? " (the files are equal: the list is empty)" : "") +
+                 "\n";
   return 0;
 }
 

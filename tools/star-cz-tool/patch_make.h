@@ -23,10 +23,12 @@ struct MadeList {
   std::string text;  // CR LF lines: position, replacement, expected
   std::size_t patches = 0;
   std::size_t changed_bytes = 0;
-  std::vector<UnlistableByte> unlistable;  // when not empty, text is empty
+  std::vector<UnlistableByte> unlistable;    // when not empty, text is empty
+  std::vector<std::int64_t> utf8_positions;  // patches whose replacement looks like UTF-8
 };
 
-// Both files must have the same size (ToolError otherwise).
+// Both files must have the same size (ToolError otherwise, naming the first
+// offset where they differ).
 MadeList make_patch_list(const std::vector<std::uint8_t>& original,
                          const std::vector<std::uint8_t>& translated, std::size_t merge_gap = kMergeGap);
 

@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "files/files.h"
+#include "shell/sequence.h"
 
 namespace starcz::tool {
 
-std::vector<std::uint8_t> read_whole_file(const std::string& path) {
-  files::File file = files::native().open_text(path);
+std::vector<std::uint8_t> read_whole_file(files::FileSystem& fs, const std::string& path) {
+  files::File file = fs.open_text(path);
   const std::int64_t size = file.size();
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   if (!bytes.empty()) file.read(bytes.data(), bytes.size());
@@ -18,9 +18,8 @@ std::vector<std::uint8_t> read_whole_file(const std::string& path) {
   return bytes;
 }
 
-std::string as_folder(const std::string& dir) {
-  if (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) return dir;
-  return dir + files::native().separator();
+std::string as_folder(files::FileSystem& fs, const std::string& dir) {
+  return with_trailing_separator(dir, fs.separator());
 }
 
 std::string printable(const std::string& bytes) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "files/files.h"
+
 namespace starcz::tool {
 
 // A failure that the tool reports as it stands and that ends with status 1.
@@ -16,10 +18,10 @@ class ToolError : public std::runtime_error {
 };
 
 // Opened for reading only, so that a read-only game folder can be checked.
-std::vector<std::uint8_t> read_whole_file(const std::string& path);
+std::vector<std::uint8_t> read_whole_file(files::FileSystem& fs, const std::string& path);
 
 // dir with one separator at its end (a "/" or "\" already there is kept).
-std::string as_folder(const std::string& dir);
+std::string as_folder(files::FileSystem& fs, const std::string& dir);
 
 // A name's bytes for a terminal: bytes outside 32..126 as \xNN.
 std::string printable(const std::string& bytes);

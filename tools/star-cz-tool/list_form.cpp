@@ -1,0 +1,89 @@
+// Reads the list with the patcher's own reader for the patches, and byte by
+// byte for the line ends, which the reader takes in more forms than CR LF.
+#include "list_form.h"
+
+#include "patcher/patch_list.h"
+#include "tool_util.h"
+#include "utf8_hint.h"
+
+namespace starcz::tool {
+namespace {
+
+constexpr std::uint8_t kCr = 13;
+constexpr std::uint8_t kLf = 10;
+constexpr std::uint8_t kEndOfList = 26;
+
+std::string line_text(long line) {
+  return "line " + std::to_string(line) + ": ";
+}
+
+// The first line end that is not CR LF, and how many there are.
+void check_line_ends(const std::vector<std::uint8_t>& bytes, std::vector<std::string>& problems) {
+  long line = 1;
+  long first_lf = 0, first_cr = 0;
+  std::size_t lone_lf = 0, lone_cr = 0;
+  for (std::size_t i = 0; i < bytes.size() && bytes[i] != kEndOfList; ++i) {
+    if (bytes[i] == kCr) {
+      if (i + 1 >= bytes.size() || bytes[i + 1] != kLf) {
+        if (lone_cr++ == 0) first_cr = line;
+      }
+      ++line;
+    } else if (bytes[i] == kLf && (i == 0 || bytes[i - 1] != kCr)) {
+      if (lone_lf++ == 0) first_lf = line;
+    }
+  }
+  if (lone_lf > 0) {
+    problems.push_back(line_text(first_lf) + "a line ends in LF without CR (" + std::to_string(lone_lf) +
+                       " such line ends): the installer ends lines at CR only, so the LF would become part "
+                       "of the texts; save the list with CR LF line ends");
+  }
+  if (lone_cr > 0) {
+    problems.push_back(line_text(first_cr) + "a line ends in CR without LF (" + std::to_string(lone_cr) +
+                       " such line ends): save the list with CR LF line ends");
+  }
+}
+
+}  // namespace
+
+ListForm check_list_form(files::FileSystem& fs, const std::string& path) {
+  ListForm form;
+  check_line_ends(read_whole_file(fs, path), form.problems);
+
+  files::File list = fs.open_text(path);
+  PatchListReader reader(list);
+  while (!reader.at_end()) {
+    Patch p;
+    try {
+      p = reader.next();
+    } catch (const InvalidPosition& e) {
+      form.problems.push_back(line_text(e.line()) +
+                              "invalid position number: the install would stop here with \"Invalid numeric "
+                              "input\"");
+      break;  // the installer reads no further
+    }
+    const std::string at = line_text(p.line);
+    if (p.position == 0 && p.replacement.empty() && p.expected.empty() && reader.at_end()) {
+      form.problems.push_back(at +
+                              "blank lines after the last patch: the install would stop here with an "
+                              "I/O error");
+      break;
+    }
+    ++form.patches;
+    if (p.position < 1) {
+      form.problems.push_back(at + "position " + std::to_string(p.position) +
+                              " is before the first byte: the install would stop here with an I/O error");
+    }
+    if (p.replacement.empty()) {
+      form.problems.push_back(at + "the replacement text is empty: nothing to patch");
+    } else if (p.replacement.size() != p.expected.size()) {
+      form.problems.push_back(at + "the replacement has " + std::to_string(p.replacement.size()) +
+                              " bytes, the expected text " + std::to_string(p.expected.size()) +
+                              ": both texts must have the same length");
+    }
+    if (looks_like_utf8(p.replacement)) form.utf8_positions.push_back(p.position);
+  }
+  list.close();
+  return form;
+}
+
+}  // namespace starcz::tool

@@ -1,0 +1,24 @@
+// The patch list's form, checked without the game: what would stop or
+// spoil an install whatever star.exe holds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/files.h"
+
+namespace starcz::tool {
+
+struct ListForm {
+  std::size_t patches = 0;
+  std::vector<std::string> problems;         // "line N: ..."
+  std::vector<std::int64_t> utf8_positions;  // replacements that look like UTF-8
+};
+
+// Every line end CR LF; every patch with a position of 1 or more and two
+// texts of the same, non-zero length; a valid number on every position line;
+// no blank lines after the last patch.
+ListForm check_list_form(files::FileSystem& fs, const std::string& path);
+
+}  // namespace starcz::tool
