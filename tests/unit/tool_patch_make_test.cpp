@@ -141,6 +141,26 @@ TEST(PatchMake, SizesMustAgree) {
   EXPECT_THROW(make_patch_list(Bytes(10), Bytes(11)), ToolError);
 }
 
+TEST(PatchMake, FilesOfDifferentSizesNameTheirFirstDifference) {
+  struct Case {
+    Bytes original, translated;
+    const char* says;
+  } cases[] = {
+      {{1, 2, 3, 4}, {1, 2, 3, 5, 6}, "(4 and 5 bytes) and first differ at offset 3 (0x3, position 4)"},
+      {{1, 2, 3}, {1, 2, 3, 4}, "(3 and 4 bytes) and first differ at offset 3 (0x3, position 4)"},
+      {Bytes(300, 9), {9}, "(300 and 1 bytes) and first differ at offset 1 (0x1, position 2)"},
+      {{7, 2}, {1, 2, 3}, "(2 and 3 bytes) and first differ at offset 0 (0x0, position 1)"},
+  };
+  for (const Case& c : cases) {
+    try {
+      make_patch_list(c.original, c.translated);
+      ADD_FAILURE() << c.says;
+    } catch (const ToolError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(PatchMake, EqualFilesGiveAnEmptyList) {
   const MadeList made = make_patch_list(Bytes(100, 7), Bytes(100, 7));
   EXPECT_EQ(made.text, "");

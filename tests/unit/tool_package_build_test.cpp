@@ -1,0 +1,249 @@
+// package build on an in-memory file system: a sound content folder becomes
+// the player's package; each problem refuses it and writes nothing; a
+// failure while copying takes away what was written.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "files/memory_files.h"
+#include "package_build.h"
+#include "support/archive_fixture.h"
+#include "support/test_util.h"
+
+namespace starcz::tool {
+namespace {
+
+using files::MemoryFileSystem;
+
+// Every file of the file system with its bytes.
+std::map<std::string, std::string> everything(MemoryFileSystem& fs) {
+  std::map<std::string, std::string> files;
+  for (const std::string& path : fs.all_files("/")) files["/" + path] = fs.content("/" + path);
+  return files;
+}
+
+// The tool with the installer programs beside it, a translator's content
+// folder, and a game whose A.DAT and text the content translates.
+void set_up(MemoryFileSystem& fs) {
+  fs.set_program_path("/kit/star-cz-tool");
+  for (const std::string& program : installer_programs()) fs.put("/kit/" + program, "program " + program);
+  fs.put("/content/data/A.DAT", "new!");
+  fs.put("/content/data/DUMMY", "");
+  fs.put("/content/alone/star.txt", "5\r\nNEW\r\nOLD\r\n");
+  for (const char* extra : {"sound.bat", "cti_mne.txt", "config.bsp", "svitek.txt"}) {
+    fs.put(std::string("/content/alone/") + extra, extra);
+  }
+  fs.put("/game/data/star.dat", test::ArchiveBuilder().entry("A.DAT", "old!").entry("B.DAT", "bbb").bytes());
+  fs.put("/game/star.exe", "xxxxOLDxxx");
+  fs.make_folder("/work");
+}
+
+int build(MemoryFileSystem& fs, Printed& printed, const std::string& out = "/work/out",
+          const std::string& game = "") {
+  test::SlotStateGuard fresh;
+  return run_package_build(fs, "/content", out, game, printed);
+}
+
+TEST(PackageBuild, CopiesTheProgramsDataAndAloneIntoANewFolder) {
+  MemoryFileSystem fs;
+  set_up(fs);
+  Printed printed;
+  ASSERT_EQ(build(fs, printed), 0) << printed.out;
+  std::vector<std::string> expected = {"alone/config.bsp", "alone/cti_mne.txt", "alone/sound.bat",
+                                       "alone/star.txt",   "alone/svitek.txt",  "data/A.DAT",
+                                       "data/DUMMY"};
+  for (const std::string& program : installer_programs()) expected.push_back(program);
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> got = fs.all_files("/work/out");
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(fs.content("/work/out/data/A.DAT"), "new!");
+  EXPECT_EQ(fs.content("/work/out/alone/star.txt"), "5\r\nNEW\r\nOLD\r\n");
+  EXPECT_EQ(fs.content("/work/out/" + installer_programs()[1]), "program " + installer_programs()[1]);
+  EXPECT_NE(printed.out.find("Package written to /work/out/"), std::string::npos) << printed.out;
+  EXPECT_EQ(printed.err, "");
+}
+
+struct Refusal {
+  const char* what;
+  std::function<void(MemoryFileSystem&)> spoil;
+  std::string problems;  // the problem lines, without "problem: " before the first
+  std::string out = "/work/out";
+};
+
+const std::vector<Refusal>& refusals() {
+  static const std::vector<Refusal> cases = {
+      {"a backup", [](MemoryFileSystem& fs) { fs.put("/content/data/A.DAT.bak", "x"); },
+       "data/A.DAT.bak is a backup or editor left-over: remove it from the package"},
+      {"an editor's copy", [](MemoryFileSystem& fs) { fs.put("/content/data/A.DAT~", "x"); },
+       "data/A.DAT~ is a backup or editor left-over: remove it from the package"},
+      {"Windows' thumbnails", [](MemoryFileSystem& fs) { fs.put("/content/data/thumbs.DB", "x"); },
+       "data/thumbs.DB is a backup or editor left-over: remove it from the package"},
+      {"desktop.ini in alone/", [](MemoryFileSystem& fs) { fs.put("/content/alone/desktop.ini", "x"); },
+       "alone/desktop.ini is a backup or editor left-over: remove it from the package"},
+      {"a hidden .DS_Store", [](MemoryFileSystem& fs) { fs.put("/content/data/.DS_Store", "x"); },
+       "data/.DS_Store is a backup or editor left-over: remove it from the package"},
+      {"a device name", [](MemoryFileSystem& fs) { fs.put("/content/data/nul.txt", "x"); },
+       "data/nul.txt: the name is a Windows device name: no entry of the archive can have this name, so the "
+       "installer would never use it"},
+      {"a name ending in a dot", [](MemoryFileSystem& fs) { fs.put("/content/data/A.", "x"); },
+       "data/A.: the name ends in a dot or a blank: no entry of the archive can have this name, so the "
+       "installer would never use it"},
+      {"a name longer than a slot",
+       [](MemoryFileSystem& fs) { fs.put("/content/data/ABCDEFGHIJKLMNOPQ.TXT", "x"); },
+       "data/ABCDEFGHIJKLMNOPQ.TXT: the name is longer than a directory slot (20 bytes): no entry of the "
+       "archive can have this name, so the installer would never use it"},
+      {"an empty data/",
+       [](MemoryFileSystem& fs) {
+         fs.delete_file("/content/data/A.DAT");
+         fs.delete_file("/content/data/DUMMY");
+       },
+       "data/ is empty: the install would put no translated file into the archive"},
+      {"no data/",
+       [](MemoryFileSystem& fs) {
+         fs.delete_file("/content/data/A.DAT");
+         fs.delete_file("/content/data/DUMMY");
+         fs.remove_folder("/content/data");
+       },
+       "the content has no readable data/ folder (Invalid filename)"},
+      {"a missing extra file", [](MemoryFileSystem& fs) { fs.delete_file("/content/alone/svitek.txt"); },
+       "alone/svitek.txt is missing from the package"},
+      {"no patch list", [](MemoryFileSystem& fs) { fs.delete_file("/content/alone/star.txt"); },
+       "alone/star.txt is missing from the package"},
+      {"LF line ends", [](MemoryFileSystem& fs) { fs.put("/content/alone/star.txt", "5\nNEW\nOLD\n"); },
+       "alone/star.txt line 1: a line ends in LF without CR (3 such line ends): the installer ends lines at "
+       "CR "
+       "only, so the LF would become part of the texts; save the list with CR LF line ends\n"
+       "problem: alone/star.txt line 1: the replacement text is empty: nothing to patch"},
+      {"CR line ends", [](MemoryFileSystem& fs) { fs.put("/content/alone/star.txt", "5\r\nNEW\rOLD\r\n"); },
+       "alone/star.txt line 2: a line ends in CR without LF (1 such line ends): save the list with CR LF "
+       "line "
+       "ends"},
+      {"texts of different lengths",
+       [](MemoryFileSystem& fs) { fs.put("/content/alone/star.txt", "5\r\nNEW\r\nOLD\r\n9\r\nAB\r\nC\r\n"); },
+       "alone/star.txt line 4: the replacement has 2 bytes, the expected text 1: both texts must have the "
+       "same "
+       "length"},
+      {"an empty replacement",
+       [](MemoryFileSystem& fs) { fs.put("/content/alone/star.txt", "5\r\n\r\nOLD\r\n"); },
+       "alone/star.txt line 1: the replacement text is empty: nothing to patch"},
+      {"a blank tail",
+       [](MemoryFileSystem& fs) { fs.put("/content/alone/star.txt", "5\r\nNEW\r\nOLD\r\n\r\n"); },
+       "alone/star.txt line 5: blank lines after the last patch: the install would stop here with an I/O "
+       "error"},
+      {"position 0", [](MemoryFileSystem& fs) { fs.put("/content/alone/star.txt", "0\r\nNEW\r\nOLD\r\n"); },
+       "alone/star.txt line 1: position 0 is before the first byte: the install would stop here with an I/O "
+       "error"},
+      {"no number", [](MemoryFileSystem& fs) { fs.put("/content/alone/star.txt", "5x\r\nNEW\r\nOLD\r\n"); },
+       "alone/star.txt line 1: invalid position number: the install would stop here with \"Invalid numeric "
+       "input\""},
+      {"a program missing", [](MemoryFileSystem& fs) { fs.delete_file("/kit/" + installer_programs()[0]); },
+       "the installer program " + installer_programs()[0] + " is not beside the tool in /kit/"},
+      {"OUT already there", [](MemoryFileSystem& fs) { fs.make_folder("/work/out"); },
+       "/work/out already exists: the package goes into a new folder"},
+      {"OUT is a file", [](MemoryFileSystem& fs) { fs.put("/work/out", ""); },
+       "/work/out already exists: the package goes into a new folder"},
+      {"OUT's folder missing", [](MemoryFileSystem&) {}, "the folder /none for /none/out does not exist",
+       "/none/out"},
+  };
+  return cases;
+}
+
+TEST(PackageBuild, EachProblemRefusesTheBuildAndWritesNothing) {
+  for (const Refusal& c : refusals()) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    set_up(fs);
+    c.spoil(fs);
+    const auto before = everything(fs);
+    const bool out_there = fs.folder_exists(c.out);
+    const bool two = c.problems.find('\n') != std::string::npos;
+    Printed printed;
+    EXPECT_EQ(build(fs, printed, c.out), 1);
+    EXPECT_EQ(printed.out,
+              "problem: " + c.problems + (two ? "\n2 problems" : "\n1 problem") + ": nothing written.\n");
+    EXPECT_EQ(everything(fs), before);
+    EXPECT_EQ(fs.folder_exists(c.out), out_there);
+  }
+}
+
+TEST(PackageBuild, AFailureWhileCopyingLeavesNothingBehind) {
+  for (const std::int64_t spare : {0, 20, 40, 60}) {  // fails on a program, in data/, in alone/
+    SCOPED_TRACE(spare);
+    MemoryFileSystem fs;
+    set_up(fs);
+    const auto before = everything(fs);
+    fs.set_quota(fs.used() + spare);  // the disk fills up while the package is written
+    Printed printed;
+    try {
+      build(fs, printed);
+      ADD_FAILURE() << "no failure";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("; nothing of /work/out/ is left"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(everything(fs), before);
+    EXPECT_FALSE(fs.folder_exists("/work/out"));
+  }
+}
+
+TEST(PackageBuild, WithTheGameItRunsThePackageCheckToo) {
+  struct Case {
+    const char* what;
+    std::function<void(MemoryFileSystem&)> game;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"a fresh game", [](MemoryFileSystem&) {}, 0,
+       "Result: the package is complete and every patch applies."},
+      {"a game that holds the translation",
+       [](MemoryFileSystem& fs) {
+         fs.put("/game/data/star.dat",
+                test::ArchiveBuilder().entry("A.DAT", "new!").entry("B.DAT", "bbb").bytes());
+         fs.put("/game/star.exe", "xxxxNEWxxx");
+       },
+       0, "Information: the game already holds this translation"},
+      {"a file that matches no entry", [](MemoryFileSystem& fs) { fs.put("/content/data/C.DAT", "c"); }, 1,
+       "problem: C.DAT matches no entry; closest entry name: A.DAT\n"},
+      {"a patch that does not apply", [](MemoryFileSystem& fs) { fs.put("/game/star.exe", "xxxxOLxxxx"); }, 1,
+       "problem: 1 of 1 patches do not apply fully to star.exe\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    set_up(fs);
+    c.game(fs);
+    Printed printed;
+    EXPECT_EQ(build(fs, printed, "/work/out", "/game"), c.status) << printed.out;
+    EXPECT_NE(printed.out.find(c.says), std::string::npos) << printed.out;
+    EXPECT_EQ(fs.folder_exists("/work/out"), c.status == 0);
+  }
+}
+
+TEST(PackageBuild, AProblemTheGameCheckAlsoFindsIsNamedOnce) {
+  MemoryFileSystem fs;
+  set_up(fs);
+  fs.delete_file("/content/alone/svitek.txt");
+  Printed printed;
+  EXPECT_EQ(build(fs, printed, "/work/out", "/game"), 1);
+  EXPECT_NE(printed.out.find("\nproblem: alone/svitek.txt is missing from the package\n1 problem: nothing "
+                             "written.\n"),
+            std::string::npos)
+      << printed.out;
+}
+
+TEST(PackageBuild, AUtf8TextIsAWarningOnly) {
+  MemoryFileSystem fs;
+  set_up(fs);
+  fs.put("/content/alone/star.txt", "5\r\nN\xC3\x89\r\nOLD\r\n");
+  Printed printed;
+  EXPECT_EQ(build(fs, printed), 0) << printed.out;
+  EXPECT_EQ(printed.err,
+            "warning: the text at position 5 looks like UTF-8; the game expects its own 8-bit encoding\n");
+}
+
+}  // namespace
+}  // namespace starcz::tool
