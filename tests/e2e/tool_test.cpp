@@ -73,6 +73,11 @@ TEST(ToolUsage, HelpAndUsageErrors) {
       {{"patch", "check", "a", "b", "--json"}, 2, "--json belongs to 'archive list' only"},
       {{"patch", "make", "a", "b", "-o"}, 2, "-o needs a file name"},
       {{"package", "check", "a", "b", "--force"}, 2, "unknown option --force"},
+      {{"--help"}, 0, "package build CONTENT_DIR OUT_DIR [--game GAME_DIR]"},
+      {{"--help"}, 0, "more than a tenth of the 1242 slots hold names the installer"},
+      {{"package", "build", "a"}, 2, "'package build' takes 2 arguments, not 1"},
+      {{"package", "check", "a", "b", "--game", "g"}, 2, "--game belongs to 'package build' only"},
+      {{"package", "build", "a", "b", "--game"}, 2, "--game needs a folder"},
   };
   for (const Case& c : cases) {
     const RunResult r = tool(c.args);
@@ -126,6 +131,7 @@ TEST_F(ToolTest, PatchMakeRefusesWhatAListCannotCarry) {
   } cases[] = {
       {"cr.exe", "offset 12288 (0x3000, position 12289)"},
       {"short.exe", "the files differ in size (65536 and 65535 bytes)"},
+      {"short.exe", "and first differ at offset 0 (0x0, position 1)"},
       {"missing.exe", "missing.exe: File not found."},
   };
   for (const Case& c : cases) {
@@ -305,6 +311,113 @@ TEST_F(ToolTest, PackageCheckWarnsOfTheTwentyFourBitLimitAndAMissingArchive) {
   const RunResult none = tool({"package", "check", package.string(), game.string()});
   EXPECT_EQ(none.exit_code, 1);
   EXPECT_TRUE(contains(none.out, "the game folder has no data/star.dat")) << none.out;
+}
+
+// The installer programs lie beside the tool in the build folder, as in a release.
+bool programs_beside_the_tool() {
+  const fs::path dir = fs::path(STARCZ_TOOL_PATH).parent_path();
+  return fs::exists(dir / "star-cz") && fs::exists(dir / "star-cz-cli");
+}
+
+TEST_F(ToolTest, PackageBuildMakesAPackageThatInstalls) {
+  if (!programs_beside_the_tool()) GTEST_SKIP() << "built without the window";
+  const fs::path translated = translated_exe();
+  ASSERT_EQ(tool({"patch", "make", (game / "star.exe").string(), translated.string(), "-o",
+                  (package / "alone/star.txt").string()})
+                .exit_code,
+            0);
+  const fs::path out = tmp.path() / "release";
+  const RunResult built = tool({"package", "build", package.string(), out.string(), "--game", game.string()});
+  ASSERT_EQ(built.exit_code, 0) << built.out << built.err;
+  EXPECT_TRUE(contains(built.out, "Result: the package is complete and every patch applies.")) << built.out;
+  EXPECT_TRUE(contains(built.out, "Package written to " + out.string() +
+                                      "/: star-cz, star-cz-cli, data/ (11 "
+                                      "files), alone/ (5 files).\n"))
+      << built.out;
+  EXPECT_EQ(folder_bytes(out / "data"), folder_bytes(package / "data"));
+  EXPECT_EQ(folder_bytes(out / "alone"), folder_bytes(package / "alone"));
+  EXPECT_EQ(read_bytes(out / "star-cz"), read_bytes(fs::path(STARCZ_TOOL_PATH).parent_path() / "star-cz"));
+  EXPECT_TRUE((fs::status(out / "star-cz-cli").permissions() & fs::perms::owner_exec) != fs::perms::none);
+
+  // The player's package installs, and the game then holds the translation.
+  const RunResult installed = run((out / "star-cz-cli").string(), {game.string() + "/"});
+  ASSERT_EQ(installed.exit_code, 0) << installed.err;
+  EXPECT_EQ(read_bytes(game / "star.exe"), read_bytes(translated));
+  const RunResult again =
+      tool({"package", "build", package.string(), (tmp.path() / "again").string(), "--game", game.string()});
+  EXPECT_EQ(again.exit_code, 0) << again.out;
+  EXPECT_TRUE(contains(again.out, "Information: the game already holds this translation")) << again.out;
+  const RunResult checked = tool({"package", "check", package.string(), game.string()});
+  EXPECT_EQ(checked.exit_code, 0) << checked.out;
+  EXPECT_TRUE(contains(checked.out, "Information: the game already holds this translation")) << checked.out;
+
+  const RunResult exists = tool({"package", "build", package.string(), out.string()});
+  EXPECT_EQ(exists.exit_code, 1);
+  EXPECT_TRUE(contains(exists.out, "problem: " + out.string() + " already exists")) << exists.out;
+}
+
+TEST_F(ToolTest, PackageBuildNamesEachMistakeAndWritesNothing) {
+  if (!programs_beside_the_tool()) GTEST_SKIP() << "built without the window";
+  fs::copy_file(package / "data/ITEM003.IMG", package / "data/ITEM003.IMG.bak");
+  fs::remove(package / "alone/svitek.txt");
+  std::string list = read_bytes(package / "alone/star.txt");
+  write_bytes(package / "alone/star.txt", list + "4097\r\nAhoj\r\nWel\r\n");
+  const auto before = folder_bytes(tmp.path());
+  const fs::path out = tmp.path() / "release";
+  const RunResult r = tool({"package", "build", package.string(), out.string()});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(
+      r.out,
+      "problem: data/ITEM003.IMG.bak is a backup or editor left-over: remove it from the package\n"
+      "problem: alone/svitek.txt is missing from the package\n"
+      "problem: alone/star.txt line 16: the replacement has 4 bytes, the expected text 3: both texts must "
+      "have the same length\n"
+      "3 problems: nothing written.\n");
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(folder_bytes(tmp.path()), before);
+}
+
+TEST_F(ToolTest, ArchiveExtractRefusesTheExecutable) {
+  fs::create_directories(tmp.path() / "out");
+  const RunResult r =
+      tool({"archive", "extract", (game / "star.exe").string(), (tmp.path() / "out").string()});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_TRUE(contains(r.err, "star.exe: not an archive of the game: ")) << r.err;
+  EXPECT_TRUE(fs::is_empty(tmp.path() / "out"));
+}
+
+TEST_F(ToolTest, ATextTypedInUtf8IsAWarning) {
+  std::string exe = read_bytes(game / "star.exe");
+  exe.replace(0x1000, 8, "V\xC3\xADtejte");  // "Vítejte" in UTF-8 over "Welcome "
+  write_bytes(tmp.path() / "utf8.exe", exe);
+  const fs::path list = tmp.path() / "star.txt";
+  const std::string warning =
+      "warning: the text at position 4097 looks like UTF-8; the game expects its own 8-bit encoding\n";
+  const RunResult made = tool({"patch", "make", (game / "star.exe").string(),
+                               (tmp.path() / "utf8.exe").string(), "-o", list.string()});
+  EXPECT_EQ(made.exit_code, 0) << made.err;
+  EXPECT_EQ(made.err.substr(0, warning.size()), warning);
+  const RunResult checked = tool({"patch", "check", list.string(), (game / "star.exe").string()});
+  EXPECT_EQ(checked.exit_code, 0) << checked.out;
+  EXPECT_EQ(checked.err, warning);
+}
+
+TEST(DemoUsage, OptionsNeverBecomeTheFolder) {
+  TempDir tmp;
+  struct Case {
+    const char* arg;
+    int status;
+    const char* says;  // on stdout for --help, else on stderr
+  } cases[] = {{"--help", 0, "usage: star-cz-demo OUTDIR"},
+               {"-h", 2, "star-cz-demo: unknown option -h"},
+               {"--force", 2, "star-cz-demo: unknown option --force"},
+               {"-", 2, "star-cz-demo: unknown option -"}};
+  for (const Case& c : cases) {
+    const RunResult r = run(STARCZ_DEMO_PATH, {c.arg}, {}, tmp.path().string());
+    EXPECT_EQ(r.exit_code, c.status) << c.arg;
+    EXPECT_TRUE(contains(c.status == 0 ? r.out : r.err, c.says)) << c.arg << r.out << r.err;
+    EXPECT_TRUE(fs::is_empty(tmp.path())) << c.arg;
+  }
 }
 
 }  // namespace
