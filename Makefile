@@ -9,7 +9,7 @@ WIN_RELEASE_DIR := build/win-release
 WIN_PACKAGE_DIR := build/win-package
 WINDOWS_CMAKE := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 
-.PHONY: all deps release demo demo-cli test test-native test-fuzz test-windows windows windows-package fuzz bench clean
+.PHONY: all deps release demo demo-cli test test-native test-fuzz test-windows windows windows-package linux-package fuzz bench clean
 
 all: release
 
@@ -51,22 +51,45 @@ windows: deps
 	cmake -S . -B $(WIN_RELEASE_DIR) $(WINDOWS_CMAKE) -DCMAKE_BUILD_TYPE=Release -DSTARCZ_TESTS=OFF
 	cmake --build $(WIN_RELEASE_DIR) -j $(JOBS) --target star-cz star-cz-cli star-cz-tool
 
-# build/star-cz-windows.zip: star-cz.exe beside data\ and alone\ taken from
-# PACKAGE_CONTENT (the translator's folder); without it, from a demo package.
+# The translator's folder (data/ and alone/) that a package is built from;
+# left empty, a demo package is made for trying the installer out.
+PACKAGE_CONTENT ?=
+WINE ?= /usr/lib/wine/wine64
+LINUX_PACKAGE_DIR := build/linux-package
+
+# build/star-cz-windows.zip: star-cz/, the player's package that
+# star-cz-tool.exe package build makes from PACKAGE_CONTENT (run under Wine),
+# and tools/, star-cz-tool.exe beside the installer programs for translators.
 windows-package: windows
-	rm -rf $(WIN_PACKAGE_DIR) && mkdir -p $(WIN_PACKAGE_DIR)/star-cz
-	@if [ -n "$(PACKAGE_CONTENT)" ]; then \
-	  cp -r "$(PACKAGE_CONTENT)/data" "$(PACKAGE_CONTENT)/alone" $(WIN_PACKAGE_DIR)/star-cz/; \
-	else \
+	rm -rf $(WIN_PACKAGE_DIR) build/star-cz-windows.zip && mkdir -p $(WIN_PACKAGE_DIR)/tools
+	@content="$(PACKAGE_CONTENT)"; \
+	if [ -z "$$content" ]; then \
 	  cmake -S . -B build/win-host -DCMAKE_BUILD_TYPE=Release -DSTARCZ_TESTS=OFF -DSTARCZ_FLTK=OFF >/dev/null && \
-	  cmake --build build/win-host -j $(JOBS) --target star-cz-demo && \
-	  build/win-host/tools/demo/star-cz-demo $(WIN_PACKAGE_DIR)/demo >/dev/null && \
-	  cp -r $(WIN_PACKAGE_DIR)/demo/package/data $(WIN_PACKAGE_DIR)/demo/package/alone $(WIN_PACKAGE_DIR)/star-cz/; \
-	fi
-	cp $(WIN_RELEASE_DIR)/star-cz.exe $(WIN_PACKAGE_DIR)/star-cz/
-	rm -f build/star-cz-windows.zip
-	cd $(WIN_PACKAGE_DIR) && cmake -E tar cf ../star-cz-windows.zip --format=zip star-cz
+	  cmake --build build/win-host -j $(JOBS) --target star-cz-demo >/dev/null && \
+	  build/win-host/tools/demo/star-cz-demo $(WIN_PACKAGE_DIR)/demo >/dev/null || exit 1; \
+	  content=$(WIN_PACKAGE_DIR)/demo/package; \
+	fi; \
+	windows_path() { printf 'Z:%s' "$$(realpath -m "$$1" | tr / '\\')"; }; \
+	WINEPREFIX="$(abspath build/wine-package-prefix)" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+	  $(WINE) $(WIN_RELEASE_DIR)/star-cz-tool.exe package build \
+	  "$$(windows_path "$$content")" "$$(windows_path $(WIN_PACKAGE_DIR)/star-cz)"
+	cp $(WIN_RELEASE_DIR)/star-cz-tool.exe $(WIN_RELEASE_DIR)/star-cz.exe $(WIN_RELEASE_DIR)/star-cz-cli.exe \
+	  $(WIN_PACKAGE_DIR)/tools/
+	cd $(WIN_PACKAGE_DIR) && cmake -E tar cf ../star-cz-windows.zip --format=zip star-cz tools
 	@echo "build/star-cz-windows.zip"
+
+# build/star-cz-linux.tar.gz: the player's package for Linux, made by
+# star-cz-tool package build from PACKAGE_CONTENT.
+linux-package: release
+	rm -rf $(LINUX_PACKAGE_DIR) build/star-cz-linux.tar.gz && mkdir -p $(LINUX_PACKAGE_DIR)
+	@content="$(PACKAGE_CONTENT)"; \
+	if [ -z "$$content" ]; then \
+	  $(RELEASE_DIR)/tools/demo/star-cz-demo $(LINUX_PACKAGE_DIR)/demo >/dev/null || exit 1; \
+	  content=$(LINUX_PACKAGE_DIR)/demo/package; \
+	fi; \
+	$(RELEASE_DIR)/star-cz-tool package build "$$content" $(LINUX_PACKAGE_DIR)/star-cz
+	tar -czf build/star-cz-linux.tar.gz -C $(LINUX_PACKAGE_DIR) star-cz
+	@echo "build/star-cz-linux.tar.gz"
 
 clean:
 	rm -rf build
