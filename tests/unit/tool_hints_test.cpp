@@ -53,7 +53,9 @@ constexpr const char* kWarning =
 TEST(Utf8Hint, PatchMakeAndPatchCheckWarnWithoutChangingTheirStatus) {
   MemoryFileSystem fs;
   fs.put("/a.exe", "..Vitej..");
-  fs.put("/b.exe", "..V\xC3\xAD" "ej..");  // "Víej" typed in UTF-8
+  fs.put("/b.exe",
+         "..V\xC3\xAD"
+         "ej..");  // "Víej" typed in UTF-8
   Printed made;
   ASSERT_EQ(run_patch_make(fs, "/a.exe", "/b.exe", "/star.txt", made), 0) << made.err;
   EXPECT_EQ(fs.content("/star.txt"), "4\r\n\xC3\xAD\r\nit\r\n");
