@@ -8,7 +8,7 @@
 
 #include "archive/entry_name.h"
 #include "archive/slots.h"
-#include "package_check.h"
+#include "install_plan.h"
 #include "tool_util.h"
 
 namespace starcz::tool {

@@ -6,7 +6,7 @@
 
 #include "archive_view.h"
 #include "files/files.h"
-#include "package_check.h"
+#include "install_plan.h"
 
 namespace starcz::tool {
 
