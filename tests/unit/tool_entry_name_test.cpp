@@ -98,7 +98,8 @@ TEST(EntryNames, TheInstallerAndTheToolAgreeOnEverySlotName) {
 
     // The installer: refused before anything is created for the slot.
     const int code = unpack_code(fs);
-    const std::vector<std::string> unpacked = fs.all_files("/pkg/data");
+    std::vector<std::string> unpacked = fs.all_files("/pkg/data");
+    std::erase(unpacked, RunRecord::kRecordName);
     if (c.refused) {
       EXPECT_EQ(code, 3);
       EXPECT_EQ(unpacked, (std::vector<std::string>{"A.DAT", "AA.tmp", "star.cze"}));
