@@ -13,8 +13,6 @@ bool is_separator(char c) {
   return c == '/' || c == '\\';
 }
 
-const char* const kExtraFiles[] = {"sound.bat", "cti_mne.txt", "config.bsp", "svitek.txt"};
-
 void copy_extra_files(files::FileSystem& fs, const std::string& installerDir, const std::string& gameDir) {
   for (const char* name : kExtraFiles) {
     fs.copy_file(installerDir + "alone\\" + name, gameDir + name);  // outcome not looked at

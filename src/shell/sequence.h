@@ -17,6 +17,9 @@ struct InstallerFolders {
 // The folders of a program file at programPath; `separator` stands for a bare name's folder.
 InstallerFolders folders_of_program(const std::string& programPath, char separator);
 
+// The files the last stage copies from the package's alone\ into the game folder, in order.
+inline constexpr const char* kExtraFiles[] = {"sound.bat", "cti_mne.txt", "config.bsp", "svitek.txt"};
+
 enum class InstallResult { Completed, WrongGameFolder };
 
 // What a front end's Button1Click runs: the folders are worked out from the

@@ -7,11 +7,11 @@
 
 #include "files/files.h"
 #include "install_plan.h"
+#include "shell/sequence.h"
 
 namespace starcz::tool {
 
-// The files the installer copies from alone/ into the game folder.
-inline constexpr const char* kExtraFiles[] = {"sound.bat", "cti_mne.txt", "config.bsp", "svitek.txt"};
+using starcz::kExtraFiles;  // the files the installer copies from alone/ into the game folder
 
 // Problems that package build finds too, in the same words, so that a build
 // with a game check names each of them once.
