@@ -9,16 +9,22 @@ WIN_RELEASE_DIR := build/win-release
 WIN_PACKAGE_DIR := build/win-package
 WINDOWS_CMAKE := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 
-.PHONY: all deps release demo demo-cli test test-native test-fuzz test-windows windows windows-package fuzz bench clean
+.PHONY: all deps release demo demo-cli test test-native test-fuzz test-windows windows windows-package linux-package fuzz bench clean
 
 all: release
 
 deps:
 	@scripts/install-deps
 
+# Linux: star-cz with FLTK and the C++ runtime linked in, star-cz-cli, star-cz-tool.
 release: deps
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DSTARCZ_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+# build/star-cz-linux.tar.gz: star-cz/ with star-cz and star-cz-cli beside
+# data/ and alone/ from PACKAGE_CONTENT; without it, from a demo package.
+linux-package: release
+	scripts/linux-package $(RELEASE_DIR) build/star-cz-linux.tar.gz "$(PACKAGE_CONTENT)"
 
 # A fresh synthetic game and package under build/demo, then the installer on it.
 demo: release
