@@ -120,7 +120,7 @@ game="$work/Hry/Hvězdná stezka"
 new_game "$game"
 start_window "$work"
 "$drag_source" "# a file manager's list
-$(uri_escaped "$game/STAR.EXE")
+$(uri_escaped "$game/star.exe")
 " &
 pids+=($!)
 source=$(wait_window "starcz-drag-source" 10) || fail "the drag source did not open"
