@@ -161,4 +161,7 @@ gone_window "Vyberte" 10 || fail "the folder dialog did not close on OK"
 install_and_close "folder dialog"
 same_as_reference "$game" "folder dialog"
 
+mkdir "$work/pristine"
+tar -xzf "$package" -C "$work/pristine"
+diff -r "$work/pristine/star-cz/data" "$pkg/data" >&2 || fail "the package's data folder is not as it was unpacked"
 echo "package_e2e: three installs from the unpacked package; screenshots in $screens"
