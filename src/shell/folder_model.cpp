@@ -1,3 +1,4 @@
+// The folder-dialog model (folder_model.h): entries, roots and the folder each root was left at.
 #include "shell/folder_model.h"
 
 #include <algorithm>

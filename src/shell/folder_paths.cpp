@@ -1,3 +1,4 @@
+// Path arithmetic of the folder dialog (folder_paths.h).
 #include "shell/folder_paths.h"
 
 #include <utility>

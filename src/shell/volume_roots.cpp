@@ -1,3 +1,4 @@
+// The drive selector's places on Linux and macOS (volume_roots.h).
 #include "shell/volume_roots.h"
 
 #include <algorithm>

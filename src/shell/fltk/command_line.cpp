@@ -1,3 +1,4 @@
+// star-cz's command line (command_line.h): an optional game folder, or the usage.
 #include "shell/fltk/command_line.h"
 
 #include <cstdio>

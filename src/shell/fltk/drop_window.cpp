@@ -1,3 +1,4 @@
+// The main window's drop target (drop_window.h).
 #include "shell/fltk/drop_window.h"
 
 #include <FL/Fl.H>

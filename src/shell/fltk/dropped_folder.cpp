@@ -1,3 +1,4 @@
+// Reading a file manager's drop (dropped_folder.h): URI or path lines, percent escapes.
 #include "shell/fltk/dropped_folder.h"
 
 #include <vector>
