@@ -16,9 +16,15 @@ all: release
 deps:
 	@scripts/install-deps
 
+# Linux: star-cz with FLTK and the C++ runtime linked in, star-cz-cli, star-cz-tool.
 release: deps
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DSTARCZ_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+# build/star-cz-linux.tar.gz: star-cz/, the player's package that
+# star-cz-tool package build makes from PACKAGE_CONTENT; without it, from a demo package.
+linux-package: release
+	scripts/linux-package $(RELEASE_DIR) build/star-cz-linux.tar.gz "$(PACKAGE_CONTENT)"
 
 # A fresh synthetic game and package under build/demo, then the installer on it.
 demo: release
@@ -55,7 +61,6 @@ windows: deps
 # left empty, a demo package is made for trying the installer out.
 PACKAGE_CONTENT ?=
 WINE ?= /usr/lib/wine/wine64
-LINUX_PACKAGE_DIR := build/linux-package
 
 # build/star-cz-windows.zip: star-cz/, the player's package that
 # star-cz-tool.exe package build makes from PACKAGE_CONTENT (run under Wine),
@@ -77,19 +82,6 @@ windows-package: windows
 	  $(WIN_PACKAGE_DIR)/tools/
 	cd $(WIN_PACKAGE_DIR) && cmake -E tar cf ../star-cz-windows.zip --format=zip star-cz tools
 	@echo "build/star-cz-windows.zip"
-
-# build/star-cz-linux.tar.gz: the player's package for Linux, made by
-# star-cz-tool package build from PACKAGE_CONTENT.
-linux-package: release
-	rm -rf $(LINUX_PACKAGE_DIR) build/star-cz-linux.tar.gz && mkdir -p $(LINUX_PACKAGE_DIR)
-	@content="$(PACKAGE_CONTENT)"; \
-	if [ -z "$$content" ]; then \
-	  $(RELEASE_DIR)/tools/demo/star-cz-demo $(LINUX_PACKAGE_DIR)/demo >/dev/null || exit 1; \
-	  content=$(LINUX_PACKAGE_DIR)/demo/package; \
-	fi; \
-	$(RELEASE_DIR)/star-cz-tool package build "$$content" $(LINUX_PACKAGE_DIR)/star-cz
-	tar -czf build/star-cz-linux.tar.gz -C $(LINUX_PACKAGE_DIR) star-cz
-	@echo "build/star-cz-linux.tar.gz"
 
 clean:
 	rm -rf build

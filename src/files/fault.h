@@ -70,6 +70,9 @@ class FaultyFileSystem final : public FileSystem {
   std::vector<std::string> subfolder_names(const std::string& folder) override {
     return inner_.list_subfolders(folder);
   }
+  std::vector<std::string> hidden_subfolder_names(const std::string& folder) override {
+    return inner_.list_hidden_subfolders(folder);
+  }
 
  private:
   File wrap(File inner);

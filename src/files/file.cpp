@@ -95,6 +95,12 @@ std::vector<std::string> FileSystem::list_subfolders(const std::string& folder) 
   return names;
 }
 
+std::vector<std::string> FileSystem::list_hidden_subfolders(const std::string& folder) {
+  std::vector<std::string> names = hidden_subfolder_names(folder);
+  sort_for_players(names);
+  return names;
+}
+
 namespace {
 
 std::string folded(std::string name) {

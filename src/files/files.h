@@ -152,6 +152,10 @@ class FileSystem {
   // Names of the subfolders of a folder (links to folders count), sorted as
   // a player expects. Fails with EInOutError when it cannot be read.
   std::vector<std::string> list_subfolders(const std::string& folder);
+  // Names of the hidden subfolders, sorted the same way: on POSIX those
+  // beginning with "." (not "." and ".."), where games often live; none on
+  // Windows, whose hidden folders belong to the system.
+  std::vector<std::string> list_hidden_subfolders(const std::string& folder);
   // A folder exists at path (a file does not count). Never throws.
   virtual bool folder_exists(const std::string& path) = 0;
   // Makes one new folder inside an existing one. Fails with EInOutError when
@@ -171,6 +175,7 @@ class FileSystem {
   // Unsorted; list_plain_files and list_subfolders sort them.
   virtual std::vector<std::string> plain_file_names(const std::string& folder) = 0;
   virtual std::vector<std::string> subfolder_names(const std::string& folder) = 0;
+  virtual std::vector<std::string> hidden_subfolder_names(const std::string&) { return {}; }
 };
 
 // The system's own file services (POSIX or Win32): one per process.

@@ -529,6 +529,9 @@ class PosixFileSystem final : public FileSystem {
   std::vector<std::string> subfolder_names(const std::string& folder) override {
     return posix::read_folder(folder, is_folder);
   }
+  std::vector<std::string> hidden_subfolder_names(const std::string& folder) override {
+    return posix::read_folder(folder, is_folder, true);
+  }
 
  private:
   static File open_as(const std::string& path, Mode mode) {

@@ -396,11 +396,19 @@ std::vector<std::string> MemoryFileSystem::plain_file_names(const std::string& f
 }
 
 std::vector<std::string> MemoryFileSystem::subfolder_names(const std::string& folder) {
+  return folder_names(folder, false);
+}
+
+std::vector<std::string> MemoryFileSystem::hidden_subfolder_names(const std::string& folder) {
+  return folder_names(folder, true);
+}
+
+std::vector<std::string> MemoryFileSystem::folder_names(const std::string& folder, bool hidden) {
   const Found f = find(folder);
   if (f.node == nullptr || !f.node->folder) throw EInOutError(kInvalidFilename);
   std::vector<std::string> names;
   for (const auto& [key, child] : f.node->children) {
-    if (child->folder && child->name[0] != '.') names.push_back(child->name);
+    if (child->folder && (child->name[0] == '.') == hidden) names.push_back(child->name);
   }
   return names;
 }

@@ -60,12 +60,14 @@ class MemoryFileSystem final : public FileSystem {
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override;
   std::vector<std::string> subfolder_names(const std::string& folder) override;
+  std::vector<std::string> hidden_subfolder_names(const std::string& folder) override;
 
  private:
   friend class MemoryHandle;
   friend class MemoryHold;
   struct Found;
   Found find(const std::string& path);
+  std::vector<std::string> folder_names(const std::string& folder, bool hidden);
   File open_node(const std::string& path, bool create, bool writable, const std::string& held_key = {});
 
   std::string key_of(const std::string& path);  // one spelling per file, for holds

@@ -30,10 +30,10 @@ std::string folder_of(const std::string& path);
 int io_code(int error, const std::string& path);
 [[noreturn]] void fail(int error, const std::string& path);
 
-// The names in a folder (resolved like any path) that are not hidden and that
-// keep() accepts, unsorted. Fails with EInOutError when it cannot be read; a
-// missing folder is a missing folder on the path of its entries (code 3).
+// The names in a folder (resolved like any path) that keep() accepts and that
+// are not hidden (with `hidden`: that are, "." and ".." aside), unsorted. Fails with EInOutError when it
+// cannot be read; a missing folder is a missing folder on the path of its entries (code 3).
 std::vector<std::string> read_folder(const std::string& folder,
-                                     bool (*keep)(int folder_fd, const dirent& entry));
+                                     bool (*keep)(int folder_fd, const dirent& entry), bool hidden = false);
 
 }  // namespace starcz::files::posix

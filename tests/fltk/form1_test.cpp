@@ -10,6 +10,7 @@
 #include "files/files.h"
 #include "install_fixture.h"
 #include "shell/fltk/auto_label.h"
+#include "shell/form_geometry.h"
 #include "shell/texts.h"
 #include "support/test_util.h"
 #include "window_test_util.h"
@@ -98,6 +99,32 @@ TEST_F(Form1Test, OpensReadyWithTheLayoutOfTheWindow) {
   EXPECT_LT(form.window.find(form.Button1), form.window.find(form.Button2));
   EXPECT_LT(form.window.find(form.Button2), form.window.find(form.Button3));
   EXPECT_EQ(Fl::focus(), form.Button1);
+}
+
+TEST_F(Form1Test, EveryControlLiesWhereTheFormsTableSays) {
+  using geometry::kForm1;
+  EXPECT_EQ(form.window.w(), kForm1.client.width);
+  EXPECT_EQ(form.window.h(), kForm1.client.height);
+  const struct {
+    Fl_Widget* control;
+    geometry::Box box;
+    bool sizes_to_text;
+  } controls[] = {
+      {form.Label1, kForm1.Label1, true},
+      {form.Label2, kForm1.Label2, true},
+      {form.ProgressBar1, kForm1.ProgressBar1, false},
+      {form.Button1, kForm1.Button1, false},
+      {form.Button2, kForm1.Button2, false},
+      {form.Button3, kForm1.Button3, false},
+  };
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.box.left);
+    EXPECT_EQ(c.control->x(), c.box.left);
+    EXPECT_EQ(c.control->y(), c.box.top);
+    if (c.sizes_to_text) continue;
+    EXPECT_EQ(c.control->w(), c.box.width);
+    EXPECT_EQ(c.control->h(), c.box.height);
+  }
 }
 
 TEST_F(Form1Test, AWrongGameFolderOnlyShowsTheMessage) {

@@ -6,11 +6,13 @@
 #include <FL/Fl_Choice.H>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "shell/fltk/auto_label.h"
 #include "shell/fltk/folder_list.h"
 #include "shell/fltk/form1.h"
+#include "shell/form_geometry.h"
 #include "shell/texts.h"
 #include "support/test_util.h"
 #include "window_test_util.h"
@@ -101,10 +103,36 @@ TEST_F(Form2Test, ShowsTheChainThenTheSubfoldersInNameOrder) {
 
   std::vector<std::string> expected = expected_chain(start);
   const std::string indent(2 * expected.size(), ' ');
-  for (const char* name : {"alpha", "Beta", "gamma", "link", "vol"}) expected.push_back(indent + name);
-  EXPECT_EQ(lines_of(*form.DirectoryListBox1), expected);  // no file, no hidden folder
+  for (const char* name : {"alpha", "Beta", "gamma", "link", "vol", ".hidden"})
+    expected.push_back(indent + name);
+  EXPECT_EQ(lines_of(*form.DirectoryListBox1), expected);  // no file; the hidden folder after the others
   EXPECT_EQ(form.DirectoryListBox1->value(), static_cast<int>(expected_chain(start).size()));
   EXPECT_EQ(form.folder_of_line(1), "/");
+}
+
+TEST_F(Form2Test, EveryControlLiesWhereTheFormsTableSays) {
+  using geometry::kForm2;
+  TForm2 form(start, recorder.fn(), {"/"});
+  EXPECT_EQ(form.window.w(), kForm2.client.width);
+  EXPECT_EQ(form.window.h(), kForm2.client.height);
+  const struct {
+    Fl_Widget* control;
+    geometry::Box box;
+  } controls[] = {{form.DriveComboBox1, kForm2.DriveComboBox1},
+                  {form.DirectoryListBox1, kForm2.DirectoryListBox1},
+                  {form.BitBtn1, kForm2.BitBtn1},
+                  {form.BitBtn2, kForm2.BitBtn2}};
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.box.top);
+    EXPECT_EQ(c.control->x(), c.box.left);
+    EXPECT_EQ(c.control->y(), c.box.top);
+    EXPECT_EQ(c.control->w(), c.box.width);
+    EXPECT_EQ(c.control->h(), c.box.height);
+  }
+  // Tab moves in child order: drive selector, list, OK, Zrušit.
+  EXPECT_LT(form.window.find(form.DriveComboBox1), form.window.find(form.DirectoryListBox1));
+  EXPECT_LT(form.window.find(form.DirectoryListBox1), form.window.find(form.BitBtn1));
+  EXPECT_LT(form.window.find(form.BitBtn1), form.window.find(form.BitBtn2));
 }
 
 TEST_F(Form2Test, DoubleClickEntersAFolderAndClimbsTheChain) {
@@ -162,6 +190,39 @@ TEST_F(Form2Test, TheDriveSelectorOpensADriveAndRemembersItsFolder) {
   EXPECT_EQ(recorder.boxes, (std::vector<ShownBox>{{BoxKind::Error, "Invalid filename."}}));
   EXPECT_EQ(form.folder(), vol + "/disk");
   EXPECT_EQ(form.DriveComboBox1->value(), 2);
+}
+
+TEST_F(Form2Test, AHiddenFolderIsEnteredLikeAnyOther) {
+  fs::create_directories(tmp.path() / ".hidden" / ".wine" / "drive_c");
+  TForm2 form(start, recorder.fn(), {"/"});
+  double_click(*form.DirectoryListBox1, line_of(form, start + "/.hidden"));
+  EXPECT_EQ(form.folder(), start + "/.hidden");
+  double_click(*form.DirectoryListBox1, line_of(form, start + "/.hidden/.wine"));
+  EXPECT_EQ(form.folder(), start + "/.hidden/.wine");
+  const std::vector<std::string> lines = lines_of(*form.DirectoryListBox1);
+  EXPECT_EQ(lines.back(), std::string(2 * expected_chain(start + "/.hidden/.wine").size(), ' ') + "drive_c");
+  EXPECT_TRUE(recorder.boxes.empty());
+}
+
+TEST_F(Form2Test, TheDriveSelectorOffersTheHomeFolderBesideTheRoot) {
+  const std::string home = start + "/vol";
+  const char* old_home = std::getenv("HOME");
+  const std::string kept = old_home != nullptr ? old_home : "";
+  setenv("HOME", home.c_str(), 1);
+  TForm2 form(start, recorder.fn());  // the places the program itself offers
+  if (old_home != nullptr) setenv("HOME", kept.c_str(), 1);
+
+  ASSERT_GE(form.roots().size(), 2u);
+  EXPECT_STREQ(form.DriveComboBox1->menu()[0].label(), "/");
+  EXPECT_EQ(form.DriveComboBox1->menu()[1].label(), home);
+  // The dialog still opens in the working folder, on "/".
+  EXPECT_EQ(form.folder(), start);
+  EXPECT_EQ(form.DriveComboBox1->value(), 0);
+  form.DriveComboBox1->value(1);
+  form.DriveComboBox1->do_callback();
+  EXPECT_EQ(form.folder(), home);
+  EXPECT_EQ(lines_of(*form.DirectoryListBox1).back(),
+            std::string(2 * expected_chain(home).size(), ' ') + "disk");
 }
 
 class Button3Test : public Form2Test {

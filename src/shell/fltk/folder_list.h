@@ -6,11 +6,13 @@
 
 #include <functional>
 
+#include "shell/form_geometry.h"
+
 namespace starcz::fltk {
 
 class FolderList : public Fl_Hold_Browser {
  public:
-  static constexpr int kItemHeight = 16;
+  static constexpr int kItemHeight = geometry::kForm2.item_height;
 
   FolderList(int x, int y, int w, int h);
   int handle(int event) override;

@@ -10,15 +10,23 @@
 #include "files/files.h"
 #include "shell/fltk/application.h"
 #include "shell/fltk/auto_label.h"
-#include "shell/fltk/folder_paths.h"
+#include "shell/fltk/dropped_folder.h"
 #include "shell/fltk/form2.h"
 #include "shell/fltk/push_button.h"
 #include "shell/fltk/segmented_progress.h"
+#include "shell/form_geometry.h"
+#include "shell/sequence.h"
 #include "shell/start.h"
 #include "shell/texts.h"
 
 namespace starcz::fltk {
 namespace {
+
+using geometry::kForm1;
+
+Fl_Button* make_button(const geometry::Box& box, const char* text) {
+  return new PushButton(box.left, box.top, box.width, box.height, text);
+}
 
 int percent_of(int position, int max) {
   if (max <= 0) return 0;
@@ -29,17 +37,22 @@ int percent_of(int position, int max) {
 }  // namespace
 
 TForm1::TForm1(BoxFn box, std::optional<InstallerFolders> folders, files::FileSystem& fs)
-    : window(374, 113, texts::kMainCaption), box_(std::move(box)), folders_(std::move(folders)), fs_(fs) {
+    : window(kForm1.client.width, kForm1.client.height, texts::kMainCaption),
+      box_(std::move(box)),
+      folders_(std::move(folders)),
+      fs_(fs) {
   window.iconlabel(texts::kApplicationTitle);  // the task bar's name for the program
   window.xclass("star-cz");
-  Label1 = new AutoLabel(24, 16, texts::kReady);
-  Label2 = new AutoLabel(192, 16, "");
-  ProgressBar1 = new SegmentedProgress(16, 48, 337, 17);
+  Label1 = new AutoLabel(kForm1.Label1.left, kForm1.Label1.top, texts::kReady);
+  Label2 = new AutoLabel(kForm1.Label2.left, kForm1.Label2.top, "");
+  const geometry::Box& bar = kForm1.ProgressBar1;
+  ProgressBar1 = new SegmentedProgress(bar.left, bar.top, bar.width, bar.height);
   // Created in tab order: Start, Zavřít, Změna adresáře.
-  Button1 = new PushButton(168, 80, 75, 25, texts::kStart);
-  Button2 = new PushButton(264, 80, 75, 25, texts::kClose);
-  Button3 = new PushButton(64, 80, 91, 25, texts::kChangeFolder);
+  Button1 = make_button(kForm1.Button1, texts::kStart);
+  Button2 = make_button(kForm1.Button2, texts::kClose);
+  Button3 = make_button(kForm1.Button3, texts::kChangeFolder);
   window.end();
+  window.on_drop = [this](const std::string& text) { drop(text); };
 
   ProgressBar1->minimum(0);
   ProgressBar1->maximum(100);
@@ -62,6 +75,16 @@ void TForm1::FormCreate() {
   Label2->text(GameDir);
 }
 
+void TForm1::set_game_dir(const std::string& folder) {
+  GameDir = with_trailing_separator(folder, '/');
+  Label2->text(GameDir);
+}
+
+void TForm1::drop(const std::string& text) {
+  if (!Button3->active()) return;  // Start has passed the game-folder check
+  if (const auto folder = dropped_folder(text, fs_)) set_game_dir(*folder);
+}
+
 void TForm1::show() {
   centre_on_screen(window);
   window.show();
@@ -79,8 +102,7 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
   if (Form2 == nullptr || !Form2->ShowModal()) return;
-  GameDir = game_dir_of(Form2->folder());
-  Label2->text(GameDir);
+  set_game_dir(Form2->folder());
 }
 
 void TForm1::set_status(const std::string& text) {

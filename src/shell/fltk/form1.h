@@ -1,14 +1,14 @@
 // The main window Form1: status line, game folder, progress bar and the
 // Start, Zavřít and Změna adresáře buttons; it carries out the window
-// operations for the install sequence that Start runs.
+// operations for the install sequence that Start runs, and takes a game
+// folder dropped onto it.
 #pragma once
-
-#include <FL/Fl_Double_Window.H>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "shell/fltk/drop_window.h"
 #include "shell/fltk/message_box.h"
 #include "shell/sequence.h"
 #include "shell/window_ops.h"
@@ -43,6 +43,12 @@ class TForm1 : public WindowOps {
   void Button1Click();
   void Button2Click();
   void Button3Click();
+  // GameDir from a folder (the command line's, the dialog's, a dropped
+  // one), with one trailing separator as star-cz-cli gives it.
+  void set_game_dir(const std::string& folder);
+  // What a file manager dropped: a folder, or a file's folder, becomes the
+  // game folder while it may still be changed; anything else is ignored.
+  void drop(const std::string& text);
 
   void set_status(const std::string& text) override;
   void set_progress_max(int max) override;
@@ -54,7 +60,7 @@ class TForm1 : public WindowOps {
   void disable_start_button() override;
   void show_message(const std::string& text) override;
 
-  Fl_Double_Window window;
+  DropWindow window;
   AutoLabel* Label1;
   AutoLabel* Label2;
   Fl_Progress* ProgressBar1;

@@ -5,34 +5,42 @@
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Menu_Item.H>
 
-#include <algorithm>
 #include <exception>
 
 #include "files/errors.h"
-#include "files/files.h"
 #include "shell/fltk/application.h"
 #include "shell/fltk/folder_list.h"
-#include "shell/fltk/folder_paths.h"
 #include "shell/fltk/push_button.h"
-#include "shell/fltk/volume_roots.h"
+#include "shell/form_geometry.h"
 #include "shell/texts.h"
+#include "shell/volume_roots.h"
 
 namespace starcz::fltk {
 
-TForm2::TForm2(const std::string& start_folder, BoxFn box)
-    : TForm2(start_folder, std::move(box), file_system_roots()) {}
+using geometry::kForm2;
 
-TForm2::TForm2(const std::string& start_folder, BoxFn box, std::vector<std::string> roots)
-    : window(164, 249, texts::kFolderCaption), box_(std::move(box)), roots_(std::move(roots)) {
-  DriveComboBox1 = new Fl_Choice(8, 8, 145, 19);
-  DirectoryListBox1 = new FolderList(8, 40, 145, 161);
-  BitBtn1 = new PushButton(8, 216, 57, 25, texts::kOk);
-  BitBtn2 = new PushButton(80, 216, 75, 25, texts::kCancel);
+TForm2::TForm2(const std::string& start_folder, BoxFn box)
+    : TForm2(start_folder, std::move(box), posix_roots(files::native())) {}
+
+TForm2::TForm2(const std::string& start_folder, BoxFn box, std::vector<std::string> roots,
+               files::FileSystem& fs)
+    : window(kForm2.client.width, kForm2.client.height, texts::kFolderCaption),
+      box_(std::move(box)),
+      model_(fs, PathStyle::Posix, std::move(roots), start_folder) {
+  const auto& combo = kForm2.DriveComboBox1;
+  const auto& list = kForm2.DirectoryListBox1;
+  DriveComboBox1 = new Fl_Choice(combo.left, combo.top, combo.width, combo.height);
+  DirectoryListBox1 = new FolderList(list.left, list.top, list.width, list.height);
+  BitBtn1 = new PushButton(kForm2.BitBtn1.left, kForm2.BitBtn1.top, kForm2.BitBtn1.width,
+                           kForm2.BitBtn1.height, texts::kOk);
+  BitBtn2 = new PushButton(kForm2.BitBtn2.left, kForm2.BitBtn2.top, kForm2.BitBtn2.width,
+                           kForm2.BitBtn2.height, texts::kCancel);
   window.end();
   window.set_modal();
 
   DriveComboBox1->textsize(kFontSize);
-  for (const std::string& root : roots_) root_labels_.push_back(literal_label(root));
+  for (std::size_t i = 0; i < model_.roots().size(); ++i)
+    root_labels_.push_back(literal_label(model_.root_label(i)));
   for (const std::string& label : root_labels_) {
     Fl_Menu_Item item{};
     item.text = label.c_str();
@@ -61,54 +69,27 @@ TForm2::TForm2(const std::string& start_folder, BoxFn box, std::vector<std::stri
   // Esc and the close box cancel.
   window.callback([](Fl_Widget* w, void*) { w->hide(); });
 
-  // At start the list shows the working folder, even one it cannot read.
-  const std::string start = folder_chain(start_folder.empty() ? "/" : start_folder).back();
-  if (!open_folder_quietly(start)) show_list(start, {});
-}
-
-bool TForm2::open_folder_quietly(const std::string& folder) {
-  try {
-    const std::string f = folder_chain(folder).back();
-    show_list(f, files::native().list_subfolders(f));
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  show_list();
 }
 
 bool TForm2::open_folder(const std::string& folder) {
-  std::vector<std::string> subfolders;
-  const std::string f = folder_chain(folder).back();
   try {
-    subfolders = files::native().list_subfolders(f);
+    model_.enter(folder);
   } catch (const std::exception& e) {
     box_(BoxKind::Error, error_box_text(e.what()));
     return false;
   }
-  show_list(f, subfolders);
+  show_list();
   return true;
 }
 
-void TForm2::show_list(const std::string& folder, const std::vector<std::string>& subfolders) {
-  current_ = folder;
-  const std::string root = root_of(folder, roots_);
-  last_on_root_[root] = folder;
-  const auto drive = std::find(roots_.begin(), roots_.end(), root);
-  if (drive != roots_.end()) DriveComboBox1->value(static_cast<int>(drive - roots_.begin()));
-
+void TForm2::show_list() {
+  DriveComboBox1->value(static_cast<int>(model_.chosen_root()));
   DirectoryListBox1->clear();
-  line_folders_.clear();
-  const std::vector<std::string> chain = folder_chain(folder);
-  for (std::size_t depth = 0; depth < chain.size(); ++depth) {
-    DirectoryListBox1->add((std::string(2 * depth, ' ') + folder_name(chain[depth])).c_str());
-    line_folders_.push_back(chain[depth]);
+  for (const FolderModel::Entry& entry : model_.entries()) {
+    DirectoryListBox1->add((std::string(2 * entry.level, ' ') + entry.name).c_str());
   }
-  const std::string indent(2 * chain.size(), ' ');
-  for (const std::string& name : subfolders) {
-    DirectoryListBox1->add((indent + name).c_str());
-    line_folders_.push_back(subfolder(folder, name));
-  }
-  const int current_line = static_cast<int>(chain.size());
+  const int current_line = static_cast<int>(model_.current_entry()) + 1;
   DirectoryListBox1->select(current_line);
   DirectoryListBox1->topline(1);
   if (!DirectoryListBox1->displayed(current_line)) DirectoryListBox1->middleline(current_line);
@@ -116,11 +97,16 @@ void TForm2::show_list(const std::string& folder, const std::vector<std::string>
 }
 
 void TForm2::choose_drive(int index) {
-  if (index < 0 || index >= static_cast<int>(roots_.size())) return;
-  const std::string& root = roots_[index];
-  const auto last = last_on_root_.find(root);
-  // On failure the selector keeps showing the chosen drive, the list its old folder.
-  if (!open_folder(last != last_on_root_.end() ? last->second : root)) DriveComboBox1->value(index);
+  if (index < 0 || index >= static_cast<int>(model_.roots().size())) return;
+  try {
+    model_.choose_root(static_cast<std::size_t>(index));
+  } catch (const std::exception& e) {
+    box_(BoxKind::Error, error_box_text(e.what()));
+    // The selector keeps showing the chosen drive, the list its old folder.
+    DriveComboBox1->value(index);
+    return;
+  }
+  show_list();
 }
 
 bool TForm2::ShowModal() {

@@ -1,19 +1,23 @@
-// Project1, the program start of star-cz: the main window Form1 and the
-// hidden folder dialog Form2, then the event loop until Form1 closes.
+// Project1, the program start of star-cz [GAMEDIR]: the main window Form1
+// and the hidden folder dialog Form2, then the event loop until Form1 closes.
 #include <FL/Fl.H>
 
 #include "files/files.h"
 #include "files/interrupt.h"
 #include "shell/fltk/application.h"
+#include "shell/fltk/command_line.h"
 #include "shell/fltk/form1.h"
 #include "shell/fltk/form2.h"
 #include "shell/fltk/message_box.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace starcz::fltk;
+  const CommandLine line = read_command_line(argc, argv);
+  if (line.exit_status) return *line.exit_status;
   init_application();
   starcz::files::interrupt::install();
   TForm1 Form1(show_box);
+  if (line.game_folder) Form1.set_game_dir(*line.game_folder);
   TForm2 Form2(starcz::files::native().current_folder(), show_box);
   Form1.Form2 = &Form2;
   Form1.show();

@@ -4,9 +4,12 @@
 #include <commctrl.h>
 
 #include <exception>
+#include <utility>
 
 #include "files/files.h"
 #include "files/wide_win32.h"
+#include "shell/form_geometry.h"
+#include "shell/sequence.h"
 #include "shell/start.h"
 #include "shell/texts.h"
 #include "shell/win32/ui.h"
@@ -14,14 +17,18 @@
 namespace starcz::win32 {
 namespace {
 
+using geometry::kForm1;
+
 constexpr wchar_t kClassName[] = L"StarCzForm1";
-constexpr int kClientWidth = 374;
-constexpr int kClientHeight = 113;
-constexpr int kLabelHeight = 13;
 constexpr int kButton1Id = 101;
 constexpr int kButton2Id = 102;
 constexpr int kButton3Id = 103;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+
+// A label sized to its text from its place in the table.
+void fit_label(HWND label, const geometry::Box& box, UINT dpi) {
+  win32::fit_label(label, box.left, box.top, box.height, dpi);
+}
 
 }  // namespace
 
@@ -53,7 +60,7 @@ void Form1::create(int show) {
   FormCreate();
 
   layout(dpi_of(hwnd_));
-  size_and_centre(hwnd_, kClientWidth, kClientHeight, dpi_);
+  size_and_centre(hwnd_, kForm1.client.width, kForm1.client.height, dpi_);
   ShowWindow(hwnd_, show);
   UpdateWindow(hwnd_);
   SetFocus(Button1);
@@ -67,18 +74,19 @@ void Form1::FormCreate() {
 void Form1::layout(UINT dpi) {
   dpi_ = dpi;
   HFONT old = font_;
-  // The status line starts at 24 and GameDir at 192: the first text must end before it.
-  font_ = message_font(dpi, texts::kReady, 192 - 24 - 4);
+  // The first status text must end before GameDir begins.
+  font_ = message_font(dpi, texts::kReady, kForm1.Label2.left - kForm1.Label1.left - 4);
   for (HWND control : {Label1, Label2, ProgressBar1, Button1, Button2, Button3}) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }
   if (old != nullptr) DeleteObject(old);
-  fit_label(Label1, 24, 16, kLabelHeight, dpi);
-  fit_label(Label2, 192, 16, kLabelHeight, dpi);  // a long folder runs past the edge, cut off there
-  place(ProgressBar1, 16, 48, 337, 17, dpi);
-  place(Button1, 168, 80, 75, 25, dpi);
-  place(Button2, 264, 80, 75, 25, dpi);
-  place(Button3, 64, 80, 91, 25, dpi);
+  fit_label(Label1, kForm1.Label1, dpi);
+  fit_label(Label2, kForm1.Label2, dpi);  // a long folder runs past the edge, cut off there
+  for (const auto& [control, box] :
+       {std::pair{ProgressBar1, kForm1.ProgressBar1}, std::pair{Button1, kForm1.Button1},
+        std::pair{Button2, kForm1.Button2}, std::pair{Button3, kForm1.Button3}}) {
+    place(control, box.left, box.top, box.width, box.height, dpi);
+  }
 }
 
 LRESULT CALLBACK Form1::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -130,16 +138,14 @@ void Form1::Button2Click() {
 
 void Form1::Button3Click() {
   if (!Form2_.show_modal(hwnd_)) return;
-  const std::string& folder = Form2_.folder();
-  GameDir = folder;
-  if (GameDir.empty() || GameDir.back() != '\\') GameDir += '\\';  // a root such as "d:\" has one already
+  GameDir = with_trailing_separator(Form2_.folder(), '\\');  // a root such as "d:\" has one already
   set_text(Label2, GameDir);
-  fit_label(Label2, 192, 16, kLabelHeight, dpi_);
+  fit_label(Label2, kForm1.Label2, dpi_);
 }
 
 void Form1::set_status(const std::string& text) {
   set_text(Label1, text);
-  fit_label(Label1, 24, 16, kLabelHeight, dpi_);
+  fit_label(Label1, kForm1.Label1, dpi_);
   // No event loop runs during the sequence: paint now.
   RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }

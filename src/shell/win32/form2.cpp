@@ -3,70 +3,27 @@
 #include "shell/win32/form2.h"
 
 #include <exception>
+#include <utility>
 
 #include "files/files.h"
 #include "files/folders.h"
 #include "files/wide_win32.h"
+#include "shell/form_geometry.h"
 #include "shell/texts.h"
 #include "shell/win32/ui.h"
 
 namespace starcz::win32 {
 namespace {
 
+using geometry::kForm2;
+
 constexpr wchar_t kClassName[] = L"StarCzForm2";
-constexpr int kClientWidth = 164;
-constexpr int kClientHeight = 249;
-constexpr int kItemHeight = 16;
 constexpr int kIndent = 8;
+constexpr int kDropListHeight = 200;  // the drive selector's open list
 constexpr int kDriveComboId = 201;
 constexpr int kFolderListId = 202;
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME;
-
-bool is_separator(char c) {
-  return c == '\\' || c == '/';
-}
-
-// The root of a folder: "d:\" or "\\server\share\".
-std::string root_of(const std::string& folder) {
-  if (folder.size() >= 2 && is_separator(folder[0]) && is_separator(folder[1])) {
-    std::string::size_type at = folder.find_first_of("\\/", 2);
-    if (at != std::string::npos) at = folder.find_first_of("\\/", at + 1);
-    return (at == std::string::npos ? folder : folder.substr(0, at)) + "\\";
-  }
-  return folder.substr(0, std::min<std::string::size_type>(folder.size(), 2)) + "\\";
-}
-
-// The folders from the root down to the folder itself, as full paths.
-std::vector<std::string> chain_of(const std::string& folder) {
-  const std::string root = root_of(folder);
-  std::vector<std::string> chain{root};
-  std::string path = root;
-  std::string::size_type at = root.size();
-  while (at < folder.size()) {
-    std::string::size_type end = folder.find_first_of("\\/", at);
-    if (end == std::string::npos) end = folder.size();
-    if (end > at) {
-      if (path.back() != '\\') path += '\\';
-      path += folder.substr(at, end - at);
-      chain.push_back(path);
-    }
-    at = end + 1;
-  }
-  return chain;
-}
-
-std::string name_of(const std::string& path, int level) {
-  if (level == 0) return path;
-  return path.substr(path.find_last_of('\\') + 1);
-}
-
-std::string drive_of(const std::string& folder) {
-  std::string drive = folder.substr(0, std::min<std::string::size_type>(folder.size(), 2));
-  if (!drive.empty() && drive[0] >= 'A' && drive[0] <= 'Z')
-    drive[0] = static_cast<char>(drive[0] - 'A' + 'a');
-  return drive;
-}
 
 }  // namespace
 
@@ -92,11 +49,11 @@ void Form2::create(HWND owner) {
   BitBtn2 = make_control(hwnd_, L"BUTTON", texts::kCancel, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
   layout(dpi_of(hwnd_));
 
+  // At start the list shows the working folder, even one it cannot read.
+  model_ = std::make_unique<FolderModel>(files::native(), PathStyle::Windows, files::list_drives(),
+                                         files::native().current_folder(), &files::drive_folder);
   fill_drives();
-  std::string start = files::native().current_folder();
-  if (!enter(start)) {
-    current_ = start;  // shown as a bare chain; a later opening can still move on
-  }
+  show_list();
 }
 
 void Form2::layout(UINT dpi) {
@@ -108,80 +65,80 @@ void Form2::layout(UINT dpi) {
   }
   if (old != nullptr) DeleteObject(old);
   // A drop-down list is given the height of its open list; its closed height follows the font.
-  place(DriveComboBox1, 8, 8, 145, 200, dpi);
-  place(DirectoryListBox1, 8, 40, 145, 161, dpi);
-  SendMessageW(DirectoryListBox1, LB_SETITEMHEIGHT, 0, scaled(kItemHeight, dpi));
-  place(BitBtn1, 8, 216, 57, 25, dpi);
-  place(BitBtn2, 80, 216, 75, 25, dpi);
+  const geometry::Box& combo = kForm2.DriveComboBox1;
+  place(DriveComboBox1, combo.left, combo.top, combo.width, kDropListHeight, dpi);
+  const geometry::Box& list = kForm2.DirectoryListBox1;
+  place(DirectoryListBox1, list.left, list.top, list.width, list.height, dpi);
+  SendMessageW(DirectoryListBox1, LB_SETITEMHEIGHT, 0, scaled(kForm2.item_height, dpi));
+  for (const auto& [button, box] : {std::pair{BitBtn1, kForm2.BitBtn1}, std::pair{BitBtn2, kForm2.BitBtn2}}) {
+    place(button, box.left, box.top, box.width, box.height, dpi);
+  }
 }
 
 void Form2::fill_drives() {
-  drives_ = files::list_drives();
   SendMessageW(DriveComboBox1, CB_RESETCONTENT, 0, 0);
-  for (const std::string& root : drives_) {
+  for (std::size_t i = 0; i < model_->roots().size(); ++i) {
     SendMessageW(DriveComboBox1, CB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>(files::to_wide(drive_of(root)).c_str()));
+                 reinterpret_cast<LPARAM>(files::to_wide(model_->root_label(i)).c_str()));
   }
 }
 
 bool Form2::enter(const std::string& folder) {
-  std::vector<std::string> subfolders;
   try {
-    subfolders = files::native().list_subfolders(folder);
+    model_->enter(folder);
   } catch (const std::exception& e) {
     error_box(hwnd_, e.what());
     return false;
   }
-  current_ = folder;
-  entries_.clear();
-  int level = 0;
-  for (const std::string& path : chain_of(folder)) entries_.push_back({path, level++});
-  const std::string& base = entries_.back().path;
-  for (const std::string& name : subfolders) {
-    entries_.push_back({base + (base.back() == '\\' ? "" : "\\") + name, level});
-  }
+  show_list();
+  return true;
+}
 
+void Form2::show_list() {
   SendMessageW(DirectoryListBox1, WM_SETREDRAW, FALSE, 0);
   SendMessageW(DirectoryListBox1, LB_RESETCONTENT, 0, 0);
-  for (const Entry& entry : entries_) {
+  for (const FolderModel::Entry& entry : model_->entries()) {
     SendMessageW(DirectoryListBox1, LB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>(files::to_wide(name_of(entry.path, entry.level)).c_str()));
+                 reinterpret_cast<LPARAM>(files::to_wide(entry.name).c_str()));
   }
-  SendMessageW(DirectoryListBox1, LB_SETCURSEL, static_cast<WPARAM>(level - 1), 0);
+  SendMessageW(DirectoryListBox1, LB_SETCURSEL, model_->current_entry(), 0);
   SendMessageW(DirectoryListBox1, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(DirectoryListBox1, nullptr, TRUE);
-
-  const std::string drive = drive_of(folder);
-  for (std::size_t i = 0; i < drives_.size(); ++i) {
-    if (drive_of(drives_[i]) == drive) SendMessageW(DriveComboBox1, CB_SETCURSEL, i, 0);
-  }
-  return true;
+  SendMessageW(DriveComboBox1, CB_SETCURSEL, model_->chosen_root(), 0);
 }
 
 void Form2::drive_chosen() {
   const LRESULT chosen = SendMessageW(DriveComboBox1, CB_GETCURSEL, 0, 0);
-  if (chosen < 0 || static_cast<std::size_t>(chosen) >= drives_.size()) return;
-  // On failure the selector keeps showing the new drive; the list stays.
-  enter(files::drive_folder(drives_[static_cast<std::size_t>(chosen)]));
+  if (chosen < 0) return;
+  try {
+    model_->choose_root(static_cast<std::size_t>(chosen));
+  } catch (const std::exception& e) {
+    // The selector keeps showing the new drive; the list stays.
+    error_box(hwnd_, e.what());
+    return;
+  }
+  show_list();
 }
 
 void Form2::draw_item(const DRAWITEMSTRUCT& item) {
-  if (item.itemID == static_cast<UINT>(-1) || item.itemID >= entries_.size()) return;
-  const Entry& entry = entries_[item.itemID];
+  if (!model_) return;
+  const auto& entries = model_->entries();
+  if (item.itemID == static_cast<UINT>(-1) || item.itemID >= entries.size()) return;
+  const FolderModel::Entry& entry = entries[item.itemID];
   const bool selected = (item.itemState & ODS_SELECTED) != 0;
   FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   SetBkMode(item.hDC, TRANSPARENT);
   SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   RECT text = item.rcItem;
   text.left += scaled(2 + kIndent * entry.level, dpi_);
-  const std::wstring name = files::to_wide(name_of(entry.path, entry.level));
+  const std::wstring name = files::to_wide(entry.name);
   DrawTextW(item.hDC, name.c_str(), static_cast<int>(name.size()), &text,
             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
   if ((item.itemState & ODS_FOCUS) != 0) DrawFocusRect(item.hDC, &item.rcItem);
 }
 
 bool Form2::show_modal(HWND owner) {
-  size_and_centre(hwnd_, kClientWidth, kClientHeight, dpi_);
+  size_and_centre(hwnd_, kForm2.client.width, kForm2.client.height, dpi_);
   open_ = true;
   result_ = false;
   EnableWindow(owner, FALSE);
@@ -227,12 +184,11 @@ LRESULT Form2::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case kFolderListId:
           if (HIWORD(wparam) == LBN_DBLCLK) {
             const LRESULT at = SendMessageW(DirectoryListBox1, LB_GETCURSEL, 0, 0);
-            if (at >= 0 && static_cast<std::size_t>(at) < entries_.size()) {
-              const std::string chosen = entries_[static_cast<std::size_t>(at)].path;
+            if (at >= 0 && static_cast<std::size_t>(at) < model_->entries().size()) {
+              const std::string chosen = model_->entries()[static_cast<std::size_t>(at)].path;
               if (!enter(chosen)) {
                 // The list stays where it was, with the current folder marked.
-                SendMessageW(DirectoryListBox1, LB_SETCURSEL,
-                             static_cast<WPARAM>(chain_of(current_).size() - 1), 0);
+                SendMessageW(DirectoryListBox1, LB_SETCURSEL, model_->current_entry(), 0);
               }
             }
             return 0;

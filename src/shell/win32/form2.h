@@ -1,11 +1,14 @@
 // Form2, the folder dialog: a drive selector and a folder list whose current
-// folder is the result. Created once; keeps its folder between openings.
+// folder is the result, drawing the shared folder-dialog model. Created
+// once; keeps its folder between openings.
 #pragma once
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
-#include <vector>
+
+#include "shell/folder_model.h"
 
 namespace starcz::win32 {
 
@@ -21,19 +24,15 @@ class Form2 {
   // Shows the dialog and waits; true when it closed with OK.
   bool show_modal(HWND owner);
   // The folder list's current folder; a drive's root keeps its "\".
-  const std::string& folder() const { return current_; }
+  const std::string& folder() const { return model_->current(); }
 
  private:
-  struct Entry {
-    std::string path;
-    int level;
-  };
-
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
   void layout(UINT dpi);
   // Makes a folder current; false (after the error box) when it cannot be entered.
   bool enter(const std::string& folder);
+  void show_list();
   void fill_drives();
   void drive_chosen();
   void draw_item(const DRAWITEMSTRUCT& item);
@@ -46,9 +45,7 @@ class Form2 {
   HWND BitBtn2 = nullptr;
   HFONT font_ = nullptr;
   UINT dpi_ = 96;
-  std::string current_;
-  std::vector<Entry> entries_;
-  std::vector<std::string> drives_;
+  std::unique_ptr<FolderModel> model_;  // made with the window
   bool open_ = false;
   bool result_ = false;
 };

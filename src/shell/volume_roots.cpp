@@ -1,12 +1,13 @@
-#include "shell/fltk/volume_roots.h"
+// The drive selector's places on Linux and macOS (volume_roots.h).
+#include "shell/volume_roots.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 
-#include "files/files.h"
-#include "shell/fltk/folder_paths.h"
+#include "shell/folder_paths.h"
 
-namespace starcz::fltk {
+namespace starcz {
 namespace {
 
 void add_once(std::vector<std::string>& roots, const std::string& folder) {
@@ -20,10 +21,11 @@ std::string environment(const char* name) {
 
 }  // namespace
 
-std::vector<std::string> file_system_roots(const std::string& home, const std::string& user) {
+std::vector<std::string> posix_roots(files::FileSystem& fs, const std::string& home,
+                                     const std::string& user) {
   std::vector<std::string> roots{"/"};
-  if (!home.empty() && home[0] == '/' && files::native().folder_exists(home)) {
-    add_once(roots, folder_chain(home).back());
+  if (!home.empty() && home[0] == '/' && fs.folder_exists(home)) {
+    add_once(roots, folder_chain(home, PathStyle::Posix).back());
   }
   std::vector<std::string> bases{"/media"};
   if (!user.empty()) {
@@ -33,9 +35,9 @@ std::vector<std::string> file_system_roots(const std::string& home, const std::s
   bases.push_back("/mnt");
   bases.push_back("/Volumes");
   for (const std::string& base : bases) {
-    if (!files::native().folder_exists(base)) continue;
+    if (!fs.folder_exists(base)) continue;
     try {
-      for (const std::string& name : files::native().list_subfolders(base)) {
+      for (const std::string& name : fs.list_subfolders(base)) {
         const std::string volume = base + "/" + name;
         // /media/USER holds volumes; it is no volume itself.
         if (std::find(bases.begin(), bases.end(), volume) == bases.end()) add_once(roots, volume);
@@ -47,10 +49,10 @@ std::vector<std::string> file_system_roots(const std::string& home, const std::s
   return roots;
 }
 
-std::vector<std::string> file_system_roots() {
+std::vector<std::string> posix_roots(files::FileSystem& fs) {
   std::string user = environment("USER");
   if (user.empty()) user = environment("LOGNAME");
-  return file_system_roots(environment("HOME"), user);
+  return posix_roots(fs, environment("HOME"), user);
 }
 
-}  // namespace starcz::fltk
+}  // namespace starcz
