@@ -6,11 +6,18 @@
 #include <optional>
 
 #include "archive/entry_name.h"
+#include "archive/slots.h"
 
 namespace starcz {
 namespace {
 
 constexpr const char* kFormat = "star-cz run record 1\n";
+
+constexpr bool no_slot_name(const char* name) {
+  return std::char_traits<char>::length(name) > kSlotSize;
+}
+static_assert(no_slot_name(RunRecord::kRecordName) && no_slot_name(RunRecord::kLockName) &&
+              no_slot_name(RunRecord::kEntryInWork));
 constexpr std::int64_t kMaxRecord = 1 << 20;  // far more than 1242 lines
 
 template <typename T>

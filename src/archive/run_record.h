@@ -34,9 +34,10 @@ class RunRecord {
   // left them, AA.tmp, star.cze and the record. Failures are not reported.
   void remove_created();
 
-  static constexpr const char* kRecordName = ".star-cz-run";
-  static constexpr const char* kLockName = ".star-cz-lock";
-  static constexpr const char* kEntryInWork = ".star-cz-entry";
+  // Longer than a slot's 20 name bytes, so that no entry can be named so.
+  static constexpr const char* kRecordName = ".star-cz-run-of-this-package";
+  static constexpr const char* kLockName = ".star-cz-lock-of-this-package";
+  static constexpr const char* kEntryInWork = ".star-cz-entry-being-written";
 
  private:
   void remove_leftovers();

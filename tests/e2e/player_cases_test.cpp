@@ -213,7 +213,7 @@ TEST_F(PlayerCases, AKilledRunsLeftoversGoAndATranslationPutInSinceStays) {
   }
   kill(killed.pid, SIGKILL);
   killed.wait();
-  ASSERT_TRUE(fs::exists(d.package / "data/.star-cz-run"));
+  ASSERT_TRUE(fs::exists(d.package / "data/.star-cz-run-of-this-package"));
   // Then the player puts a newer translation of one of those files in.
   std::string leftover;
   for (const auto& [name, bytes] : tree(d.package / "data")) {
@@ -303,7 +303,7 @@ TEST_F(PlayerCases, AnInterruptLeavesNothingBehind) {
     kill(run.pid, c.sig);
     EXPECT_EQ(run.wait(), c.status) << what << ": " << run.output();
     EXPECT_FALSE(fs::exists(d.game / "data/star.dat.tmp")) << what;
-    EXPECT_FALSE(fs::exists(d.package / "data/.star-cz-lock")) << what;
+    EXPECT_FALSE(fs::exists(d.package / "data/.star-cz-lock-of-this-package")) << what;
     EXPECT_EQ(read_bytes(d.game / "data/star.dat"), old_archive)
         << what << ": the archive must stay the old one";
     EXPECT_EQ(read_bytes(d.package / "data/ITEM003.IMG"), shipped.at("ITEM003.IMG")) << what;

@@ -102,12 +102,12 @@ TEST_F(RunRecordTest, AnUnfinishedRunsLeftoversGoWhereTheyAreAsItLeftThem) {
   const files::FileIdentity a = fs_.identity("/pkg/data/A.DAT");
   const files::FileIdentity c = fs_.identity("/pkg/data/C.DAT");
   fs_.put("/pkg/data/C.DAT", "newer translated C");
-  fs_.put("/pkg/data/.star-cz-entry", "half");
+  fs_.put("/pkg/data/.star-cz-entry-being-written", "half");
   auto line = [](const files::FileIdentity& id, const std::string& name) {
     return std::to_string(id.size) + " " + std::to_string(id.modified) + " " + std::to_string(id.id) + " " +
            name + "\n";
   };
-  fs_.put("/pkg/data/.star-cz-run", "star-cz run record 1\n" + line(a, "A.DAT") + line(c, "C.DAT"));
+  fs_.put("/pkg/data/.star-cz-run-of-this-package", "star-cz run record 1\n" + line(a, "A.DAT") + line(c, "C.DAT"));
   ASSERT_EQ(install(), InstallResult::Completed);
   EXPECT_EQ(files_in("/pkg/data"), (std::vector<std::string>{"B.DAT", "C.DAT", "DUMMY"}));
   EXPECT_EQ(fs_.content("/pkg/data/C.DAT"), "newer translated C");
@@ -134,7 +134,7 @@ TEST_F(RunRecordTest, ARecordThatIsNoRecordIsNeverObeyed) {
       {"garbage", "star-cz run record 1\nnot a number A.DAT\n"},
   };
   for (const auto& c : cases) {
-    fs_.put("/pkg/data/.star-cz-run", c.record);
+    fs_.put("/pkg/data/.star-cz-run-of-this-package", c.record);
     EXPECT_EQ(unpack_code(), 0) << c.what;
     EXPECT_EQ(fs_.identity("/pkg/data/A.DAT"), a) << c.what << ": A.DAT was taken for a leftover";
     EXPECT_EQ(fs_.content("/outside.txt"), "keep") << c.what;
@@ -166,7 +166,7 @@ TEST_F(RunRecordTest, AFullDiskFailsInsteadOfCuttingEntriesShort) {
   EXPECT_EQ(fs_.content("/pkg/data/A.DAT"), "aaaa");
   EXPECT_FALSE(fs_.file_exists("/pkg/data/C.DAT"));
   EXPECT_FALSE(fs_.file_exists("/pkg/data/B.DAT"));
-  EXPECT_FALSE(fs_.file_exists("/pkg/data/.star-cz-entry")) << "the cut-short entry is removed";
+  EXPECT_FALSE(fs_.file_exists("/pkg/data/.star-cz-entry-being-written")) << "the cut-short entry is removed";
 }
 
 }  // namespace
