@@ -42,9 +42,12 @@ test-native:
 fuzz test-fuzz: deps
 	tests/fuzz/run $(FUZZ_SECONDS)
 
-# Stage timings of a maximum-size install beside tar and xdelta3, and peak memory.
+# Each stage and the whole install of a maximum-size game beside the durable and
+# the plain peer sequences (tar, rm, xdelta3), on the disk, a tmpfs and under
+# Wine; peak memory. ROUNDS sets the rounds (default 11).
+ROUNDS ?= 11
 bench: deps
-	bench/run
+	bench/run $(ROUNDS)
 
 # The Windows build under Wine: unit tests, the console installer, the window.
 test-windows: deps

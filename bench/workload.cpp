@@ -34,7 +34,13 @@ std::string make_archive(const std::vector<Entry>& entries) {
 }
 
 bool is_translated(std::size_t k) {
-  return k % 12 == 0;
+  return k * kTranslatedCount % kSlotCount < kTranslatedCount;
+}
+
+std::string translated(const std::string& content) {
+  std::string text = content;
+  text.resize(text.size() + text.size() / 10 + 100, 'C');
+  return text;
 }
 
 std::string make_exe(std::mt19937& rng, std::size_t size) {

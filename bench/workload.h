@@ -1,5 +1,5 @@
 // The maximum-size install the benchmarks share: a 1242-entry archive of about
-// 16 MiB, and a 2 MiB executable with a list of 20000 patches.
+// 16 MB with 300 translated files, and a 2 MiB executable with 20000 patches.
 #pragma once
 
 #include <cstddef>
@@ -14,12 +14,16 @@ struct Entry {
   std::string content;
 };
 
-// Entry sizes of a game archive: mostly small, a few large, ~16 MiB in all.
+// Entry sizes of a game archive: mostly small, a few large, ~16 MB in all.
 std::vector<Entry> make_entries(std::mt19937& rng, double total_bytes = 16.0e6);
 // The game archive holding the entries back to back.
 std::string make_archive(const std::vector<Entry>& entries);
-// Every twelfth entry gets a translated file of its own.
+// 300 entries, spread over the archive, get a translated file of their own.
+inline constexpr std::size_t kTranslatedCount = 300;
 bool is_translated(std::size_t k);
+// A translation of an entry: a little longer, as translations run, yet the
+// rebuilt archive's offsets stay within their three bytes.
+std::string translated(const std::string& content);
 
 // A pseudo-executable of mostly small bytes.
 std::string make_exe(std::mt19937& rng, std::size_t size = 2 * 1024 * 1024);

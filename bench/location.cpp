@@ -1,0 +1,149 @@
+// The benchmark's folders and their reset between rounds (see location.h).
+#include "location.h"
+
+#include <fcntl.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+#include "files/files.h"
+#include "patcher/patch_exe.h"
+#include "process.h"
+
+namespace starcz::bench {
+namespace {
+
+constexpr auto kReplace = fs::copy_options::overwrite_existing;
+const char* const kExtraFiles[] = {"sound.bat", "cti_mne.txt", "config.bsp", "svitek.txt"};
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void fresh_folder(const fs::path& path) {
+  fs::remove_all(path);
+  fs::create_directories(path);
+}
+
+}  // namespace
+
+Workload make_workload() {
+  Workload w;
+  std::mt19937 rng(1242);
+  w.entries = make_entries(rng);
+  w.archive = make_archive(w.entries);
+  std::vector<Entry> installed = w.entries;
+  for (std::size_t k = 0; k < installed.size(); ++k) {
+    w.translated.push_back(is_translated(k));
+    if (w.translated.back()) installed[k].content = translated(installed[k].content);
+  }
+  // The last slot's successor is a copy of itself: unpacked, its entry is empty.
+  if (!w.translated.back()) installed.back().content.clear();
+  w.rebuilt = make_archive(installed);
+  std::mt19937 patch_rng(20240607);
+  w.exe = make_exe(patch_rng);
+  w.patch_list = make_patch_list(w.exe, 20000, patch_rng);
+  return w;
+}
+
+Location::Location(const fs::path& root, const Workload& w, const fs::path& cli, const std::string& cli_name)
+    : root_(root), cli_name_(cli_name) {
+  fresh_folder(root_);
+  for (const fs::path& p : {master() / "translated", master() / "originals", all_files(), pkg() / "alone",
+                            game() / "data", peer_data()}) {
+    fs::create_directories(p);
+  }
+  write_file(master() / "star.dat", w.archive);
+  write_file(original_exe(), w.exe);
+  for (std::size_t k = 0; k < w.entries.size(); ++k) {
+    const Entry& e = w.entries[k];
+    write_file(master() / "originals" / e.name, e.content);
+    if (w.translated[k]) {
+      const std::string text = translated(e.content);
+      write_file(master() / "translated" / e.name, text);
+      write_file(all_files() / e.name, text);
+      translated_.push_back(e.name);
+    } else {
+      write_file(all_files() / e.name, e.content);
+      extracted_.push_back(e.name);
+    }
+  }
+  time_command({"tar", "-cf", entries_tar().string(), "-C", (master() / "originals").string(), "."});
+
+  write_file(pkg() / "alone" / "star.txt", w.patch_list);
+  for (const char* name : kExtraFiles)
+    write_file(pkg() / "alone" / name, std::string("extra ") + name + "\r\n");
+  fs::copy_file(cli, installer(), kReplace);
+
+  // The executable as the install leaves it, and xdelta3's way to the same bytes.
+  const fs::path patched = master() / "patched.exe";
+  write_file(patched, w.exe);
+  PatchExe(files::native(), patched.string(), pkg().string() + "/");
+  time_command({"xdelta3", "-e", "-f", "-s", original_exe().string(), patched.string(), delta().string()});
+}
+
+void Location::reset() const {
+  fs::copy_file(master() / "star.dat", game() / "data" / "star.dat", kReplace);
+  fs::copy_file(original_exe(), game() / "star.exe", kReplace);
+  fresh_folder(pkg() / "data");
+  fresh_folder(peer_data());
+  for (const std::string& name : translated_) {
+    fs::copy_file(master() / "translated" / name, pkg() / "data" / name);
+    fs::copy_file(master() / "translated" / name, peer_data() / name);
+  }
+  // The peer's rename and tar -cf replace an old archive, as the install does.
+  fs::copy_file(master() / "star.dat", peer_archive(), kReplace);
+  fs::remove(peer_exe());
+  sync_file_system(root_);
+}
+
+void Location::check_install(const Workload& w) const {
+  if (read_file(game() / "data" / "star.dat") != w.rebuilt)
+    throw std::runtime_error("the rebuilt archive differs");
+  if (read_file(game() / "star.exe") != read_file(master() / "patched.exe")) {
+    throw std::runtime_error("the patched star.exe differs");
+  }
+}
+
+void Location::check_peer() const {
+  if (read_file(peer_exe()) != read_file(master() / "patched.exe")) {
+    throw std::runtime_error("xdelta3 made another executable");
+  }
+}
+
+void sync_file_system(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || ::syncfs(fd) != 0) throw std::runtime_error("cannot sync " + path.string());
+  ::close(fd);
+}
+
+std::string file_system_name(const fs::path& path) {
+  struct statfs info {};
+  if (::statfs(path.c_str(), &info) != 0) return "?";
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0xEF53: return "ext2/3/4";
+    case 0x01021994: return "tmpfs";
+    case 0x58465342: return "xfs";
+    case 0x9123683E: return "btrfs";
+    default: {
+      char hex[32];
+      std::snprintf(hex, sizeof hex, "fs 0x%lx", static_cast<unsigned long>(info.f_type));
+      return hex;
+    }
+  }
+}
+
+}  // namespace starcz::bench
