@@ -15,25 +15,70 @@ namespace {
 
 using files::File;
 
-constexpr std::int64_t kCopyBlock = 5000;
+// Entry data goes to the archive through one buffer of this size: small
+// entries share a write, large ones are read in big pieces.
+constexpr std::size_t kBlock = 64 * 1024;
+// star.cze as far as any slot or successor reaches: byte 0, the directory,
+// the successor read after the last slot.
+constexpr std::int64_t kDirectoryReach = kDirectoryStart + std::int64_t{kSlotCount + 1} * kSlotSize;
 
-void copy_whole(File& from, std::int64_t size, File& to, std::vector<std::uint8_t>& buffer) {
-  for (std::int64_t done = 0; done < size; done += kCopyBlock) {
-    const std::size_t block = static_cast<std::size_t>(std::min(kCopyBlock, size - done));
-    from.read(buffer.data(), block);
-    to.write(buffer.data(), block);
+// The data region, written back to back from its start.
+class DataWriter {
+ public:
+  explicit DataWriter(File& archive) : archive_(archive), buffer_(kBlock) {}
+
+  // Appends the whole entry file: size bytes that must all be there.
+  void append(File& entry, std::int64_t size) {
+    while (size > 0) {
+      if (fill_ == buffer_.size()) flush();
+      const std::size_t piece =
+          static_cast<std::size_t>(std::min<std::int64_t>(size, buffer_.size() - fill_));
+      entry.read(buffer_.data() + fill_, piece);
+      fill_ += piece;
+      size -= static_cast<std::int64_t>(piece);
+    }
   }
+
+  void flush() {
+    if (fill_ == 0) return;
+    // Only the first write finds the archive elsewhere than where the last one ended.
+    if (archive_.position() != kDataStart + written_) archive_.seek(kDataStart + written_);
+    archive_.write(buffer_.data(), fill_);
+    written_ += static_cast<std::int64_t>(fill_);
+    fill_ = 0;
+  }
+
+ private:
+  File& archive_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t fill_ = 0;
+  std::int64_t written_ = 0;
+};
+
+// The slot at p and the 20 bytes after it, as two counted reads from star.cze
+// would give them: what star.cze does not hold leaves the buffers as they
+// were. Returns the read position after both.
+std::int64_t read_slot_pair(const std::vector<std::uint8_t>& cze, std::int64_t p, DirSlot& slot,
+                            DirSlot& successor) {
+  for (DirSlot* into : {&slot, &successor}) {
+    const std::int64_t n = std::clamp<std::int64_t>(static_cast<std::int64_t>(cze.size()) - p, 0, kSlotSize);
+    std::copy_n(cze.begin() + static_cast<std::ptrdiff_t>(std::min<std::int64_t>(p, cze.size())), n,
+                into->begin());
+    p += n;
+  }
+  return p;
 }
 
 // A read-only or locked archive must fail here, before any work, as it
-// would when the archive is opened for writing in place.
-void check_writable(files::FileSystem& fs, const std::string& path) {
+// would when the archive is opened for writing in place. The file is kept
+// open until the new one has replaced it.
+File open_writable(files::FileSystem& fs, const std::string& path) {
   try {
-    fs.open(path).close();
+    return fs.open(path);
   } catch (const EInOutError& e) {
     // Only a missing archive is created here; never empty one that is there.
     if (e.code() != kFileNotFound) throw;
-    fs.create(path).close();
+    return fs.create(path);
   }
 }
 
@@ -41,14 +86,25 @@ void check_writable(files::FileSystem& fs, const std::string& path) {
 
 void RebuildArchive(files::FileSystem& fs, const std::string& path, const std::string& dataDir,
                     Progress& progress) {
-  check_writable(fs, path);
+  File old_archive = open_writable(fs, path);
+#ifdef _WIN32
+  old_archive.close();  // Windows will not replace a file held open
+#endif
   files::PendingFile pending(fs, path);
   File& archive = pending.file();
 
-  File cze = fs.open(dataDir + "star.cze");
-  const std::int64_t cze_size = cze.size();
-  progress.set_progress_max(static_cast<int>(cze_size));
-  progress.set_progress_position(0);
+  // star.cze is read once; its size decides where the walk ends.
+  std::vector<std::uint8_t> cze;
+  std::int64_t cze_size = 0;
+  {
+    File file = fs.open(dataDir + "star.cze");
+    cze_size = file.size();
+    progress.set_progress_max(static_cast<int>(cze_size));
+    progress.set_progress_position(0);
+    cze.resize(static_cast<std::size_t>(std::min(cze_size, kDirectoryReach)));
+    cze.resize(file.read_some(cze.data(), cze.size()));  // a file that shrank gives what it holds
+    file.close();
+  }
 
   // The header is assembled here and written once, after the entries; what
   // is never set stays out of the file, as in a slot-by-slot write.
@@ -59,10 +115,8 @@ void RebuildArchive(files::FileSystem& fs, const std::string& path, const std::s
     aa.read_some(header.data(), 1);
     aa.close();
   }
-  std::uint8_t dropped = 0;
-  cze.read_some(&dropped, 1);
 
-  std::vector<std::uint8_t> buffer(kCopyBlock);
+  DataWriter data(archive);
   DirSlot slot{};
   DirSlot successor{};
   std::int64_t p = kDirectoryStart;
@@ -70,17 +124,14 @@ void RebuildArchive(files::FileSystem& fs, const std::string& path, const std::s
   // A star.cze longer than the header still gives no more slots than the
   // directory holds: further ones would land on the data region.
   for (int k = 0; k < kSlotCount; ++k) {
-    cze.seek(p);
-    cze.read_some(slot.data(), slot.size());
-    cze.read_some(successor.data(), successor.size());
-    const bool at_end = cze.position() >= cze_size;
+    // Past its end the walk stops, as a walk reading star.cze itself would.
+    const bool at_end = read_slot_pair(cze, p, slot, successor) >= cze_size;
     ParseSlotPair(slot, successor);
     if (total > kMaxOffset) throw ArchiveTooLarge();
 
     File entry = fs.open(dataDir + CurrentEntry.Name);
-    archive.seek(kDataStart + total);
     const std::int64_t size = entry.size();
-    copy_whole(entry, size, archive, buffer);
+    data.append(entry, size);
     entry.close();
 
     slot = WriteSlotOffset(slot, static_cast<std::int32_t>(total));
@@ -91,11 +142,14 @@ void RebuildArchive(files::FileSystem& fs, const std::string& path, const std::s
     if (k > 0) progress.set_progress_position(static_cast<int>(p));
     if (at_end) break;
   }
+  data.flush();
 
   archive.seek(0);
   archive.write(header.data(), static_cast<std::size_t>(header_end));
   pending.commit();
-  cze.close();
+  // Only now are the old archive's blocks given back, after the new one is
+  // safely in place: the commit need not wait for that on the disk.
+  old_archive = File();
   fs.delete_file(dataDir + "star.cze");  // a star.cze that stays is removed with the working files
   progress.set_progress_position(progress.progress_max());
 }

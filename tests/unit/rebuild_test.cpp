@@ -148,6 +148,30 @@ TEST_F(Rebuild, SlotsKeepTheirNameBytesAndPlaceholdersGetOffsets) {
             expected_archive('\xC3', slots, {"0123456789", "", "0123456789", "xyz", "0123456789"}));
 }
 
+TEST_F(Rebuild, EntriesOfAnySizeLieBackToBackWhole) {
+  // Sizes around the copy pieces and buffers an implementation might use.
+  const std::vector<std::size_t> sizes[] = {
+      {65535, 1, 65536},   {65536, 65536, 0, 65537}, {1, 131071, 2, 131072}, {4999, 5000, 5001, 0},
+      {100000, 100001, 3}, {0, 0, 300000, 7},        {65536 * 3 + 5, 12, 0}, {1, 2, 3, 4, 5},
+  };
+  int seed = 1;
+  for (const auto& row : sizes) {
+    test::SlotStateGuard state;
+    std::vector<DirSlot> slots;
+    std::vector<std::string> contents;
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      const std::string name = "F" + std::to_string(k);
+      slots.push_back(make_slot(name, 0));
+      contents.push_back(pattern(row[k], seed++));
+      write_data(name, contents.back());
+    }
+    write_cze(slots);
+    write_data("AA.tmp", "L");
+    rebuild();
+    EXPECT_TRUE(archive() == expected_archive('L', slots, contents)) << "first size " << row[0];
+  }
+}
+
 TEST_F(Rebuild, AllEmptyEntriesGiveByte0AndTheDirectoryOnly) {
   ArchiveBuilder builder;  // 1242 placeholders
   const std::string header = builder.bytes('L', 0).substr(0, kDataStart);
