@@ -56,12 +56,13 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
-// One round on a location: ours and both peers, each from a fresh start, in
-// an order that turns with the round so no one always goes first.
+// One round on a location: ours, both peers and the rebuild's floor, each
+// from a fresh start, in an order that turns with the round so no one
+// always goes first.
 void run_round(const Location& at, const Workload& w, int round, Rounds& rounds, long& peak_kib) {
-  for (int turn = 0; turn < 3; ++turn) {
+  for (int turn = 0; turn < 4; ++turn) {
     at.reset();
-    switch ((round + turn) % 3) {
+    switch ((round + turn) % 4) {
       case 0: {
         const Install r = run_install(at, STARCZ_PEAK_MEMORY);
         rounds.ours.push_back(r.stages);
@@ -74,6 +75,7 @@ void run_round(const Location& at, const Workload& w, int round, Rounds& rounds,
         if (round == 0) at.check_peer();
         break;
       case 2: rounds.plain.push_back(run_peers(at, false)); break;
+      case 3: rounds.rebuild_floor.push_back(run_rebuild_floor(at)); break;
     }
   }
 }

@@ -67,6 +67,7 @@ Location::Location(const fs::path& root, const Workload& w, const fs::path& cli,
     fs::create_directories(p);
   }
   write_file(master() / "star.dat", w.archive);
+  write_file(rebuilt_archive(), w.rebuilt);
   write_file(original_exe(), w.exe);
   for (std::size_t k = 0; k < w.entries.size(); ++k) {
     const Entry& e = w.entries[k];

@@ -51,6 +51,8 @@ class Location {
   fs::path original_exe() const { return master() / "original.exe"; }
   fs::path delta() const { return master() / "patch.vcdiff"; }
   fs::path peer_exe() const { return root_ / "peer" / "star.exe"; }
+  // The finished archive, for the rebuild's floor: copying it.
+  fs::path rebuilt_archive() const { return master() / "rebuilt.dat"; }
   // The names tar extracts: the entries without a translated file.
   const std::vector<std::string>& extracted() const { return extracted_; }
 

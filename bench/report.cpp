@@ -65,7 +65,14 @@ bool print_location(const std::string& title, const Rounds& r) {
                 median(field(r.ours, row.field)), median(field(r.durable, row.field)), durable_ratio,
                 durable_goal.c_str(), median(field(r.plain, row.field)), plain_ratio, plain_goal.c_str());
   }
-  std::printf("\n");
+  std::vector<double> floor_ratios;
+  for (std::size_t i = 0; i < r.ours.size() && i < r.rebuild_floor.size(); ++i) {
+    floor_ratios.push_back(r.ours[i].rebuild / r.rebuild_floor[i]);
+  }
+  std::printf(
+      "rebuild's floor (cp of the finished archive, fsync, rename over the old file, fsync of the\n"
+      "  folder): %.1f ms; the rebuild takes %.2f of it\n\n",
+      median(r.rebuild_floor), median(floor_ratios));
   return met;
 }
 

@@ -12,6 +12,7 @@ namespace starcz::bench {
 // Every round of one location: ours and both peers, side by side.
 struct Rounds {
   std::vector<Stages> ours, durable, plain;
+  std::vector<double> rebuild_floor;
 };
 
 double median(std::vector<double> values);

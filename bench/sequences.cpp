@@ -91,6 +91,12 @@ Stages run_peers(const Location& at, bool durable) {
   return s;
 }
 
+double run_rebuild_floor(const Location& at) {
+  const fs::path written = at.peer_archive().string() + ".new";
+  const double copy = time_command({"cp", at.rebuilt_archive().string(), written.string()});
+  return copy + commit_peer_archive(written, at.peer_archive());
+}
+
 double run_xcopy_under_wine(const Location& at, const std::string& wine) {
   const fs::path target = at.root() / "xcopy";
   fs::remove_all(target);

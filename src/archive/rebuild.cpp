@@ -15,45 +15,19 @@ namespace {
 
 using files::File;
 
-// Entry data goes to the archive through one buffer of this size: small
-// entries share a write, large ones are read in big pieces.
-constexpr std::size_t kBlock = 64 * 1024;
+// Entry files are copied in pieces of this size.
+constexpr std::int64_t kCopyBlock = 64 * 1024;
 // star.cze as far as any slot or successor reaches: byte 0, the directory,
 // the successor read after the last slot.
 constexpr std::int64_t kDirectoryReach = kDirectoryStart + std::int64_t{kSlotCount + 1} * kSlotSize;
 
-// The data region, written back to back from its start.
-class DataWriter {
- public:
-  explicit DataWriter(File& archive) : archive_(archive), buffer_(kBlock) {}
-
-  // Appends the whole entry file: size bytes that must all be there.
-  void append(File& entry, std::int64_t size) {
-    while (size > 0) {
-      if (fill_ == buffer_.size()) flush();
-      const std::size_t piece =
-          static_cast<std::size_t>(std::min<std::int64_t>(size, buffer_.size() - fill_));
-      entry.read(buffer_.data() + fill_, piece);
-      fill_ += piece;
-      size -= static_cast<std::int64_t>(piece);
-    }
+void copy_whole(File& from, std::int64_t size, File& to, std::vector<std::uint8_t>& buffer) {
+  for (std::int64_t done = 0; done < size; done += kCopyBlock) {
+    const std::size_t block = static_cast<std::size_t>(std::min(kCopyBlock, size - done));
+    from.read(buffer.data(), block);
+    to.write(buffer.data(), block);
   }
-
-  void flush() {
-    if (fill_ == 0) return;
-    // Only the first write finds the archive elsewhere than where the last one ended.
-    if (archive_.position() != kDataStart + written_) archive_.seek(kDataStart + written_);
-    archive_.write(buffer_.data(), fill_);
-    written_ += static_cast<std::int64_t>(fill_);
-    fill_ = 0;
-  }
-
- private:
-  File& archive_;
-  std::vector<std::uint8_t> buffer_;
-  std::size_t fill_ = 0;
-  std::int64_t written_ = 0;
-};
+}
 
 // The slot at p and the 20 bytes after it, as two counted reads from star.cze
 // would give them: what star.cze does not hold leaves the buffers as they
@@ -116,7 +90,7 @@ void RebuildArchive(files::FileSystem& fs, const std::string& path, const std::s
     aa.close();
   }
 
-  DataWriter data(archive);
+  std::vector<std::uint8_t> buffer(kCopyBlock);
   DirSlot slot{};
   DirSlot successor{};
   std::int64_t p = kDirectoryStart;
@@ -130,8 +104,10 @@ void RebuildArchive(files::FileSystem& fs, const std::string& path, const std::s
     if (total > kMaxOffset) throw ArchiveTooLarge();
 
     File entry = fs.open(dataDir + CurrentEntry.Name);
+    // The entries go back to back: only the first finds the archive elsewhere.
+    if (archive.position() != kDataStart + total) archive.seek(kDataStart + total);
     const std::int64_t size = entry.size();
-    data.append(entry, size);
+    copy_whole(entry, size, archive, buffer);
     entry.close();
 
     slot = WriteSlotOffset(slot, static_cast<std::int32_t>(total));
@@ -142,7 +118,6 @@ void RebuildArchive(files::FileSystem& fs, const std::string& path, const std::s
     if (k > 0) progress.set_progress_position(static_cast<int>(p));
     if (at_end) break;
   }
-  data.flush();
 
   archive.seek(0);
   archive.write(header.data(), static_cast<std::size_t>(header_end));
