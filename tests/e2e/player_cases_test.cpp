@@ -19,6 +19,7 @@
 #include <unistd.h>
 #endif
 
+#include "e2e/programs.h"
 #include "support/test_util.h"
 
 namespace starcz::test {
@@ -71,13 +72,15 @@ struct Demo {
   fs::path game, package;
 
   explicit Demo(const fs::path& at) : game(at / "game"), package(at / "package") {
-    const RunResult made = run(STARCZ_DEMO_PATH, {at.string()});
+    const RunResult made = run(demo_program(), {at.string()});
     if (made.exit_code != 0) throw std::runtime_error("demo: " + made.err);
-    fs::copy_file(STARCZ_CLI_PATH, package / "star-cz-cli");
+    fs::copy_file(cli_program(), package / program_file("star-cz-cli"));
     write_bytes(game / "data/SAVE1.GAM", "the player's saved game");
   }
   std::string game_dir() const { return game.string() + "/"; }
-  RunResult install(const fs::path& from) const { return run((from / "star-cz-cli").string(), {game_dir()}); }
+  RunResult install(const fs::path& from) const {
+    return run((from / program_file("star-cz-cli")).string(), {game_dir()});
+  }
   RunResult install() const { return install(package); }
 };
 

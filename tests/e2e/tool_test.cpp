@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive/unpack.h"
+#include "e2e/programs.h"
 #include "support/archive_fixture.h"
 #include "support/test_util.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 RunResult tool(const std::vector<std::string>& args) {
   // TMPDIR keeps the scratch file of "patch make" to stdout away from other runs.
-  return run(STARCZ_TOOL_PATH, args);
+  return run(tool_program(), args);
 }
 
 bool contains(const std::string& text, const std::string& part) {
@@ -35,7 +36,7 @@ std::map<std::string, std::string> folder_bytes(const fs::path& dir) {
 class ToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RunResult made = run(STARCZ_DEMO_PATH, {tmp.dir() + "demo"});
+    RunResult made = run(demo_program(), {tmp.dir() + "demo"});
     ASSERT_EQ(made.exit_code, 0) << made.err;
     package = tmp.path() / "demo/package";
     game = tmp.path() / "demo/game";
@@ -111,9 +112,10 @@ TEST_F(ToolTest, PatchMakeGivesAListThatChecksAndInstalls) {
   EXPECT_TRUE(contains(again.out, "2 patches: 0 apply fully, 2 already applied"));
 
   // The installer's patcher, run by the real installer, gives the translation.
-  fs::copy_file(list, package / "alone/star.txt", fs::copy_options::overwrite_existing);
-  fs::copy_file(STARCZ_CLI_PATH, package / "star-cz-cli");
-  const RunResult installed = run((package / "star-cz-cli").string(), {game.string() + "/"});
+  fs::remove(package / "alone/star.txt");  // mingw's overwrite takes two files on one drive for one
+  fs::copy_file(list, package / "alone/star.txt");
+  fs::copy_file(cli_program(), package / program_file("star-cz-cli"));
+  const RunResult installed = run((package / program_file("star-cz-cli")).string(), {game.string() + "/"});
   ASSERT_EQ(installed.exit_code, 0) << installed.err;
   EXPECT_EQ(read_bytes(game / "star.exe"), read_bytes(translated));
 }

@@ -14,11 +14,12 @@ else
   WINE_GID=$(id -g)
 fi
 WINE_DISPLAY=""
+WINE_EXTRA_ENV=()  # more NAME=value for the programs that Wine runs
 
 # Runs a command as the Wine user with a clean environment.
 as_wine_user() {
   local envs=(PATH=/usr/bin:/bin HOME="$WINE_HOME" LANG=C.UTF-8 WINEPREFIX="$WINEPREFIX" WINEARCH=win32 WINEDEBUG=-all
-    WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY="$WINE_DISPLAY")
+    WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY="$WINE_DISPLAY" "${WINE_EXTRA_ENV[@]}")
   if [ "$(id -u)" -eq 0 ]; then
     setpriv --reuid="$WINE_UID" --regid="$WINE_GID" --clear-groups env -i "${envs[@]}" "$@"
   else
