@@ -14,6 +14,7 @@
 
 #include "e2e/held_file.h"
 #include "e2e/programs.h"
+#include "e2e/tree_copy.h"
 #include "support/test_util.h"
 
 #ifdef _WIN32
@@ -66,26 +67,6 @@ std::vector<std::string> lines(const std::string& text) {
     start = end + 1;
   }
   return out;
-}
-
-// Copies a tree into a folder, over what is there: std::filesystem's own
-// overwrite takes any two files on one drive of Windows for the same file.
-void copy_over(const fs::path& from, const fs::path& to) {
-  fs::create_directories(to);
-  for (const auto& e : fs::recursive_directory_iterator(from)) {
-    const fs::path target = to / fs::relative(e.path(), from);
-    if (e.is_directory()) {
-      fs::create_directories(target);
-    } else {
-      fs::remove(target);
-      fs::copy_file(e.path(), target);
-    }
-  }
-}
-
-std::size_t plain_files(const fs::path& folder) {
-  return static_cast<std::size_t>(std::count_if(fs::directory_iterator(folder), fs::directory_iterator(),
-                                                [](const auto& e) { return e.is_regular_file(); }));
 }
 
 class CliTest : public ::testing::Test {
@@ -223,12 +204,14 @@ std::string native_dir(const fs::path& folder) {
   return utf8(fs::path(folder).make_preferred());
 }
 
-// Folders deeper than 300 characters: the old Windows limit is 260.
-fs::path deep_folder(const fs::path& base) {
-  fs::path deep = base;
-  while (utf8(deep).size() <= 300) deep /= std::string(40, 'd');
-  fs::create_directories(deep);
-  return deep;
+// A new folder below base whose path is exactly `length` characters long.
+fs::path folder_of_length(const fs::path& base, std::size_t length) {
+  fs::path folder = base;
+  while (utf8(folder).size() + 1 < length) {
+    folder /= std::string(std::min<std::size_t>(40, length - utf8(folder).size() - 1), 'd');
+  }
+  fs::create_directories(folder);
+  return folder;
 }
 
 #ifdef _WIN32
@@ -318,14 +301,20 @@ TEST_F(CliTest, GameFoldersAsPlayersGiveThem) {
          t.expect_translated_archive(t.game);
          EXPECT_EQ(read_bytes(t.game / "svitek.txt"), read_bytes(t.package / "alone/svitek.txt"));
        }},
-      {"game and package deeper than 300 characters",
+      // Windows (and Wine) start no program whose path passes 259 characters:
+      // the package is as deep as a program can be started from.
+      {"the game deeper than 300 characters, the package's files deeper than 260",
        [](CliTest& t) {
-         const fs::path deep = deep_folder(t.game.parent_path() / "deep");
-         fs::rename(t.game, deep / "game");
-         fs::rename(t.package, deep / "package");
-         t.game = deep / "game";
-         t.package = deep / "package";
-         return Scene{native_dir(t.game) + "\\", t.package / program_file("star-cz-cli"), t.package};
+         const fs::path deep_game = folder_of_length(t.game.parent_path() / "g", 310);
+         const fs::path deep_package = folder_of_length(t.game.parent_path() / "p", 259 - 16);
+         fs::rename(t.game, deep_game / "game");
+         fs::remove(deep_package);
+         fs::rename(t.package, deep_package);
+         t.game = deep_game / "game";
+         t.package = deep_package;
+         const fs::path program = t.package / program_file("star-cz-cli");
+         EXPECT_EQ(utf8(program).size(), 259u);
+         return Scene{native_dir(t.game) + "\\", program, t.package};
        },
        0, "", all, "",
        [](CliTest& t) {

@@ -22,5 +22,9 @@ WINE_EXTRA_ENV=(
   STARCZ_E2E_HOLD="$(winpath "$bin/hold-file.exe")"
   STARCZ_E2E_SPARE_DRIVES="d: e:"
 )
+# ctest runs the suite in shards side by side.
+for v in GTEST_TOTAL_SHARDS GTEST_SHARD_INDEX; do
+  [ -n "${!v:-}" ] && WINE_EXTRA_ENV+=("$v=${!v}")
+done
 cd "$WORK"
 wine_run "$bin/e2e_tests.exe" --gtest_color=no "${@:6}"
