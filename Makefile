@@ -46,13 +46,13 @@ fuzz test-fuzz: deps
 bench: deps
 	bench/run
 
-# The Windows build under Wine: unit tests, the console installer, the window.
+# The 32-bit Windows build under 32-bit Wine: unit and end-to-end tests, the window, the imports.
 test-windows: deps
 	cmake -S . -B $(WIN_DIR) $(WINDOWS_CMAKE) -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(WIN_DIR) -j $(JOBS)
 	cd $(WIN_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# Windows: statically linked star-cz.exe, star-cz-cli.exe and star-cz-tool.exe, cross-built.
+# Windows: statically linked 32-bit star-cz.exe, star-cz-cli.exe and star-cz-tool.exe, cross-built.
 windows: deps
 	cmake -S . -B $(WIN_RELEASE_DIR) $(WINDOWS_CMAKE) -DCMAKE_BUILD_TYPE=Release -DSTARCZ_TESTS=OFF
 	cmake --build $(WIN_RELEASE_DIR) -j $(JOBS) --target star-cz star-cz-cli star-cz-tool
