@@ -306,7 +306,8 @@ TEST_F(CliTest, GameFoldersAsPlayersGiveThem) {
       {"the game deeper than 300 characters, the package's files deeper than 260",
        [](CliTest& t) {
          const fs::path deep_game = folder_of_length(t.game.parent_path() / "g", 310);
-         const fs::path deep_package = folder_of_length(t.game.parent_path() / "p", 259 - 16);
+         const std::size_t program_name = 1 + program_file("star-cz-cli").size();
+         const fs::path deep_package = folder_of_length(t.game.parent_path() / "p", 259 - program_name);
          fs::rename(t.game, deep_game / "game");
          fs::remove(deep_package);
          fs::rename(t.package, deep_package);
