@@ -60,7 +60,7 @@ windows: deps
 # The translator's folder (data/ and alone/) that a package is built from;
 # left empty, a demo package is made for trying the installer out.
 PACKAGE_CONTENT ?=
-WINE ?= /usr/lib/wine/wine64
+WINE ?= /usr/lib/wine/wine
 
 # build/star-cz-windows.zip: star-cz/, the player's package that
 # star-cz-tool.exe package build makes from PACKAGE_CONTENT (run under Wine),
@@ -75,7 +75,7 @@ windows-package: windows
 	  content=$(WIN_PACKAGE_DIR)/demo/package; \
 	fi; \
 	windows_path() { printf 'Z:%s' "$$(realpath -m "$$1" | tr / '\\')"; }; \
-	WINEPREFIX="$(abspath build/wine-package-prefix)" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+	WINEPREFIX="$(abspath build/wine32-package-prefix)" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
 	  $(WINE) $(WIN_RELEASE_DIR)/star-cz-tool.exe package build \
 	  "$$(windows_path "$$content")" "$$(windows_path $(WIN_PACKAGE_DIR)/star-cz)"
 	cp $(WIN_RELEASE_DIR)/star-cz-tool.exe $(WIN_RELEASE_DIR)/star-cz.exe $(WIN_RELEASE_DIR)/star-cz-cli.exe \
