@@ -18,7 +18,11 @@ namespace {
 
 RunResult tool(const std::vector<std::string>& args) {
   // TMPDIR keeps the scratch file of "patch make" to stdout away from other runs.
-  return run(tool_program(), args);
+  RunResult r = run(tool_program(), args);
+#ifdef _WIN32
+  std::erase(r.err, '\r');  // the console's text mode; stdout carries bytes
+#endif
+  return r;
 }
 
 bool contains(const std::string& text, const std::string& part) {
@@ -316,13 +320,18 @@ TEST_F(ToolTest, PackageCheckWarnsOfTheTwentyFourBitLimitAndAMissingArchive) {
 }
 
 // The installer programs lie beside the tool in the build folder, as in a release.
+// On Windows, tests/windows/tool-package.sh runs package build under Wine.
 bool programs_beside_the_tool() {
+#ifdef _WIN32
+  return false;
+#else
   const fs::path dir = fs::path(STARCZ_TOOL_PATH).parent_path();
   return fs::exists(dir / "star-cz") && fs::exists(dir / "star-cz-cli");
+#endif
 }
 
 TEST_F(ToolTest, PackageBuildMakesAPackageThatInstalls) {
-  if (!programs_beside_the_tool()) GTEST_SKIP() << "built without the window";
+  if (!programs_beside_the_tool()) GTEST_SKIP() << "built without the window, or for Windows";
   const fs::path translated = translated_exe();
   ASSERT_EQ(tool({"patch", "make", (game / "star.exe").string(), translated.string(), "-o",
                   (package / "alone/star.txt").string()})
@@ -359,7 +368,7 @@ TEST_F(ToolTest, PackageBuildMakesAPackageThatInstalls) {
 }
 
 TEST_F(ToolTest, PackageBuildNamesEachMistakeAndWritesNothing) {
-  if (!programs_beside_the_tool()) GTEST_SKIP() << "built without the window";
+  if (!programs_beside_the_tool()) GTEST_SKIP() << "built without the window, or for Windows";
   fs::copy_file(package / "data/ITEM003.IMG", package / "data/ITEM003.IMG.bak");
   fs::remove(package / "alone/svitek.txt");
   std::string list = read_bytes(package / "alone/star.txt");
