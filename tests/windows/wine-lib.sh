@@ -58,6 +58,8 @@ wine_begin() {
   if [ -d "$template" ]; then cp -a "$template" "$WINEPREFIX"; fi
   chown -R "$WINE_UID:$WINE_GID" "$WORK"
   trap wine_end EXIT
+  # One server for the whole run, not one per program: starts stay fast.
+  as_wine_user "$WINESERVER" -p >/dev/null 2>&1 || true
 }
 
 XVFB_PID=""
