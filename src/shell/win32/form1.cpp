@@ -140,10 +140,9 @@ void Form1::Button1Click() {
 }
 
 void Form1::take_game_dir(const std::string& folder) {
-  GameDir = folder;
-  if (GameDir.empty() || GameDir.back() != '\\') GameDir += '\\';
+  GameDir = with_trailing_separator(folder, '\\');
   set_text(Label2, GameDir);
-  fit_label(Label2, 192, 16, kLabelHeight, dpi_);
+  fit_label(Label2, kForm1.Label2, dpi_);
 }
 
 void Form1::Button2Click() {
