@@ -113,10 +113,10 @@ std::wstring long_path_form(const std::wstring& path, const PathBase& base) {
 }
 
 PathBase process_base() {
-  const auto full_path = [](const std::wstring& spec) {
-    const DWORD needed = GetFullPathNameW(spec.c_str(), 0, nullptr, nullptr);
+  const auto full_path = [](const std::wstring& name) {
+    const DWORD needed = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
     std::wstring buffer(needed, L'\0');
-    const DWORD length = needed == 0 ? 0 : GetFullPathNameW(spec.c_str(), needed, buffer.data(), nullptr);
+    const DWORD length = needed == 0 ? 0 : GetFullPathNameW(name.c_str(), needed, buffer.data(), nullptr);
     buffer.resize(length < needed ? length : 0);
     return buffer;
   };
