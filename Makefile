@@ -49,13 +49,13 @@ ROUNDS ?= 11
 bench: deps
 	bench/run $(ROUNDS)
 
-# The Windows build under Wine: unit tests, the console installer, the window.
+# The 32-bit Windows build under 32-bit Wine: unit and end-to-end tests, the window, the imports.
 test-windows: deps
 	cmake -S . -B $(WIN_DIR) $(WINDOWS_CMAKE) -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(WIN_DIR) -j $(JOBS)
 	cd $(WIN_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# Windows: statically linked star-cz.exe, star-cz-cli.exe and star-cz-tool.exe, cross-built.
+# Windows: statically linked 32-bit star-cz.exe, star-cz-cli.exe and star-cz-tool.exe, cross-built.
 windows: deps
 	cmake -S . -B $(WIN_RELEASE_DIR) $(WINDOWS_CMAKE) -DCMAKE_BUILD_TYPE=Release -DSTARCZ_TESTS=OFF
 	cmake --build $(WIN_RELEASE_DIR) -j $(JOBS) --target star-cz star-cz-cli star-cz-tool
@@ -63,7 +63,7 @@ windows: deps
 # The translator's folder (data/ and alone/) that a package is built from;
 # left empty, a demo package is made for trying the installer out.
 PACKAGE_CONTENT ?=
-WINE ?= /usr/lib/wine/wine64
+WINE ?= /usr/lib/wine/wine
 
 # build/star-cz-windows.zip: star-cz/, the player's package that
 # star-cz-tool.exe package build makes from PACKAGE_CONTENT (run under Wine),
@@ -78,7 +78,7 @@ windows-package: windows
 	  content=$(WIN_PACKAGE_DIR)/demo/package; \
 	fi; \
 	windows_path() { printf 'Z:%s' "$$(realpath -m "$$1" | tr / '\\')"; }; \
-	WINEPREFIX="$(abspath build/wine-package-prefix)" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+	WINEPREFIX="$(abspath build/wine32-package-prefix)" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
 	  $(WINE) $(WIN_RELEASE_DIR)/star-cz-tool.exe package build \
 	  "$$(windows_path "$$content")" "$$(windows_path $(WIN_PACKAGE_DIR)/star-cz)"
 	cp $(WIN_RELEASE_DIR)/star-cz-tool.exe $(WIN_RELEASE_DIR)/star-cz.exe $(WIN_RELEASE_DIR)/star-cz-cli.exe \

@@ -1,14 +1,19 @@
 // The system's file services on Win32: wide-character calls, error codes
 // straight from GetLastError, which already are the codes of the error table.
+#include "files/files_win32.h"
+
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "files/files.h"
 #include "files/interrupt.h"
+#include "files/retry_win32.h"
 #include "files/wide_win32.h"
 
 namespace starcz::files {
@@ -26,6 +31,45 @@ constexpr std::size_t kChunk = std::size_t{1} << 30;
 
 bool is_disk_full(DWORD code) {
   return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL;
+}
+
+DWORD code_of(BOOL ok) {
+  return ok ? ERROR_SUCCESS : GetLastError();
+}
+
+// Windows 10 1607's class; mingw-w64 hides its name behind a version test that never passes.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+
+// Answers of a system that has no POSIX rename (before Windows 10 1607, FAT, shares, Wine).
+bool is_unsupported(DWORD code) {
+  return code == ERROR_INVALID_PARAMETER || code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION ||
+         code == ERROR_INVALID_LEVEL;
+}
+
+// Moves `from` over `to` by the handle, which works even while another
+// program holds `to` open with delete sharing.
+DWORD posix_rename(const std::wstring& from, const std::wstring& to) {
+  HANDLE h =
+      CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError();
+  const std::size_t name_bytes = to.size() * sizeof(wchar_t);
+  std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + name_bytes + sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(name_bytes);
+  std::copy(to.begin(), to.end(), info->FileName);
+  const DWORD code =
+      code_of(SetFileInformationByHandle(h, kFileRenameInfoEx, info, static_cast<DWORD>(buffer.size())));
+  CloseHandle(h);
+  return code;
+}
+
+DWORD replace_once(const std::wstring& from, const std::wstring& to) {
+  const DWORD code = posix_rename(from, to);
+  if (!is_unsupported(code)) return code;
+  return code_of(MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
 // The one folder reader: every entry of a folder whose attributes keep()
@@ -142,6 +186,8 @@ std::int64_t as_int64(DWORD high, DWORD low) {
 
 class Win32FileSystem final : public FileSystem {
  public:
+  explicit Win32FileSystem(Wait wait) : wait_(std::move(wait)) {}
+
   File open(const std::string& path) override {
     return open_as(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
   }
@@ -157,10 +203,16 @@ class Win32FileSystem final : public FileSystem {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   }
 
-  bool delete_file(const std::string& path) override { return DeleteFileW(wide_path(path).c_str()) != 0; }
+  bool delete_file(const std::string& path) override {
+    const std::wstring target = wide_path(path);
+    return retried(target, [&] { return code_of(DeleteFileW(target.c_str())); }) == ERROR_SUCCESS;
+  }
 
   bool copy_file(const std::string& from, const std::string& to) override {
-    return CopyFileW(wide_path(from).c_str(), wide_path(to).c_str(), FALSE) != 0;
+    const std::wstring source = wide_path(from);
+    const std::wstring target = wide_path(to);
+    return retried(target, [&] { return code_of(CopyFileW(source.c_str(), target.c_str(), FALSE)); }) ==
+           ERROR_SUCCESS;
   }
 
   void replace_file(const std::string& from, const std::string& to) override {
@@ -170,8 +222,8 @@ class Win32FileSystem final : public FileSystem {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
       fail(ERROR_ACCESS_DENIED);
     }
+    const std::wstring source = wide_path(from);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes) != 0) {
-      const std::wstring source = wide_path(from);
       const DWORD own = GetFileAttributesW(source.c_str());
       if (own != INVALID_FILE_ATTRIBUTES) {
         const DWORD wanted =
@@ -179,15 +231,17 @@ class Win32FileSystem final : public FileSystem {
         if (!SetFileAttributesW(source.c_str(), wanted)) fail_last();
       }
     }
-    if (!MoveFileExW(wide_path(from).c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      fail_last();
-    }
+    const DWORD code = retried(target, [&] { return replace_once(source, target); });
+    if (code != ERROR_SUCCESS) fail(code);
   }
 
   bool rename_new(const std::string& from, const std::string& to) override {
-    if (MoveFileExW(wide_path(from).c_str(), wide_path(to).c_str(), 0)) return true;
-    const DWORD code = GetLastError();
+    const std::wstring source = wide_path(from);
+    const std::wstring target = wide_path(to);
+    // A scanner looking at the file just written holds it for a moment too.
+    const DWORD code =
+        retried(source, [&] { return code_of(MoveFileExW(source.c_str(), target.c_str(), 0)); });
+    if (code == ERROR_SUCCESS) return true;
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return false;
     fail(code);
   }
@@ -213,9 +267,7 @@ class Win32FileSystem final : public FileSystem {
   File create_held(const std::string& path) override {
     // No read or write sharing: a second writer gets 32 before anything is
     // emptied. Delete sharing lets the finished file be renamed while open.
-    HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) fail_last();
+    HANDLE h = open_handle(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, OPEN_ALWAYS);
     if (!SetEndOfFile(h)) {
       const DWORD code = GetLastError();
       CloseHandle(h);
@@ -310,18 +362,37 @@ class Win32FileSystem final : public FileSystem {
   }
 
  private:
-  static File open_as(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
-    HANDLE h = CreateFileW(wide_path(path).c_str(), access, share, nullptr, disposition,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) fail_last();
-    return File(std::make_unique<Win32Handle>(h), path);
+  template <typename Attempt>
+  DWORD retried(const std::wstring& path, Attempt attempt) {
+    return with_retries(wait_, path, attempt);
   }
+
+  HANDLE open_handle(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
+    const std::wstring name = wide_path(path);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    const DWORD code = retried(name, [&] {
+      h = CreateFileW(name.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+      return h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    });
+    if (code != ERROR_SUCCESS) fail(code);
+    return h;
+  }
+
+  File open_as(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
+    return File(std::make_unique<Win32Handle>(open_handle(path, access, share, disposition)), path);
+  }
+
+  Wait wait_;
 };
 
 }  // namespace
 
+std::unique_ptr<FileSystem> win32_file_system(Wait wait) {
+  return std::make_unique<Win32FileSystem>(std::move(wait));
+}
+
 FileSystem& native() {
-  static Win32FileSystem system;
+  static Win32FileSystem system([](unsigned milliseconds) { Sleep(milliseconds); });
   return system;
 }
 

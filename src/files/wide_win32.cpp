@@ -7,6 +7,8 @@
 #include <climits>
 #include <cwchar>
 
+#include "files/long_path_win32.h"
+
 namespace starcz::files {
 namespace {
 
@@ -48,9 +50,7 @@ std::string from_wide(const wchar_t* text) {
 }
 
 std::wstring wide_path(const std::string& path) {
-  std::wstring wide = to_wide(path);
-  std::replace(wide.begin(), wide.end(), L'/', L'\\');
-  return wide;
+  return long_path_form(to_wide(path), process_base());
 }
 
 }  // namespace starcz::files

@@ -11,7 +11,8 @@ std::wstring to_wide(const std::string& text);
 // UTF-16 to UTF-8.
 std::string from_wide(const std::wstring& text);
 std::string from_wide(const wchar_t* text);
-// A path for the wide API: UTF-16 with "\\" separators.
+// A path for the wide API: UTF-16 with "\" separators, in its "\\?\" form
+// when long (long_path_win32.h).
 std::wstring wide_path(const std::string& path);
 
 }  // namespace starcz::files

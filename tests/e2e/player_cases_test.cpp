@@ -19,6 +19,8 @@
 #include <unistd.h>
 #endif
 
+#include "e2e/programs.h"
+#include "e2e/tree_copy.h"
 #include "support/test_util.h"
 
 namespace starcz::test {
@@ -51,6 +53,7 @@ std::string differences(const Tree& got, const Tree& want) {
   return out;
 }
 
+#ifndef _WIN32
 // The entry of slot k (back-to-back layout: up to the next slot's offset).
 std::string entry_named(const std::string& archive, const std::string& name) {
   for (int k = 0; k + 1 < 1242; ++k) {
@@ -64,6 +67,7 @@ std::string entry_named(const std::string& archive, const std::string& name) {
   }
   return "(no such entry)";
 }
+#endif
 
 // A demo game and package, with the program in the package and a saved
 // game in the game's data folder.
@@ -71,14 +75,22 @@ struct Demo {
   fs::path game, package;
 
   explicit Demo(const fs::path& at) : game(at / "game"), package(at / "package") {
-    const RunResult made = run(STARCZ_DEMO_PATH, {at.string()});
+    const RunResult made = run(demo_program(), {at.string()});
     if (made.exit_code != 0) throw std::runtime_error("demo: " + made.err);
-    fs::copy_file(STARCZ_CLI_PATH, package / "star-cz-cli");
+    fs::copy_file(cli_program(), package / program_file("star-cz-cli"));
     write_bytes(game / "data/SAVE1.GAM", "the player's saved game");
   }
   std::string game_dir() const { return game.string() + "/"; }
-  RunResult install(const fs::path& from) const { return run((from / "star-cz-cli").string(), {game_dir()}); }
-  RunResult install() const { return install(package); }
+  RunResult install(const fs::path& from) const {
+    RunResult r = run((from / program_file("star-cz-cli")).string(), {game_dir()});
+#ifdef _WIN32
+    for (std::string* text : {&r.out, &r.err}) std::erase(*text, '\r');  // the console's CR LF
+#endif
+    return r;
+  }
+  RunResult install() const {
+    return install(package);
+  }
 };
 
 class PlayerCases : public ::testing::Test {
@@ -133,7 +145,7 @@ class PlayerCases : public ::testing::Test {
 
 TEST_F(PlayerCases, APackageUnpackedIntoTheGameFolderLosesNothing) {
   Demo d(tmp.path() / "one");
-  fs::copy(d.package, d.game, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  copy_over(d.package, d.game);
   Tree before = tree(d.game / "data");
   const RunResult r = d.install(d.game);
   ASSERT_EQ(r.exit_code, 0) << r.err;

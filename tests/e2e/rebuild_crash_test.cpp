@@ -1,5 +1,6 @@
 // Kills the real star-cz-cli at many moments of an install and checks that the
-// game's archive is always either the old one or the complete new one.
+// game's archive is always either the old one or the complete new one (POSIX).
+#ifndef _WIN32
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -173,3 +174,4 @@ TEST_F(RebuildCrash, TheArchiveIsAlwaysTheOldOrTheNewOne) {
 
 }  // namespace
 }  // namespace starcz::test
+#endif

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive/unpack.h"
+#include "e2e/programs.h"
 #include "support/archive_fixture.h"
 #include "support/test_util.h"
 
@@ -17,7 +18,11 @@ namespace {
 
 RunResult tool(const std::vector<std::string>& args) {
   // TMPDIR keeps the scratch file of "patch make" to stdout away from other runs.
-  return run(STARCZ_TOOL_PATH, args);
+  RunResult r = run(tool_program(), args);
+#ifdef _WIN32
+  std::erase(r.err, '\r');  // the console's text mode; stdout carries bytes
+#endif
+  return r;
 }
 
 bool contains(const std::string& text, const std::string& part) {
@@ -35,7 +40,7 @@ std::map<std::string, std::string> folder_bytes(const fs::path& dir) {
 class ToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RunResult made = run(STARCZ_DEMO_PATH, {tmp.dir() + "demo"});
+    RunResult made = run(demo_program(), {tmp.dir() + "demo"});
     ASSERT_EQ(made.exit_code, 0) << made.err;
     package = tmp.path() / "demo/package";
     game = tmp.path() / "demo/game";
@@ -111,9 +116,10 @@ TEST_F(ToolTest, PatchMakeGivesAListThatChecksAndInstalls) {
   EXPECT_TRUE(contains(again.out, "2 patches: 0 apply fully, 2 already applied"));
 
   // The installer's patcher, run by the real installer, gives the translation.
-  fs::copy_file(list, package / "alone/star.txt", fs::copy_options::overwrite_existing);
-  fs::copy_file(STARCZ_CLI_PATH, package / "star-cz-cli");
-  const RunResult installed = run((package / "star-cz-cli").string(), {game.string() + "/"});
+  fs::remove(package / "alone/star.txt");  // mingw's overwrite takes two files on one drive for one
+  fs::copy_file(list, package / "alone/star.txt");
+  fs::copy_file(cli_program(), package / program_file("star-cz-cli"));
+  const RunResult installed = run((package / program_file("star-cz-cli")).string(), {game.string() + "/"});
   ASSERT_EQ(installed.exit_code, 0) << installed.err;
   EXPECT_EQ(read_bytes(game / "star.exe"), read_bytes(translated));
 }
@@ -314,13 +320,18 @@ TEST_F(ToolTest, PackageCheckWarnsOfTheTwentyFourBitLimitAndAMissingArchive) {
 }
 
 // The installer programs lie beside the tool in the build folder, as in a release.
+// On Windows, tests/windows/tool-package.sh runs package build under Wine.
 bool programs_beside_the_tool() {
+#ifdef _WIN32
+  return false;
+#else
   const fs::path dir = fs::path(STARCZ_TOOL_PATH).parent_path();
   return fs::exists(dir / "star-cz") && fs::exists(dir / "star-cz-cli");
+#endif
 }
 
 TEST_F(ToolTest, PackageBuildMakesAPackageThatInstalls) {
-  if (!programs_beside_the_tool()) GTEST_SKIP() << "built without the window";
+  if (!programs_beside_the_tool()) GTEST_SKIP() << "built without the window, or for Windows";
   const fs::path translated = translated_exe();
   ASSERT_EQ(tool({"patch", "make", (game / "star.exe").string(), translated.string(), "-o",
                   (package / "alone/star.txt").string()})
@@ -357,7 +368,7 @@ TEST_F(ToolTest, PackageBuildMakesAPackageThatInstalls) {
 }
 
 TEST_F(ToolTest, PackageBuildNamesEachMistakeAndWritesNothing) {
-  if (!programs_beside_the_tool()) GTEST_SKIP() << "built without the window";
+  if (!programs_beside_the_tool()) GTEST_SKIP() << "built without the window, or for Windows";
   fs::copy_file(package / "data/ITEM003.IMG", package / "data/ITEM003.IMG.bak");
   fs::remove(package / "alone/svitek.txt");
   std::string list = read_bytes(package / "alone/star.txt");

@@ -1,6 +1,9 @@
 // The Win32 file layer on a real disk: the codes Windows itself gives,
-// sharing, attributes, names in UTF-8 and in the ANSI code page.
+// sharing, attributes, names in UTF-8 and in the ANSI code page, and the
+// waiting out of a file that another program holds for a moment.
 #ifdef _WIN32
+#include "files/files_win32.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -154,6 +157,151 @@ TEST(Win32Files, CopyAndReplace) {
   native().replace_file(tmp.dir() + "next", tmp.dir() + "to");
   EXPECT_EQ(read_bytes(tmp.path() / "to"), "next");
   EXPECT_FALSE(native().file_exists(tmp.dir() + "next"));
+}
+
+// Another program's handle on a file, here our own, with the sharing it grants.
+class Holder {
+ public:
+  Holder(const std::string& path, DWORD share)
+      : h_(CreateFileW(utf8_path(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+  ~Holder() { release(); }
+  bool holds() const { return h_ != INVALID_HANDLE_VALUE; }
+  void release() {
+    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+constexpr DWORD kShareRead = FILE_SHARE_READ;
+constexpr DWORD kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr int kNotHeld = -1;
+constexpr int kForGood = 0;
+constexpr int kFalse = -1;  // what a yes/no operation's "no" counts as
+
+// What an operation ended with: 0, its failure's code, or kFalse.
+int outcome_of(const std::function<bool()>& action) {
+  bool answer = true;
+  const int code = code_of([&] { answer = action(); });
+  return code != 0 ? code : (answer ? 0 : kFalse);
+}
+
+TEST(Win32Retries, BriefRefusalsAreWaitedOutAndLastingOnesReported) {
+  const std::vector<unsigned> all_waits = {25, 50, 75, 100, 125, 150, 175, 200};
+  const struct {
+    const char* name;
+    const char* held;  // the file another program holds, if any
+    DWORD share;       // what it lets others do meanwhile
+    int release_at;    // the wait after which it lets go (kForGood: never)
+    std::function<bool(FileSystem&, const std::string&)> action;
+    int outcome;
+    std::size_t waits;
+  } cases[] = {
+      {"open, held without write sharing a moment", "star.dat", kShareRead, 3,
+       [](FileSystem& fs, const std::string& d) { return fs.open(d + "star.dat").is_open(); }, 0, 3},
+      {"open, held without write sharing for good", "star.dat", kShareRead, kForGood,
+       [](FileSystem& fs, const std::string& d) { return fs.open(d + "star.dat").is_open(); }, 32, 8},
+      {"create, held a moment", "star.dat", kShareRead, 1,
+       [](FileSystem& fs, const std::string& d) { return fs.create(d + "star.dat").is_open(); }, 0, 1},
+      {"open a text, held without any sharing a moment", "star.dat", 0, 2,
+       [](FileSystem& fs, const std::string& d) { return fs.open_text(d + "star.dat").is_open(); }, 0, 2},
+      {"delete, held without delete sharing a moment", "star.dat", kShareReadWrite, 2,
+       [](FileSystem& fs, const std::string& d) { return fs.delete_file(d + "star.dat"); }, 0, 2},
+      {"delete, held without delete sharing for good", "star.dat", kShareReadWrite, kForGood,
+       [](FileSystem& fs, const std::string& d) { return fs.delete_file(d + "star.dat"); }, kFalse, 8},
+      {"copy onto, held a moment", "star.dat", 0, 1,
+       [](FileSystem& fs, const std::string& d) { return fs.copy_file(d + "new.dat", d + "star.dat"); }, 0,
+       1},
+      {"replace, held without delete sharing a moment", "star.dat", kShareReadWrite, 4,
+       [](FileSystem& fs, const std::string& d) {
+         fs.replace_file(d + "new.dat", d + "star.dat");
+         return true;
+       },
+       0, 4},
+      {"open a read-only file", nullptr, 0, kNotHeld,
+       [](FileSystem& fs, const std::string& d) { return fs.open(d + "ro.dat").is_open(); }, 5, 0},
+      {"create over a read-only file", nullptr, 0, kNotHeld,
+       [](FileSystem& fs, const std::string& d) { return fs.create(d + "ro.dat").is_open(); }, 5, 0},
+      {"delete a read-only file", nullptr, 0, kNotHeld,
+       [](FileSystem& fs, const std::string& d) { return fs.delete_file(d + "ro.dat"); }, kFalse, 0},
+      {"replace a read-only file", nullptr, 0, kNotHeld,
+       [](FileSystem& fs, const std::string& d) {
+         fs.replace_file(d + "new.dat", d + "ro.dat");
+         return true;
+       },
+       5, 0},
+      {"open a folder", nullptr, 0, kNotHeld,
+       [](FileSystem& fs, const std::string& d) { return fs.open(d + "sub").is_open(); }, 5, 0},
+      {"open a missing file", nullptr, 0, kNotHeld,
+       [](FileSystem& fs, const std::string& d) { return fs.open(d + "missing").is_open(); }, 2, 0},
+  };
+  for (const auto& c : cases) {
+    TempDir tmp;
+    write_bytes(tmp.path() / "star.dat", "old");
+    write_bytes(tmp.path() / "new.dat", "new");
+    write_bytes(tmp.path() / "ro.dat", "kept");
+    test::set_read_only(tmp.path() / "ro.dat", true);
+    test::fs::create_directory(tmp.path() / "sub");
+    std::unique_ptr<Holder> holder;
+    if (c.held != nullptr) {
+      holder = std::make_unique<Holder>(tmp.dir() + c.held, c.share);
+      ASSERT_TRUE(holder->holds()) << c.name;
+    }
+    std::vector<unsigned> waits;
+    auto fs = win32_file_system([&](unsigned milliseconds) {
+      waits.push_back(milliseconds);
+      if (static_cast<int>(waits.size()) == c.release_at) holder->release();
+    });
+
+    EXPECT_EQ(outcome_of([&] { return c.action(*fs, tmp.dir()); }), c.outcome) << c.name;
+    EXPECT_EQ(waits, std::vector<unsigned>(all_waits.begin(), all_waits.begin() + c.waits)) << c.name;
+    EXPECT_EQ(read_bytes(tmp.path() / "ro.dat"), "kept") << c.name;
+  }
+}
+
+// Wine, like Windows before 10 1607, has no POSIX rename: the layer falls back on MoveFileExW.
+bool running_under_wine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+TEST(Win32Retries, AFileHeldWithDeleteSharingIsReplacedWhereWindowsCan) {
+  TempDir tmp;
+  write_bytes(tmp.path() / "star.dat", "old");
+  write_bytes(tmp.path() / "new.dat", "new");
+  Holder holder(tmp.dir() + "star.dat", kShareAll);
+  ASSERT_TRUE(holder.holds());
+  int waits = 0;
+  auto fs = win32_file_system([&](unsigned) { ++waits; });
+  const int code = code_of([&] { fs->replace_file(tmp.dir() + "new.dat", tmp.dir() + "star.dat"); });
+  holder.release();
+  if (running_under_wine()) {
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(waits, 8);
+    EXPECT_EQ(read_bytes(tmp.path() / "star.dat"), "old");
+  } else {
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(read_bytes(tmp.path() / "star.dat"), "new");
+  }
+}
+
+TEST(Win32Retries, AReplacementRefusedForGoodLeavesTheTargetAsItWas) {
+  TempDir tmp;
+  write_bytes(tmp.path() / "star.dat", "old");
+  write_bytes(tmp.path() / "new.dat", "new");
+  Holder holder(tmp.dir() + "star.dat", kShareReadWrite);
+  ASSERT_TRUE(holder.holds());
+  int waits = 0;
+  auto fs = win32_file_system([&](unsigned) { ++waits; });
+  const int code = code_of([&] { fs->replace_file(tmp.dir() + "new.dat", tmp.dir() + "star.dat"); });
+  EXPECT_EQ(code, 5);  // as MoveFileExW answers on Windows
+  EXPECT_EQ(waits, 8);
+  holder.release();
+  EXPECT_EQ(read_bytes(tmp.path() / "star.dat"), "old");
+  EXPECT_EQ(read_bytes(tmp.path() / "new.dat"), "new");
 }
 
 TEST(Win32Folders, SubfoldersInPlayerOrderAndDrives) {

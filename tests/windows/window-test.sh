@@ -3,6 +3,8 @@
 # window-test.sh STAR_CZ_EXE DEMO_EXE SCREENS_DIR
 # Starts in the package folder, picks the game folder (a Czech name) in the
 # folder dialog, presses Start, confirms the completion message, closes.
+# Then as the instance started again with administrator rights: the game
+# folder handed over on the command line, ready for Start.
 set -uo pipefail
 . "$(dirname "$0")/wine-lib.sh"
 EXE=$1
@@ -105,4 +107,36 @@ click_at "$MAIN" 374 113 301 92  # Zavřít (264,80 75x25)
 for _ in $(seq 1 50); do kill -0 "$APP" 2>/dev/null || break; sleep 0.2; done
 check "Zavřít ends the program" bash -c "! kill -0 $APP 2>/dev/null"
 kill "$APP" 2>/dev/null
+
+# The hand-over: the game folder as the elevated relaunch passes it, with its
+# trailing backslash; Start right away installs there.
+OUT2=$WORK/out2
+as_wine_user mkdir -p "$OUT2"
+wine_run "$WORK/star-cz-demo.exe" "$(winpath "$OUT2")" >/dev/null || exit 1
+GAME2="$OUT2/Hry/Hvězdná stezka"
+as_wine_user mkdir -p "$OUT2/Hry"
+as_wine_user mv "$OUT2/game" "$GAME2"
+cp "$GAME2/data/star.dat" "$WORK/star.dat.before2"
+cp "$EXE" "$OUT2/package/star-cz.exe"
+chown "$WINE_UID:$WINE_GID" "$OUT2/package/star-cz.exe"
+(cd "$OUT2/package" && wine_run "$OUT2/package/star-cz.exe" "$(winpath "$GAME2")\\" >"$WORK/star-cz2.log" 2>&1) &
+APP2=$!
+MAIN2=$(wait_window "Brozavil do ViD2 : Star Trail" 150)
+check "handed over: main window opens" test -n "$MAIN2"
+[ -n "$MAIN2" ] || { shot 7-no-window; finish; exit 1; }
+sleep 1
+shot 7-handed-over-folder
+click_at "$MAIN2" 374 113 205 92  # Start
+MESSAGE2=$(wait_window "Brozavil k ViD2: Star Trail" 300)
+check "handed over: completion message appears" test -n "$MESSAGE2"
+if [ -n "$MESSAGE2" ]; then
+  eval "$(xdotool getwindowgeometry --shell "$MESSAGE2")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 22)) click 1
+  sleep 1
+fi
+check "handed over: svitek.txt in the handed folder" cmp -s "$OUT2/package/alone/svitek.txt" "$GAME2/svitek.txt"
+check "handed over: archive rewritten" bash -c "! cmp -s '$WORK/star.dat.before2' '$GAME2/data/star.dat'"
+click_at "$MAIN2" 374 113 301 92  # Zavřít
+for _ in $(seq 1 50); do kill -0 "$APP2" 2>/dev/null || break; sleep 0.2; done
+kill "$APP2" 2>/dev/null
 finish

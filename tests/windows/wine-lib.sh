@@ -1,7 +1,8 @@
 # Shared by the Wine tests (sourced): a private Wine prefix per run, copied
 # from a prepared one; an X server when a window is needed; Wine run as an
 # ordinary user, since as root Wine would write read-only files all the same.
-WINE=/usr/lib/wine/wine64
+# The programs are 32-bit: a 32-bit prefix, run by 32-bit Wine.
+WINE=/usr/lib/wine/wine
 WINESERVER=/usr/lib/wine/wineserver
 export WINEDEBUG=-all
 
@@ -13,11 +14,12 @@ else
   WINE_GID=$(id -g)
 fi
 WINE_DISPLAY=""
+WINE_EXTRA_ENV=()  # more NAME=value for the programs that Wine runs
 
 # Runs a command as the Wine user with a clean environment.
 as_wine_user() {
-  local envs=(PATH=/usr/bin:/bin HOME="$WINE_HOME" LANG=C.UTF-8 WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all
-    WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY="$WINE_DISPLAY")
+  local envs=(PATH=/usr/bin:/bin HOME="$WINE_HOME" LANG=C.UTF-8 WINEPREFIX="$WINEPREFIX" WINEARCH=win32 WINEDEBUG=-all
+    WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY="$WINE_DISPLAY" "${WINE_EXTRA_ENV[@]}")
   if [ "$(id -u)" -eq 0 ]; then
     setpriv --reuid="$WINE_UID" --regid="$WINE_GID" --clear-groups env -i "${envs[@]}" "$@"
   else
@@ -56,6 +58,8 @@ wine_begin() {
   if [ -d "$template" ]; then cp -a "$template" "$WINEPREFIX"; fi
   chown -R "$WINE_UID:$WINE_GID" "$WORK"
   trap wine_end EXIT
+  # One server for the whole run, not one per program: starts stay fast.
+  as_wine_user "$WINESERVER" -p >/dev/null 2>&1 || true
 }
 
 XVFB_PID=""

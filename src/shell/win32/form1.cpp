@@ -12,6 +12,7 @@
 #include "shell/sequence.h"
 #include "shell/start.h"
 #include "shell/texts.h"
+#include "shell/win32/elevation_system.h"
 #include "shell/win32/ui.h"
 
 namespace starcz::win32 {
@@ -126,10 +127,22 @@ LRESULT Form1::handle(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void Form1::Button1Click() {
+  // A protected game folder: offer to start again with administrator rights.
+  SystemElevation elevation(hwnd_);
+  if (before_start(files::native(), GameDir, elevation) == BeforeStart::Relaunched) {
+    DestroyWindow(hwnd_);
+    return;
+  }
   // The whole sequence runs here, on this thread; it repaints by itself and
   // takes no input until it ends.
   const StartOutcome outcome = press_start(files::native(), GameDir, *this);
   if (outcome.error) error_box(hwnd_, *outcome.error);
+}
+
+void Form1::take_game_dir(const std::string& folder) {
+  GameDir = with_trailing_separator(folder, '\\');
+  set_text(Label2, GameDir);
+  fit_label(Label2, kForm1.Label2, dpi_);
 }
 
 void Form1::Button2Click() {

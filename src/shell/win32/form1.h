@@ -22,6 +22,8 @@ class Form1 : public WindowOps {
   // Creates the window (FormCreate included) and shows it, centred.
   void create(int show);
   HWND hwnd() const { return hwnd_; }
+  // The game folder handed over on the command line, shown ready for Start.
+  void take_game_dir(const std::string& folder);
 
   void set_status(const std::string& text) override;
   void set_progress_max(int max) override;

@@ -1,0 +1,43 @@
+// The token query, the question and the elevated relaunch (elevation_system.h).
+#include "shell/win32/elevation_system.h"
+
+#include <shellapi.h>
+
+#include "files/files.h"
+#include "files/wide_win32.h"
+#include "shell/texts.h"
+
+namespace starcz::win32 {
+
+bool SystemElevation::is_elevated() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return true;  // cannot tell: ask nothing
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  const BOOL ok = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+  CloseHandle(token);
+  return !ok || elevation.TokenIsElevated != 0;
+}
+
+bool SystemElevation::ask(const std::string& question) {
+  return MessageBoxW(owner_, files::to_wide(question).c_str(),
+                     files::to_wide(texts::kApplicationTitle).c_str(), MB_YESNO) == IDYES;
+}
+
+bool SystemElevation::relaunch_elevated(const std::string& GameDir) {
+  const std::wstring program = files::to_wide(files::native().program_path());
+  const std::wstring arguments = quoted_argument(files::to_wide(GameDir));
+  const std::wstring folder = files::to_wide(files::native().current_folder());
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOASYNC;
+  info.hwnd = owner_;
+  info.lpVerb = L"runas";
+  info.lpFile = program.c_str();
+  info.lpParameters = arguments.c_str();
+  info.lpDirectory = folder.c_str();  // the folder dialog opens where this instance's did
+  info.nShow = SW_SHOWNORMAL;
+  return ShellExecuteExW(&info) != FALSE;
+}
+
+}  // namespace starcz::win32
