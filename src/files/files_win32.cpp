@@ -66,6 +66,30 @@ DWORD posix_rename(const std::wstring& from, const std::wstring& to) {
   return code;
 }
 
+// Gives the file open as h the name `to`, never over a file of that name.
+DWORD rename_open_file(HANDLE h, const std::wstring& to) {
+  const std::size_t name_bytes = to.size() * sizeof(wchar_t);
+  std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + name_bytes + sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = FALSE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(name_bytes);
+  std::copy(to.begin(), to.end(), info->FileName);
+  return code_of(SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(buffer.size())));
+}
+
+FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& info) {
+  FileIdentity id;
+  id.size =
+      static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+  id.modified =
+      static_cast<std::int64_t>((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                                info.ftLastWriteTime.dwLowDateTime);
+  id.id = ((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow) ^
+          (static_cast<std::uint64_t>(info.dwVolumeSerialNumber) << 32);
+  return id;
+}
+
 DWORD replace_once(const std::wstring& from, const std::wstring& to) {
   const DWORD code = posix_rename(from, to);
   if (!is_unsupported(code)) return code;
@@ -101,7 +125,8 @@ std::vector<std::string> read_folder(const std::string& folder, Keep keep) {
 
 class Win32Handle final : public FileHandle {
  public:
-  explicit Win32Handle(HANDLE h, int interrupt_slot = -1) : h_(h), interrupt_slot_(interrupt_slot) {}
+  explicit Win32Handle(HANDLE h, int interrupt_slot = -1, bool unnamed = false)
+      : h_(h), interrupt_slot_(interrupt_slot), unnamed_(unnamed) {}
   ~Win32Handle() override {
     interrupt::drop(interrupt_slot_);
     if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
@@ -161,9 +186,13 @@ class Win32Handle final : public FileHandle {
     if (h != INVALID_HANDLE_VALUE && !CloseHandle(h)) fail_last();
   }
 
+  HANDLE handle() const { return h_; }
+  bool unnamed() const { return unnamed_; }
+
  private:
   HANDLE h_;
   int interrupt_slot_;
+  bool unnamed_;  // made by create_unnamed, with the right to rename and delete it
 };
 
 // A lock file opened without sharing and deleted when the handle closes,
@@ -179,10 +208,6 @@ class Win32Hold final : public Hold {
 
 // The attributes a replaced file carries over to its successor.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-
-std::int64_t as_int64(DWORD high, DWORD low) {
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
-}
 
 class Win32FileSystem final : public FileSystem {
  public:
@@ -256,12 +281,57 @@ class Win32FileSystem final : public FileSystem {
     const DWORD code = GetLastError();
     CloseHandle(h);
     if (!ok) fail(code);
-    FileIdentity id;
-    id.size = as_int64(info.nFileSizeHigh, info.nFileSizeLow);
-    id.modified = as_int64(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
-    id.id = static_cast<std::uint64_t>(as_int64(info.nFileIndexHigh, info.nFileIndexLow)) ^
-            (static_cast<std::uint64_t>(info.dwVolumeSerialNumber) << 32);
-    return id;
+    return identity_of(info);
+  }
+
+  File create_unnamed(const std::string& scratch) override {
+    // Windows has no file without a name: the hidden one, with the rights to
+    // rename and delete it through this handle.
+    HANDLE h = open_handle(scratch, GENERIC_READ | GENERIC_WRITE | DELETE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, CREATE_ALWAYS);
+    return File(std::make_unique<Win32Handle>(h, -1, true), scratch);
+  }
+
+  // One open per entry: its identity and its new name through the handle.
+  bool publish(File& file, const std::string& scratch, const std::string& path,
+               const std::function<void(const FileIdentity&)>& named_as) override {
+    auto* handle = dynamic_cast<Win32Handle*>(file.handle());
+    if (handle == nullptr || !handle->unnamed()) return FileSystem::publish(file, scratch, path, named_as);
+    HANDLE h = handle->handle();
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info)) fail_last();
+    // Set by hand, the time is one that closing the handle leaves alone.
+    if (!SetFileTime(h, nullptr, nullptr, &info.ftLastWriteTime)) fail_last();
+    named_as(identity_of(info));
+    const DWORD code = rename_open_file(h, wide_path(path));
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
+      FILE_DISPOSITION_INFO gone{TRUE};
+      SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
+      file.close();
+      return false;
+    }
+    file.close();
+    // Refused through the handle (a scanner holding it): by its names, waited out.
+    return code == ERROR_SUCCESS || rename_new(scratch, path);
+  }
+
+  // One open per file: the identity compared and the file deleted through the handle.
+  bool delete_if_unchanged(const std::string& path, const FileIdentity& id) override {
+    const std::wstring name = wide_path(path);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    const DWORD code = retried(name, [&] {
+      h = CreateFileW(name.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
+      return h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    });
+    if (code != ERROR_SUCCESS) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    FILE_DISPOSITION_INFO gone{TRUE};
+    const bool deleted = GetFileInformationByHandle(h, &info) && identity_of(info) == id &&
+                         SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
+    CloseHandle(h);
+    return deleted;
   }
 
   File create_held(const std::string& path) override {
