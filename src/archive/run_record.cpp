@@ -92,10 +92,12 @@ void RunRecord::created(const std::string& name, const files::FileIdentity& id) 
 }
 
 void RunRecord::remove_created() {
-  files::FileSystem::Identified ours;
+  // Made by this run moments ago: deleted by name, which is quicker than the
+  // identity check each leftover of an earlier run needs.
+  std::vector<std::string> ours;
   ours.reserve(created_.size());
-  for (const auto& [name, id] : created_) ours.emplace_back(dataDir_ + name, id);
-  fs_.delete_all_unchanged(ours);
+  for (const auto& entry : created_) ours.push_back(dataDir_ + entry.first);
+  fs_.delete_all(ours);
   created_.clear();
   fs_.delete_file(dataDir_ + "AA.tmp");
   fs_.delete_file(dataDir_ + "star.cze");

@@ -30,8 +30,8 @@ class RunRecord {
   std::string entry_in_work() const { return dataDir_ + kEntryInWork; }
   // An entry file of this run, about to get its name with this identity.
   void created(const std::string& name, const files::FileIdentity& id);
-  // The emptying stage: deletes this run's entry files where they are as it
-  // left them, AA.tmp, star.cze and the record. Failures are not reported.
+  // The emptying stage: deletes this run's entry files, AA.tmp, star.cze and
+  // the record. Failures are not reported.
   void remove_created();
 
   // Longer than a slot's 20 name bytes, so that no entry can be named so.

@@ -102,16 +102,16 @@ bool FaultyFileSystem::rename_new(const std::string& from, const std::string& to
 }
 
 // Chosen in the files' order, whatever order the inner system deletes them in.
-std::vector<bool> FaultyFileSystem::delete_all_unchanged(const Identified& files) {
-  std::vector<bool> deleted(files.size(), false);
-  Identified passed;
+std::vector<bool> FaultyFileSystem::delete_all(const std::vector<std::string>& paths) {
+  std::vector<bool> deleted(paths.size(), false);
+  std::vector<std::string> passed;
   std::vector<std::size_t> where;
-  for (std::size_t i = 0; i < files.size(); ++i) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
     if (next('q') != 0) continue;
-    passed.push_back(files[i]);
+    passed.push_back(paths[i]);
     where.push_back(i);
   }
-  const std::vector<bool> inner = inner_.delete_all_unchanged(passed);
+  const std::vector<bool> inner = inner_.delete_all(passed);
   for (std::size_t k = 0; k < where.size(); ++k) deleted[where[k]] = inner[k];
   return deleted;
 }

@@ -5,8 +5,8 @@
 // read_some, write, write_some, seek, size, eof, flush, close;
 // list_plain_files, replace_file, rename_new, identity, create_unnamed,
 // publish, create_held, hold, create_folder;
-// and the yes/no operations file_exists, delete_if_unchanged (once per file
-// also in delete_all_unchanged, in the files' order),
+// and the yes/no operations file_exists, delete_if_unchanged, delete_file
+// (once per file also in delete_all, in the files' order),
 // delete_file, copy_file and remove_folder, which answer false when chosen.
 // Not counted: the quiet close of a File's destructor, the end of a hold,
 // start_writeback, follow_links, program_path and the folder queries, none
@@ -45,7 +45,7 @@ class FaultyFileSystem final : public FileSystem {
   void replace_file(const std::string& from, const std::string& to) override;
   bool rename_new(const std::string& from, const std::string& to) override;
   bool delete_if_unchanged(const std::string& path, const FileIdentity& id) override;
-  std::vector<bool> delete_all_unchanged(const Identified& files) override;
+  std::vector<bool> delete_all(const std::vector<std::string>& paths) override;
   FileIdentity identity(const std::string& path) override;
   File create_held(const std::string& path) override;
   std::unique_ptr<Hold> hold(const std::string& path) override;

@@ -76,10 +76,10 @@ bool FileSystem::publish(File& file, const std::string& scratch, const std::stri
   return false;
 }
 
-std::vector<bool> FileSystem::delete_all_unchanged(const Identified& files) {
+std::vector<bool> FileSystem::delete_all(const std::vector<std::string>& paths) {
   std::vector<bool> deleted;
-  deleted.reserve(files.size());
-  for (const auto& [path, id] : files) deleted.push_back(delete_if_unchanged(path, id));
+  deleted.reserve(paths.size());
+  for (const std::string& path : paths) deleted.push_back(delete_file(path));
   return deleted;
 }
 

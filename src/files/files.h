@@ -130,10 +130,9 @@ class FileSystem {
                        const std::function<void(const FileIdentity&)>& named_as);
   // Deletes a file only while it has that identity; false otherwise.
   virtual bool delete_if_unchanged(const std::string& path, const FileIdentity& id);
-  // The same for many files, answered in their order; the deletions may run
-  // side by side.
-  using Identified = std::vector<std::pair<std::string, FileIdentity>>;
-  virtual std::vector<bool> delete_all_unchanged(const Identified& files);
+  // delete_file for many files, answered in their order; the deletions may
+  // run side by side.
+  virtual std::vector<bool> delete_all(const std::vector<std::string>& paths);
 
   // A new file, or an existing one emptied, held exclusively while it is
   // open: when another holder (of any process) has it, this fails with 32

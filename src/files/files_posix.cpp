@@ -454,16 +454,14 @@ class PosixFileSystem final : public FileSystem {
   }
 
   // Deletions wait on the disk one after the other; side by side they overlap.
-  std::vector<bool> delete_all_unchanged(const Identified& files) override {
+  std::vector<bool> delete_all(const std::vector<std::string>& paths) override {
     constexpr std::size_t kPerThread = 64;
-    const std::size_t threads = std::min<std::size_t>(8, files.size() / kPerThread);
-    if (threads < 2) return FileSystem::delete_all_unchanged(files);
-    std::vector<char> deleted(files.size(), 0);
+    const std::size_t threads = std::min<std::size_t>(8, paths.size() / kPerThread);
+    if (threads < 2) return FileSystem::delete_all(paths);
+    std::vector<char> deleted(paths.size(), 0);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-      for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
-        deleted[i] = delete_if_unchanged(files[i].first, files[i].second) ? 1 : 0;
-      }
+      for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) deleted[i] = delete_file(paths[i]) ? 1 : 0;
     };
     std::vector<std::thread> pool;
     for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
@@ -493,7 +491,9 @@ class PosixFileSystem final : public FileSystem {
     if (::mkdir(r.path.c_str(), 0777) != 0) fail(errno, r.path);
   }
 
-  bool remove_folder(const std::string& path) override { return ::rmdir(resolve(path).path.c_str()) == 0; }
+  bool remove_folder(const std::string& path) override {
+    return ::rmdir(resolve(path).path.c_str()) == 0;
+  }
 
   std::string current_folder() override {
     std::vector<char> buffer(PATH_MAX + 1);
