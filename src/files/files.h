@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/byte_source.h"
 #include "files/errors.h"
 
 namespace starcz::files {
@@ -48,7 +49,7 @@ class Hold {
   virtual ~Hold() = default;
 };
 
-class File {
+class File final : public ByteSource {
  public:
   File() = default;
   File(std::unique_ptr<FileHandle> handle, std::string path)
@@ -62,7 +63,7 @@ class File {
   void write(const void* buffer, std::size_t count);
   // Counted forms: a short transfer is no error; what a short read did not
   // fill keeps its earlier content.
-  std::size_t read_some(void* buffer, std::size_t count);
+  std::size_t read_some(void* buffer, std::size_t count) override;
   std::size_t write_some(const void* buffer, std::size_t count);
 
   // Beyond the end is allowed; before the start fails with the system's code.

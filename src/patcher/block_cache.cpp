@@ -5,41 +5,22 @@
 
 namespace starcz {
 
-BlockCache::BlockCache(files::File& file, std::size_t block_size, std::size_t max_blocks)
-    : file_(file),
-      block_size_(std::max<std::size_t>(block_size, 1)),
-      max_blocks_(std::max<std::size_t>(max_blocks, 1)) {}
+BlockCache::BlockCache(files::File& file, std::size_t block_size)
+    : file_(file), block_size_(std::max<std::size_t>(block_size, 1)) {}
 
 BlockCache::Block& BlockCache::block(std::int64_t index) {
-  ++clock_;
-  for (Block& b : blocks_) {
-    if (b.index == index) {
-      b.last_use = clock_;
-      return b;
-    }
-  }
-  Block* slot;
-  if (blocks_.size() < max_blocks_) {
-    slot = &blocks_.emplace_back();
-    slot->data.resize(block_size_);
-  } else {
-    slot = &*std::min_element(blocks_.begin(), blocks_.end(),
-                              [](const Block& a, const Block& b) { return a.last_use < b.last_use; });
-    write_back(*slot);
-    slot->index = -1;  // stays unusable if the read below fails
-  }
+  const auto found = blocks_.find(index);
+  if (found != blocks_.end()) return found->second;
+  // Read before the block is kept, so that a failed read leaves no block behind.
+  Block b;
+  b.data.resize(block_size_);
   file_.seek(index * static_cast<std::int64_t>(block_size_));
-  std::size_t got = 0;
-  while (got < block_size_) {
-    const std::size_t n = file_.read_some(slot->data.data() + got, block_size_ - got);
+  while (b.valid < block_size_) {
+    const std::size_t n = file_.read_some(b.data.data() + b.valid, block_size_ - b.valid);
     if (n == 0) break;
-    got += n;
+    b.valid += n;
   }
-  slot->index = index;
-  slot->valid = got;
-  slot->dirty_begin = slot->dirty_end = 0;
-  slot->last_use = clock_;
-  return *slot;
+  return blocks_.emplace(index, std::move(b)).first->second;
 }
 
 std::span<unsigned char> BlockCache::bytes_at(std::int64_t offset) {
@@ -67,10 +48,10 @@ void BlockCache::mark_changed(std::int64_t offset, std::size_t count) {
 
 // The unchanged bytes inside the span go back as they were read, so one
 // write per block covers all of its changes.
-void BlockCache::write_back(Block& b) {
+void BlockCache::write_back(std::int64_t index, Block& b) {
   if (broken_ || b.dirty_begin == b.dirty_end) return;
   try {
-    file_.seek(b.index * static_cast<std::int64_t>(block_size_) + static_cast<std::int64_t>(b.dirty_begin));
+    file_.seek(index * static_cast<std::int64_t>(block_size_) + static_cast<std::int64_t>(b.dirty_begin));
     file_.write(b.data.data() + b.dirty_begin, b.dirty_end - b.dirty_begin);
   } catch (...) {
     broken_ = true;  // the first failing write ends the run; nothing is retried after it
@@ -80,7 +61,7 @@ void BlockCache::write_back(Block& b) {
 }
 
 void BlockCache::flush() {
-  for (Block& b : blocks_) write_back(b);
+  for (auto& [index, b] : blocks_) write_back(index, b);
 }
 
 }  // namespace starcz

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -14,8 +15,9 @@ namespace starcz {
 
 class BlockCache {
  public:
-  // At most 2 MiB by default: a game's executable fits whole, and memory stays small for any file.
-  explicit BlockCache(files::File& file, std::size_t block_size = 64 * 1024, std::size_t max_blocks = 32);
+  // Blocks stay until the cache goes: it holds at most the blocks of the
+  // file that were asked for (a game's executable is well under 2 MiB).
+  explicit BlockCache(files::File& file, std::size_t block_size = 64 * 1024);
 
   // The cached bytes from offset (>= 0) to the end of its block, or to the end
   // of the file when that comes first; empty at or beyond the end of the file.
@@ -23,28 +25,24 @@ class BlockCache {
   std::span<unsigned char> bytes_at(std::int64_t offset);
   // Marks count bytes from offset as changed; they lie in one span of bytes_at.
   void mark_changed(std::int64_t offset, std::size_t count);
-  // Writes every changed span back to the file. After a write has failed,
-  // nothing more is written.
+  // Writes every changed span back to the file, in the order of the file.
+  // After a write has failed, nothing more is written.
   void flush();
 
  private:
   struct Block {
-    std::int64_t index = -1;
     std::vector<unsigned char> data;
     std::size_t valid = 0;  // bytes the file holds in this block
     std::size_t dirty_begin = 0;
     std::size_t dirty_end = 0;  // empty when equal to dirty_begin
-    std::uint64_t last_use = 0;
   };
 
   Block& block(std::int64_t index);
-  void write_back(Block& b);
+  void write_back(std::int64_t index, Block& b);
 
   files::File& file_;
   std::size_t block_size_;
-  std::size_t max_blocks_;
-  std::vector<Block> blocks_;
-  std::uint64_t clock_ = 0;
+  std::map<std::int64_t, Block> blocks_;
   bool broken_ = false;
 };
 

@@ -4,16 +4,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "files/errors.h"
+
 namespace starcz {
 
-void apply_patch(BlockCache& cache, files::File& exe, const Patch& patch) {
+void apply_patch(BlockCache& cache, const Patch& patch) {
   const std::int64_t start = static_cast<std::int64_t>(patch.position) - 1;
-  if (start < 0) {
-    // Setting the position before the first byte fails, also for an empty
-    // replacement; the error and its code are the file layer's.
-    exe.seek(start);
-    throw std::logic_error("the file layer accepted a position before the start of the file");
-  }
+  if (start < 0) throw std::invalid_argument("patch position before the first byte");
   const std::string& r = patch.replacement;
   const std::string& e = patch.expected;
   for (std::size_t done = 0; done < r.size();) {

@@ -4,6 +4,8 @@
 // read-compare-write walk over each patch's range.
 #include "patcher/patch_exe.h"
 
+#include <cstdint>
+
 #include "files/files.h"
 #include "patcher/block_cache.h"
 #include "patcher/patch_apply.h"
@@ -11,13 +13,20 @@
 
 namespace starcz {
 
-void PatchExe(files::FileSystem& fs, const std::string& exePath, const std::string& installerDir) {
+void PatchExe(files::FileSystem& fs, const std::string& exePath, const std::string& installerDir,
+              const PatchBuffers& buffers) {
   files::File exe = fs.open(exePath);  // first, so its failures come before the list's
   files::File list = fs.open_text(installerDir + "alone\\star.txt");
-  PatchListReader reader(list);
-  BlockCache cache(exe);
+  PatchListReader reader(list, buffers.list_buffer);
+  BlockCache cache(exe, buffers.exe_block);
   try {
-    while (!reader.at_end()) apply_patch(cache, exe, reader.next());
+    while (!reader.at_end()) {
+      const Patch patch = reader.next();
+      // Setting the executable's position before its first byte fails, also
+      // for an empty replacement: the error and its code are the file layer's.
+      if (patch.position < 1) exe.seek(std::int64_t{patch.position} - 1);
+      apply_patch(cache, patch);
+    }
   } catch (...) {
     // The patches before the failure stay applied. Should their write fail,
     // that error comes first, as it would have in a byte-by-byte walk.

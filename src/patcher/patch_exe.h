@@ -1,14 +1,23 @@
 // Patches texts inside the game's executable in place from the patch list.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "files/files.h"
 
 namespace starcz {
 
+// The sizes the patcher reads in. The installer keeps the defaults; tests
+// take tiny ones to put buffer and block edges everywhere.
+struct PatchBuffers {
+  std::size_t list_buffer = 64 * 1024;
+  std::size_t exe_block = 64 * 1024;
+};
+
 // installerDir ends in a separator; the list is installerDir + "alone\star.txt".
 // Throws EInOutError on the first failure; earlier patches stay applied.
-void PatchExe(files::FileSystem& fs, const std::string& exePath, const std::string& installerDir);
+void PatchExe(files::FileSystem& fs, const std::string& exePath, const std::string& installerDir,
+              const PatchBuffers& buffers = {});
 
 }  // namespace starcz

@@ -60,7 +60,7 @@ std::optional<std::int32_t> parse_position(std::string_view word) {
   return parse_decimal(word);
 }
 
-PatchListReader::PatchListReader(files::File& list, std::size_t buffer_size)
+PatchListReader::PatchListReader(files::ByteSource& list, std::size_t buffer_size)
     : list_(list), buffer_(std::max<std::size_t>(buffer_size, 1)) {}
 
 bool PatchListReader::fill() {

@@ -1,5 +1,6 @@
 // Reads the patch list one patch at a time through a small buffer: a position
-// line, a replacement line and an expected line, the texts as raw bytes.
+// line, a replacement line and an expected line, the texts as raw bytes. The
+// list comes from a byte source: the open list file, or bytes in memory.
 #pragma once
 
 #include <cstddef>
@@ -9,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/byte_source.h"
 #include "files/errors.h"
-#include "files/files.h"
 
 namespace starcz {
 
@@ -35,7 +36,7 @@ class InvalidPosition : public EInOutError {
 
 class PatchListReader {
  public:
-  explicit PatchListReader(files::File& list, std::size_t buffer_size = 64 * 1024);
+  explicit PatchListReader(files::ByteSource& list, std::size_t buffer_size = 64 * 1024);
   // True at the physical end of the list or at its first byte 26.
   bool at_end();
   // Reads the next patch. An invalid position throws InvalidPosition after
@@ -53,7 +54,7 @@ class PatchListReader {
   void read_text_line(std::string& text);
   void skip_line_end();
 
-  files::File& list_;
+  files::ByteSource& list_;
   std::vector<unsigned char> buffer_;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;

@@ -11,8 +11,6 @@
 #include "files/errors.h"
 #include "files/files.h"
 #include "fuzz_scratch.h"
-#include "patcher/block_cache.h"
-#include "patcher/patch_apply.h"
 #include "patcher/patch_exe.h"
 #include "patcher/patch_list.h"
 
@@ -108,18 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t buffer = size > 0 ? 1 + data[0] % 7 : 1;
   const std::size_t block = size > 1 ? 1 + data[1] % 13 : 1;
   code = 0;
-  {
-    files::File file = files::native().open((dir / "star.exe").string());
-    files::File list = files::native().open_text((dir / "alone" / "star.txt").string());
-    PatchListReader reader(list, buffer);
-    BlockCache cache(file, block, 2);
-    try {
-      while (!reader.at_end()) apply_patch(cache, file, reader.next());
-      cache.flush();
-    } catch (const EInOutError& e) {
-      code = e.code();
-      cache.flush();
-    }
+  try {
+    PatchExe(files::native(), (dir / "star.exe").string(), dir.string() + "/", PatchBuffers{buffer, block});
+  } catch (const EInOutError& e) {
+    code = e.code();
   }
   check(code == expected.code);
   check(fuzz::read_whole(dir / "star.exe") == expected.exe);

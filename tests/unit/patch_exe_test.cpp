@@ -7,9 +7,6 @@
 #include <random>
 
 #include "files/errors.h"
-#include "patcher/block_cache.h"
-#include "patcher/patch_apply.h"
-#include "patcher/patch_list.h"
 #include "support/test_util.h"
 
 namespace starcz {
@@ -287,33 +284,26 @@ TEST_F(PatchExeTest, MatchesTheByteByByteWalk) {
   }
 }
 
-// Tiny blocks and caches, so that patches cross blocks and blocks are evicted.
-TEST_F(PatchExeTest, SmallCachesGiveTheSameResult) {
-  const struct {
-    std::size_t block_size;
-    std::size_t max_blocks;
-  } shapes[] = {{1, 1}, {7, 1}, {7, 3}, {64, 2}, {4096, 1}};
+// Tiny blocks and list buffers, so that patches cross blocks and lines cross
+// buffer edges.
+TEST_F(PatchExeTest, SmallBuffersGiveTheSameResult) {
+  const PatchBuffers shapes[] = {{5, 1}, {5, 7}, {1, 64}, {3, 4096}, {7, 13}};
   std::mt19937 random(777);
   for (int round = 0; round < 10; ++round) {
     const WalkCase c = random_case(random, false);
-    for (const auto& shape : shapes) {
+    for (const PatchBuffers& shape : shapes) {
       test::write_bytes(exe(), c.exe);
       test::write_bytes(list(), c.list);
       int error = 0;
-      {
-        files::File exe_file = files::native().open(exe_path());
-        files::File list_file = files::native().open_text(list().string());
-        PatchListReader reader(list_file, 5);
-        BlockCache cache(exe_file, shape.block_size, shape.max_blocks);
-        try {
-          while (!reader.at_end()) apply_patch(cache, exe_file, reader.next());
-        } catch (const EInOutError& e) {
-          error = e.code();
-        }
-        cache.flush();
+      try {
+        PatchExe(files::native(), exe_path(), installer_dir(), shape);
+      } catch (const EInOutError& e) {
+        error = e.code();
       }
-      EXPECT_EQ(error, c.error) << round << " " << shape.block_size << "x" << shape.max_blocks;
-      EXPECT_TRUE(patched() == c.result) << round << " " << shape.block_size << "x" << shape.max_blocks;
+      const std::string name = std::to_string(round) + " " + std::to_string(shape.list_buffer) + "/" +
+                               std::to_string(shape.exe_block);
+      EXPECT_EQ(error, c.error) << name;
+      EXPECT_TRUE(patched() == c.result) << name;
     }
   }
 }

@@ -1,5 +1,5 @@
 // The patch-list reader: position words, line ends, the end of the list and
-// the texts taken byte for byte.
+// the texts taken byte for byte, read from bytes in memory.
 #include "patcher/patch_list.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +7,12 @@
 #include <climits>
 #include <vector>
 
-#include "support/test_util.h"
+#include "files/byte_source.h"
 
 namespace starcz {
 namespace {
 
-using test::TempDir;
+using files::StringSource;
 
 struct Read {
   std::vector<Patch> patches;
@@ -22,9 +22,7 @@ struct Read {
 
 // Reads the whole list the way the patcher does: next() while not at_end().
 Read read_list(const std::string& bytes, std::size_t buffer_size = 64 * 1024) {
-  TempDir dir;
-  test::write_bytes(dir.path() / "star.txt", bytes);
-  files::File list = files::native().open_text(dir.dir() + "star.txt");
+  StringSource list(bytes);
   PatchListReader reader(list, buffer_size);
   Read result;
   try {
@@ -135,9 +133,7 @@ TEST(PatchListReader, InvalidPositionLines) {
 }
 
 TEST(PatchListReader, InvalidPositionCarriesTheTableText) {
-  TempDir dir;
-  test::write_bytes(dir.path() / "star.txt", "1.5\r\nA\r\nB");
-  files::File list = files::native().open_text(dir.dir() + "star.txt");
+  StringSource list("1.5\r\nA\r\nB");
   PatchListReader reader(list);
   try {
     reader.next();
@@ -149,9 +145,7 @@ TEST(PatchListReader, InvalidPositionCarriesTheTableText) {
 }
 
 TEST(PatchListReader, InvalidPositionIsRaisedAfterItsLineWasSkipped) {
-  TempDir dir;
-  test::write_bytes(dir.path() / "star.txt", "12ab 99\r\n7\r\nA\r\nB");
-  files::File list = files::native().open_text(dir.dir() + "star.txt");
+  StringSource list("12ab 99\r\n7\r\nA\r\nB");
   PatchListReader reader(list);
   EXPECT_THROW(reader.next(), InvalidPosition);
   EXPECT_EQ(reader.line(), 2);
