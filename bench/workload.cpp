@@ -5,6 +5,7 @@
 
 #include "archive/slots.h"
 #include "support/archive_fixture.h"
+#include "support/random_bytes.h"
 
 namespace starcz::bench {
 
@@ -18,8 +19,8 @@ std::vector<Entry> make_entries(std::mt19937& rng, double total_bytes) {
   const double scale = total_bytes / static_cast<double>(total);
   std::vector<Entry> entries;
   for (std::size_t k = 0; k < sizes.size(); ++k) {
-    std::string content(static_cast<std::size_t>(static_cast<double>(sizes[k]) * scale), '\0');
-    for (char& c : content) c = static_cast<char>(rng());
+    std::string content =
+        test::random_bytes(rng, static_cast<std::size_t>(static_cast<double>(sizes[k]) * scale));
     char name[32];
     std::snprintf(name, sizeof name, "E%04zu.DAT", k);
     entries.push_back({name, std::move(content)});

@@ -2,11 +2,7 @@
 // patching of a large install: the archive is always the old or the complete
 // new one, every byte of star.exe its old or its patched value, and a second
 // run ends with "Hotovo" and the same result as a run nobody stopped.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +13,7 @@
 #include <thread>
 
 #include "support/archive_fixture.h"
+#include "support/random_bytes.h"
 #include "support/test_util.h"
 
 namespace starcz::test {
@@ -32,73 +29,14 @@ constexpr const char* kCopying = "Kopíruji další soubory...";
 constexpr const char* kDone = "Hotovo";
 constexpr int kKillsPerStage[] = {17, 17, 16};  // unpack, rebuild, patch: 50 in all
 
-std::string random_bytes(std::mt19937& rng, std::size_t size) {
-  std::string s(size, '\0');
-  for (char& c : s) c = static_cast<char>(rng());
-  return s;
+// The last status line a child printed (the completion message's lines
+// begin with blanks).
+std::string last_status(const Child& child) {
+  for (auto line = child.lines().rbegin(); line != child.lines().rend(); ++line) {
+    if (line->rfind("   ", 0) != 0) return *line;
+  }
+  return "";
 }
-
-// The console installer with its stdout on a pipe, read line by line.
-class Child {
- public:
-  Child(const fs::path& program, const std::string& arg) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int null_fd = ::open("/dev/null", O_RDWR);
-      dup2(null_fd, 0);
-      dup2(fds[1], 1);
-      dup2(null_fd, 2);
-      close(fds[0]);
-      execl(program.c_str(), program.c_str(), arg.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    out_ = fds[0];
-  }
-  ~Child() {
-    if (pid_ > 0) finish(true);
-  }
-
-  // Reads until a line equals text; false when the output ends first.
-  bool wait_for(const std::string& text) {
-    std::string line;
-    while (read_line(line)) {
-      if (line == text) return true;
-    }
-    return false;
-  }
-  // Kills it (or lets it end), then reads what it printed before that.
-  void finish(bool kill_it) {
-    if (kill_it) kill(pid_, SIGKILL);
-    std::string line;
-    while (read_line(line)) {
-    }
-    waitpid(pid_, nullptr, 0);
-    close(out_);
-    pid_ = -1;
-  }
-  const std::string& last_status() const { return last_status_; }
-
- private:
-  bool read_line(std::string& line) {
-    line.clear();
-    char c;
-    while (::read(out_, &c, 1) == 1) {
-      if (c == '\n') {
-        if (line.rfind("   ", 0) != 0) last_status_ = line;  // not the completion message
-        return true;
-      }
-      line += c;
-    }
-    return false;
-  }
-
-  pid_t pid_ = -1;
-  int out_ = -1;
-  std::string last_status_;
-};
 
 class CrashTest : public ::testing::Test {
  protected:
@@ -133,7 +71,7 @@ class CrashTest : public ::testing::Test {
     // The run that nobody stops: its results and the moments of its stages.
     const fs::path ref = fresh("reference");
     const Clock::time_point start = Clock::now();
-    Child child(ref / "pkg" / "star-cz-cli", game_dir(ref));
+    Child child((ref / "pkg" / "star-cz-cli").string(), {game_dir(ref)});
     for (const char* stage : {kUnpacking, kRebuilding, kCleaning, kPatching, kCopying, kDone}) {
       ASSERT_TRUE(child.wait_for(stage)) << stage;
       moments_[stage] = Clock::now() - start;
@@ -234,16 +172,16 @@ TEST_F(CrashTest, KilledAnywhereTheGameStaysWholeAndASecondRunFinishes) {
   const auto worker = [&] {
     for (std::size_t t; (t = next++) < trials.size();) {
       const fs::path dir = fresh("trial" + std::to_string(t));
-      Child child(dir / "pkg" / "star-cz-cli", game_dir(dir));
+      Child child((dir / "pkg" / "star-cz-cli").string(), {game_dir(dir)});
       const bool reached = child.wait_for(trials[t].stage);
       std::this_thread::sleep_for(trials[t].delay);
       child.finish(true);
       EXPECT_TRUE(reached) << "trial " << t;
       {
         const std::lock_guard<std::mutex> hold(lock);
-        ++killed_in[child.last_status()];
+        ++killed_in[last_status(child)];
       }
-      check_trial(dir, "trial " + std::to_string(t) + " killed in \"" + child.last_status() + "\"");
+      check_trial(dir, "trial " + std::to_string(t) + " killed in \"" + last_status(child) + "\"");
       fs::remove_all(dir);
     }
   };

@@ -168,6 +168,15 @@ TEST_F(CliTest, InstallsTheDemoToTheEnd) {
   for (std::size_t i = 0; i < exe.size(); ++i) changed += exe[i] != exe_before[i];
   EXPECT_GT(changed, 0u);
   EXPECT_LT(changed, 5u * 19u);
+  // Exactly: full matches replaced whole, partial ones where they match.
+  std::string patched = exe_before;
+  patched.replace(0x1000, 19, "V\xEDtejte ve m\xECst\xEC   ");
+  patched.replace(0x1400, 19, "Na\x9Al jsi truhlu    ");
+  patched.replace(0x1800, 19,
+                  "Dve\xF8"
+                  "e jsou zlocked.");
+  patched.replace(0x1C00, 19, "Ulo\x9E game          ");
+  EXPECT_TRUE(exe == patched) << "the executable differs from the exact patched bytes";
 }
 
 TEST_F(CliTest, SecondRunOnTheRebuiltArchiveGivesTheSameArchive) {

@@ -1,11 +1,7 @@
 // Kills the real star-cz-cli at many moments of an install and checks that the
 // game's archive is always either the old one or the complete new one (POSIX).
 #ifndef _WIN32
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,61 +11,13 @@
 #include <vector>
 
 #include "support/archive_fixture.h"
+#include "support/random_bytes.h"
 #include "support/test_util.h"
 
 namespace starcz::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string random_bytes(std::mt19937& rng, std::size_t size) {
-  std::string s(size, '\0');
-  for (char& c : s) c = static_cast<char>(rng());
-  return s;
-}
-
-struct Child {
-  pid_t pid;
-  int out;  // the read end of its stdout
-};
-
-Child spawn(const std::string& program, const std::string& arg) {
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return {-1, -1};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null_fd = ::open("/dev/null", O_RDWR);
-    dup2(null_fd, 0);
-    dup2(pipe_fds[1], 1);
-    dup2(null_fd, 2);
-    close(pipe_fds[0]);
-    execl(program.c_str(), program.c_str(), arg.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipe_fds[1]);
-  return {pid, pipe_fds[0]};
-}
-
-// Reads the child's output until a line holds text; false at its end.
-bool wait_for_line(const Child& child, const std::string& text) {
-  std::string seen;
-  char c;
-  while (::read(child.out, &c, 1) == 1) {
-    if (c != '\n') {
-      seen += c;
-      continue;
-    }
-    if (seen == text) return true;
-    seen.clear();
-  }
-  return false;
-}
-
-void kill_child(const Child& child) {
-  kill(child.pid, SIGKILL);
-  waitpid(child.pid, nullptr, 0);
-  close(child.out);
-}
 
 class RebuildCrash : public ::testing::Test {
  protected:
@@ -150,20 +98,20 @@ TEST_F(RebuildCrash, TheArchiveIsAlwaysTheOldOrTheNewOne) {
 
   for (const auto delay : from_start) {
     const fs::path dir = fresh(++trial);
-    const Child child = spawn((dir / "pkg" / "star-cz-cli").string(), (dir / "game").string() + "/");
+    Child child((dir / "pkg" / "star-cz-cli").string(), {(dir / "game").string() + "/"});
     std::this_thread::sleep_for(delay);
     const bool temp_seen = fs::exists(dir / "game" / "data" / "star.dat.tmp");
-    kill_child(child);
+    child.finish(true);
     check_trial(dir, temp_seen);
   }
 
   // The rebuild starts when its status line is printed.
   for (const auto delay : after_start) {
     const fs::path dir = fresh(++trial);
-    const Child child = spawn((dir / "pkg" / "star-cz-cli").string(), (dir / "game").string() + "/");
-    const bool rebuilding = wait_for_line(child, "Skládám nový soubor...");
+    Child child((dir / "pkg" / "star-cz-cli").string(), {(dir / "game").string() + "/"});
+    const bool rebuilding = child.wait_for("Skládám nový soubor...");
     std::this_thread::sleep_for(delay);
-    kill_child(child);
+    child.finish(true);
     EXPECT_TRUE(rebuilding) << "trial " << trial;
     check_trial(dir, true);
     fs::remove_all(dir);

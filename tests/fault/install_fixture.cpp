@@ -6,18 +6,10 @@
 #include <random>
 
 #include "support/archive_fixture.h"
+#include "support/random_bytes.h"
 #include "support/test_util.h"
 
 namespace starcz::test {
-namespace {
-
-std::string random_bytes(std::mt19937& rng, std::size_t size) {
-  std::string s(size, '\0');
-  for (char& c : s) c = static_cast<char>(rng());
-  return s;
-}
-
-}  // namespace
 
 InstallFixture InstallFixture::make() {
   InstallFixture f;

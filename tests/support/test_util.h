@@ -1,5 +1,5 @@
-// Shared helpers for the tests: temporary folders, whole-file bytes, running
-// a program and capturing what it prints.
+// Shared helpers for the tests: temporary folders, whole-file bytes, error
+// codes; other processes through child_process.h.
 #pragma once
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/progress.h"
+#include "support/child_process.h"
 
 namespace starcz::test {
 
@@ -40,17 +41,6 @@ int code_of(const std::function<void()>& action);
 
 // Clears or sets the owner-write bit.
 void set_read_only(const fs::path& file, bool read_only);
-
-struct RunResult {
-  int exit_code = -1;  // -1 when killed by a signal
-  std::string out;
-  std::string err;
-};
-
-// Runs a program with arguments, optional extra environment ("NAME=value")
-// and a working folder; waits for it.
-RunResult run(const std::string& program, const std::vector<std::string>& args,
-              const std::vector<std::string>& env = {}, const std::string& cwd = {});
 
 // A progress bar that remembers every value it is given.
 class RecordingProgress : public Progress {

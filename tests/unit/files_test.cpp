@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,28 +105,24 @@ TEST(FileErrors, CodesAndTextsFromRealSituations) {
 TEST(FileErrors, TooManyOpenFilesIsCodeFour) {
   TempDir tmp;
   write_bytes(tmp.path() / "a.dat", "x");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // A low limit in a child of its own, so that the test runner keeps its own.
+  // A low limit in a child of its own, so that the test runner keeps its own.
+  const int code = test::exit_code_in_child([&] {
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = 32;
-    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(3);
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
     std::vector<File> open;
     try {
       for (int i = 0; i < 64; ++i) open.push_back(native().open(tmp.dir() + "a.dat"));
     } catch (const EInOutError& e) {
       open.clear();  // the sanitizer's own checks need a free descriptor
-      _exit(e.code() == 4 && std::string(e.what()) == "Too many open files" ? 0 : 1);
+      return e.code() == 4 && std::string(e.what()) == "Too many open files" ? 0 : 1;
     }
-    _exit(2);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot lower the open-file limit";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return 2;
+  });
+  ASSERT_GE(code, 0);
+  if (code == 3) GTEST_SKIP() << "cannot lower the open-file limit";
+  EXPECT_EQ(code, 0);
 }
 
 TEST(FileTransfer, FullAndCountedForms) {
@@ -323,16 +318,11 @@ TEST(FileNames, ChangesBehindTheLayersBackAreSeen) {
 TEST(FileNames, AForkedChildDoesNotBlindItsParent) {
   TempDir tmp;
   EXPECT_FALSE(native().file_exists(tmp.dir() + "a.dat"));  // the parent remembers the folder
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    native().create(tmp.dir() + "A.DAT").close();
-    _exit(native().file_exists(tmp.dir() + "a.dat") ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(test::exit_code_in_child([&] {
+              native().create(tmp.dir() + "A.DAT").close();
+              return native().file_exists(tmp.dir() + "a.dat") ? 0 : 1;
+            }),
+            0);
   EXPECT_TRUE(native().file_exists(tmp.dir() + "a.dat"));
   native().create(tmp.dir() + "a.dat").close();
   EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"A.DAT"}));

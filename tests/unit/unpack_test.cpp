@@ -6,8 +6,6 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -185,7 +183,7 @@ TEST_F(Unpack, AnEntryRunningPastTheArchivesEndIsFilledWithZeros) {
 TEST_F(Unpack, AShortArchiveGivesZerosInStarCze) {
   const std::string archive = ArchiveBuilder().entry("A", "").bytes().substr(0, 1 + 20 * 3 + 7);
   write_archive(archive);
-  EXPECT_NE(code_of_failure(), 0);  // slot 3 onwards are zeros: an empty name
+  EXPECT_EQ(code_of_failure(), kInvalidFilename);  // slot 3 onwards are zeros: an empty name
   const std::string cze = data_file("star.cze");
   ASSERT_EQ(cze.size(), 24842u);
   EXPECT_EQ(cze, archive + std::string(24842 - archive.size(), '\0'));
@@ -277,7 +275,7 @@ TEST_F(Unpack, NamesThatLeaveTheWorkingFolderFailBeforeAnythingIsCreated) {
 
 TEST_F(Unpack, AnEmptyNameThatIsNoPlaceholderFails) {
   write_archive(ArchiveBuilder().entry("A", "a").raw(make_slot("", 1), "zz").entry("END", "").bytes());
-  EXPECT_THROW(unpack(), EInOutError);
+  EXPECT_EQ(code_of_failure(), kInvalidFilename);
   EXPECT_EQ(data_file("A"), "a");
 }
 
@@ -288,18 +286,14 @@ TEST_F(Unpack, AnEntryCutShortByAFailureNeverStandsUnderItsName) {
   write_archive(
       ArchiveBuilder().entry("A", "a").entry("B", std::string(250000, 'b')).entry("END", "").bytes());
   // A file size limit in a child process makes the second 100000-byte piece fail (EFBIG).
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  const int code = test::exit_code_in_child([&] {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{100000, 100000};
     setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(code_of_failure() & 0xFF);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), EFBIG);
+    return code_of_failure();
+  });
+  ASSERT_GE(code, 0);
+  EXPECT_EQ(code, EFBIG);
   EXPECT_TRUE(fs::exists(data_ / "A"));
   EXPECT_FALSE(fs::exists(data_ / "B"));
 }

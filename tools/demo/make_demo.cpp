@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "support/archive_fixture.h"
+#include "support/random_bytes.h"
+
 namespace fs = std::filesystem;
+using starcz::test::random_bytes;
 
 namespace {
-
-constexpr int kSlots = 1242;
-constexpr int kDataStart = 1 + kSlots * 20 + 1;
 
 void write_file(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
@@ -28,12 +29,6 @@ struct Entry {
   std::string data;
   bool placeholder = false;  // "DUMMY" without an offset
 };
-
-std::string random_bytes(std::mt19937& rng, std::size_t n) {
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(rng() & 0xFF);
-  return s;
-}
 
 // Upper-case 8.3 names in the style of an old game's data files.
 std::vector<Entry> make_entries(std::mt19937& rng, int count) {
@@ -59,23 +54,16 @@ std::vector<Entry> make_entries(std::mt19937& rng, int count) {
 }
 
 std::string make_archive(const std::vector<Entry>& entries) {
-  std::string header(kDataStart, '\0');
-  header[0] = 0x7A;  // the leading byte is carried over, whatever it holds
-  std::string data;
-  for (int k = 0; k < kSlots; ++k) {
-    char* slot = &header[1 + 20 * k];
-    std::string name = k < static_cast<int>(entries.size()) ? entries[k].name : "DUMMY";
-    name.copy(slot, 17);
-    if (k < static_cast<int>(entries.size()) && !entries[k].placeholder) {
-      const std::uint32_t offset = static_cast<std::uint32_t>(data.size());
-      slot[17] = static_cast<char>(offset & 0xFF);
-      slot[18] = static_cast<char>((offset >> 8) & 0xFF);
-      slot[19] = static_cast<char>((offset >> 16) & 0xFF);
-      data += entries[k].data;
+  starcz::test::ArchiveBuilder builder;
+  for (const Entry& e : entries) {
+    if (e.placeholder) {
+      builder.placeholder();
+    } else {
+      builder.entry(e.name, e.data);
     }
   }
-  header[kDataStart - 1] = 0x55;  // not kept by the installer
-  return header + data;
+  // The leading byte is carried over whatever it holds; byte 24841 is not kept.
+  return builder.bytes(0x7A, 0x55);
 }
 
 // A small executable with English texts at known places.
