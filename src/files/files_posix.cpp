@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "files/folder_index_posix.h"
 #include "files/interrupt.h"
 #include "files/resolve_posix.h"
 
@@ -114,6 +115,7 @@ int open_descriptor(const std::string& path, Mode mode, std::string& resolved) {
                                             : O_RDWR;
   const int fd = open_retrying(r.path.c_str(), flags, 0666);
   if (fd < 0) fail(errno, r.path);
+  if (!r.exists()) posix::note_added(r.path);
   return fd;
 }
 
@@ -244,10 +246,15 @@ class PosixHandle final : public FileHandle {
 
 // A lock file held with flock(): the lock goes with the process. The file
 // is removed while still locked, so a newcomer finds the lock or no file.
+// Its folder is the run's while it is held: case-blind lookups there read
+// the folder once instead of for every name they miss.
 class PosixHold final : public Hold {
  public:
-  PosixHold(int fd, std::string path) : fd_(fd), path_(std::move(path)), slot_(interrupt::add(path_)) {}
+  PosixHold(int fd, std::string path) : fd_(fd), path_(std::move(path)), slot_(interrupt::add(path_)) {
+    if (::stat(posix::folder_of(path_).c_str(), &folder_) == 0) posix::hold_folder(folder_);
+  }
   ~PosixHold() override {
+    posix::release_folder(folder_);
     interrupt::drop(slot_);
     ::unlink(path_.c_str());
     ::close(fd_);
@@ -257,6 +264,7 @@ class PosixHold final : public Hold {
   int fd_;
   std::string path_;
   int slot_;
+  struct stat folder_ {};
 };
 
 // A rename that never replaces: where the system cannot refuse by itself,
@@ -330,7 +338,9 @@ class PosixFileSystem final : public FileSystem {
   bool delete_file(const std::string& path) override {
     const Resolved r = resolve(path);
     if (!r.exists() || S_ISDIR(r.info.st_mode) || read_only(r.info)) return false;
-    return ::unlink(r.path.c_str()) == 0;
+    if (::unlink(r.path.c_str()) != 0) return false;
+    posix::note_removed(r.path);
+    return true;
   }
 
   bool copy_file(const std::string& from, const std::string& to) override {
@@ -356,6 +366,7 @@ class PosixFileSystem final : public FileSystem {
     ok = ::close(out) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), target.path.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
+    if (ok) posix::note_added(target.path);
     return ok;
   }
 
@@ -374,6 +385,8 @@ class PosixFileSystem final : public FileSystem {
       if (::chmod(source.path.c_str(), target.info.st_mode & 07777) != 0) fail(errno, source.path);
     }
     if (::rename(source.path.c_str(), target.path.c_str()) != 0) fail(errno, target.path);
+    posix::note_removed(source.path);
+    posix::note_added(target.path);
     sync_folder(posix::folder_of(target.path));
   }
 
@@ -381,8 +394,10 @@ class PosixFileSystem final : public FileSystem {
     const Resolved source = resolve(from);
     if (!source.exists()) fail(source.error, source.path);
     const Resolved target = resolve(to);
-    if (target.exists()) return false;
-    return rename_no_replace(source.path, target.path);
+    if (target.exists() || !rename_no_replace(source.path, target.path)) return false;
+    posix::note_removed(source.path);
+    posix::note_added(target.path);
+    return true;
   }
 
   FileIdentity identity(const std::string& path) override {
@@ -397,6 +412,7 @@ class PosixFileSystem final : public FileSystem {
     if (!r.exists() && r.error != ENOENT) fail(r.error, r.path);
     const int fd = open_retrying(r.path.c_str(), O_RDWR | O_CREAT, 0666);
     if (fd < 0) fail(errno, r.path);
+    if (!r.exists()) posix::note_added(r.path);
     lock_now(fd, r.path);
     // Emptied only once it is ours: another writer's file is never cut.
     struct stat info {};
@@ -450,6 +466,7 @@ class PosixFileSystem final : public FileSystem {
     }
     const bool linked = link_open_file(handle->fd(), target.path);
     file.close();
+    if (linked) posix::note_added(target.path);
     return linked;
   }
 

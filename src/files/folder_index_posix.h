@@ -1,6 +1,7 @@
-// Case-blind lookup of one name in a folder. On Linux the folder's names are
-// remembered and kept exact by inotify, so a run of misses in one folder (the
-// unpacking creates ~1200 files) costs one scan instead of one per file.
+// Case-blind lookup of one name in a folder. A folder is read for each name
+// it is asked for, except the folder whose lock the program holds (a run's
+// working folder, where the unpacking creates some 1200 files): that one is
+// read once, and its listing is kept up to date with our own changes.
 #pragma once
 
 #include <sys/stat.h>
@@ -14,5 +15,16 @@ namespace starcz::files::posix {
 // folder's stat(); "" stands for the current folder.
 std::string find_case_variant(const std::string& folder, const struct stat& folder_info,
                               const std::string& name);
+
+// From now on the folder with this stat() is ours, until it is released:
+// changes by others to it go unseen. A later hold takes the place of one
+// still in force; releasing another folder than the held one does nothing.
+void hold_folder(const struct stat& folder_info);
+void release_folder(const struct stat& folder_info);
+
+// Our own changes, with the path as it stands on the disk: a file now there,
+// a file gone.
+void note_added(const std::string& path);
+void note_removed(const std::string& path);
 
 }  // namespace starcz::files::posix
