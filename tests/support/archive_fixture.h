@@ -1,5 +1,6 @@
-// Builds game archives for tests: slots with names and offsets, entry data
-// back to back, and reads an archive's slots back.
+// Builds game archives for the tests, the demo generator and the benchmarks:
+// slots with names and offsets, entry data back to back; and reads an
+// archive's slots back.
 #pragma once
 
 #include <cstdint>
