@@ -76,7 +76,7 @@ class CrashTest : public ::testing::Test {
       ASSERT_TRUE(child.wait_for(stage)) << stage;
       moments_[stage] = Clock::now() - start;
     }
-    child.finish(false);
+    child.wait();
     new_archive_ = read_bytes(ref / "game" / "data" / "star.dat");
     new_exe_ = read_bytes(ref / "game" / "star.exe");
     ASSERT_NE(new_archive_, old_archive_);
@@ -175,7 +175,7 @@ TEST_F(CrashTest, KilledAnywhereTheGameStaysWholeAndASecondRunFinishes) {
       Child child((dir / "pkg" / "star-cz-cli").string(), {game_dir(dir)});
       const bool reached = child.wait_for(trials[t].stage);
       std::this_thread::sleep_for(trials[t].delay);
-      child.finish(true);
+      child.kill();
       EXPECT_TRUE(reached) << "trial " << t;
       {
         const std::lock_guard<std::mutex> hold(lock);

@@ -15,7 +15,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -186,45 +185,13 @@ TEST_F(PlayerCases, ADeviceNameInTheArchiveStopsTheRunOnEverySystem) {
 }
 
 #ifndef _WIN32
-// A program started in the background, its output in a file.
-struct Child {
-  pid_t pid = -1;
-  fs::path out;
-
-  Child(const std::string& program, const std::vector<std::string>& args, const fs::path& out_file)
-      : out(out_file) {
-    pid = fork();
-    if (pid == 0) {
-      const int fd = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-  }
-  // The exit status, 128 + the signal's number for a signal.
-  int wait() const {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  std::string output() const { return fs::exists(out) ? read_bytes(out) : std::string(); }
-};
-
 TEST_F(PlayerCases, AKilledRunsLeftoversGoAndATranslationPutInSinceStays) {
   Demo d(tmp.path() / "one");
   const Tree shipped = tree(d.package / "data");
   // A run killed once its unpacking is done: its entry files and its record stay.
-  Child killed((d.package / "star-cz-cli").string(), {d.game_dir()}, tmp.path() / "killed.out");
-  while (killed.output().find("Skládám nový soubor...") == std::string::npos &&
-         waitpid(killed.pid, nullptr, WNOHANG) == 0) {
-    usleep(500);
-  }
-  kill(killed.pid, SIGKILL);
-  killed.wait();
+  Child killed((d.package / "star-cz-cli").string(), {d.game_dir()});
+  killed.wait_for("Skládám nový soubor...");
+  killed.kill();
   ASSERT_TRUE(fs::exists(d.package / "data/.star-cz-run-of-this-package"));
   // Then the player puts a newer translation of one of those files in.
   std::string leftover;
@@ -253,8 +220,8 @@ TEST_F(PlayerCases, TwoRunsAtOnceFromOnePackage) {
     Demo d(tmp.path() / ("race" + std::to_string(trial)));
     const Tree shipped = tree(d.package / "data");
     const std::string cli = (d.package / "star-cz-cli").string();
-    Child a(cli, {d.game_dir()}, tmp.path() / "a.out");
-    Child b(cli, {d.game_dir()}, tmp.path() / "b.out");
+    Child a(cli, {d.game_dir()}, Child::Stderr::kWithStdout);
+    Child b(cli, {d.game_dir()}, Child::Stderr::kWithStdout);
     const int sa = a.wait(), sb = b.wait();
     const std::string oa = a.output(), ob = b.output();
     for (const auto& [status, out] : {std::pair{sa, oa}, std::pair{sb, ob}}) {
@@ -277,8 +244,8 @@ TEST_F(PlayerCases, TwoRunsAtOnceFromTwoPackagesOnOneGame) {
     const Tree shipped = tree(d.package / "data");
     const fs::path second = tmp.path() / ("second" + std::to_string(trial));
     fs::copy(d.package, second, fs::copy_options::recursive);
-    Child a((d.package / "star-cz-cli").string(), {d.game_dir()}, tmp.path() / "a.out");
-    Child b((second / "star-cz-cli").string(), {d.game_dir()}, tmp.path() / "b.out");
+    Child a((d.package / "star-cz-cli").string(), {d.game_dir()}, Child::Stderr::kWithStdout);
+    Child b((second / "star-cz-cli").string(), {d.game_dir()}, Child::Stderr::kWithStdout);
     const int sa = a.wait(), sb = b.wait();
     const std::string oa = a.output(), ob = b.output();
     for (const auto& [status, out] : {std::pair{sa, oa}, std::pair{sb, ob}}) {
@@ -307,12 +274,9 @@ TEST_F(PlayerCases, AnInterruptLeavesNothingBehind) {
     // A large entry makes the rebuild long enough to be caught in it.
     write_bytes(d.package / "data/ITEM003.IMG", std::string(12 << 20, 'x'));
     const Tree shipped = tree(d.package / "data");
-    Child run((d.package / "star-cz-cli").string(), {d.game_dir()}, tmp.path() / "sig.out");
-    while (run.output().find("Skládám nový soubor...") == std::string::npos &&
-           waitpid(run.pid, nullptr, WNOHANG) == 0) {
-      usleep(1000);
-    }
-    kill(run.pid, c.sig);
+    Child run((d.package / "star-cz-cli").string(), {d.game_dir()}, Child::Stderr::kWithStdout);
+    run.wait_for("Skládám nový soubor...");
+    run.signal(c.sig);
     EXPECT_EQ(run.wait(), c.status) << what << ": " << run.output();
     EXPECT_FALSE(fs::exists(d.game / "data/star.dat.tmp")) << what;
     EXPECT_FALSE(fs::exists(d.package / "data/.star-cz-lock-of-this-package")) << what;
@@ -378,19 +342,16 @@ TEST_F(PlayerCases, ExtraFilesAreWrittenWhereTheFolderLetsNoneBeMade) {
   for (const char* name : {"sound.bat", "svitek.txt"})
     ASSERT_EQ(chown((d.game / name).c_str(), player, player), 0);
   ASSERT_EQ(chmod(d.game.c_str(), 0555), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (setgid(player) != 0 || setuid(player) != 0) _exit(126);
+  const int code = exit_code_in_child([&] {
+    if (setgid(player) != 0 || setuid(player) != 0) return 126;
     const int fd = ::open("/dev/null", O_WRONLY);
     dup2(fd, 1);
     execl((d.package / "star-cz-cli").c_str(), "star-cz-cli", d.game_dir().c_str(), nullptr);
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
+    return 127;
+  });
   chmod(d.game.c_str(), 0755);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_GE(code, 0);
+  EXPECT_EQ(code, 0);
   for (const char* name : {"sound.bat", "svitek.txt"}) {
     EXPECT_EQ(read_bytes(d.game / name), read_bytes(d.package / "alone" / name)) << name;
   }

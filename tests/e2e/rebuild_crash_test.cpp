@@ -101,7 +101,7 @@ TEST_F(RebuildCrash, TheArchiveIsAlwaysTheOldOrTheNewOne) {
     Child child((dir / "pkg" / "star-cz-cli").string(), {(dir / "game").string() + "/"});
     std::this_thread::sleep_for(delay);
     const bool temp_seen = fs::exists(dir / "game" / "data" / "star.dat.tmp");
-    child.finish(true);
+    child.kill();
     check_trial(dir, temp_seen);
   }
 
@@ -111,7 +111,7 @@ TEST_F(RebuildCrash, TheArchiveIsAlwaysTheOldOrTheNewOne) {
     Child child((dir / "pkg" / "star-cz-cli").string(), {(dir / "game").string() + "/"});
     const bool rebuilding = child.wait_for("Skládám nový soubor...");
     std::this_thread::sleep_for(delay);
-    child.finish(true);
+    child.kill();
     EXPECT_TRUE(rebuilding) << "trial " << trial;
     check_trial(dir, true);
     fs::remove_all(dir);

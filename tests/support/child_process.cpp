@@ -107,13 +107,13 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
   return result;
 }
 
-Child::Child(const std::string& program, const std::vector<std::string>& args) {
+Child::Child(const std::string& program, const std::vector<std::string>& args, Stderr err) {
   int fds[2];
   // Close-on-exec, so that children started meanwhile by other threads do
   // not hold this pipe open.
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   try {
-    pid_ = spawn(program, args, {}, {}, fds[1], -1);
+    pid_ = spawn(program, args, {}, {}, fds[1], err == Stderr::kWithStdout ? fds[1] : -1);
   } catch (...) {
     close(fds[0]);
     close(fds[1]);
@@ -124,13 +124,14 @@ Child::Child(const std::string& program, const std::vector<std::string>& args) {
 }
 
 Child::~Child() {
-  if (pid_ > 0) finish(true);
+  if (pid_ > 0) kill();
 }
 
 bool Child::read_line() {
   std::string line;
   char c;
   while (::read(out_, &c, 1) == 1) {
+    output_ += c;
     if (c == '\n') {
       lines_.push_back(line);
       return true;
@@ -147,13 +148,25 @@ bool Child::wait_for(const std::string& text) {
   return false;
 }
 
-void Child::finish(bool kill_it) {
-  if (kill_it) kill(pid_, SIGKILL);
+void Child::signal(int number) {
+  if (pid_ > 0) ::kill(pid_, number);
+}
+
+int Child::wait() {
+  if (pid_ < 0) return status_;
   while (read_line()) {
   }
-  waitpid(pid_, nullptr, 0);
+  int status = 0;
+  waitpid(pid_, &status, 0);
   close(out_);
   pid_ = -1;
+  status_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  return status_;
+}
+
+int Child::kill() {
+  signal(SIGKILL);
+  return wait();
 }
 
 int exit_code_in_child(const std::function<int()>& body) {

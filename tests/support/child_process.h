@@ -22,27 +22,35 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
 
 #ifndef _WIN32
 // A program running beside the test with its stdout on a pipe, read line by
-// line; its input is empty and its stderr goes nowhere. Killed when it goes.
+// line; its input is empty. Killed when it goes while still running.
 class Child {
  public:
-  Child(const std::string& program, const std::vector<std::string>& args);
+  enum class Stderr { kDropped, kWithStdout };
+  Child(const std::string& program, const std::vector<std::string>& args, Stderr err = Stderr::kDropped);
   ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
   // Reads lines until one equals text; false when the output ends first.
   bool wait_for(const std::string& text);
-  // Kills it (or lets it end), reads what it printed before that, reaps it.
-  void finish(bool kill_it);
-  // Every whole line read so far.
+  void signal(int number);
+  // Reads the rest of its output and waits for its end: its exit code, or
+  // 128 + the number of the signal that ended it, as a shell tells.
+  int wait();
+  // SIGKILL, then wait().
+  int kill();
+  // Every whole line read so far, and all that was read.
   const std::vector<std::string>& lines() const { return lines_; }
+  const std::string& output() const { return output_; }
 
  private:
   bool read_line();
 
   int pid_ = -1;
   int out_ = -1;
+  int status_ = -1;
   std::vector<std::string> lines_;
+  std::string output_;
 };
 
 // Runs body in a forked child (for limits or state the test must not keep)
