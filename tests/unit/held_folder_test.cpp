@@ -125,8 +125,8 @@ const Step kSteps[] = {
        write(p.fs, p.dir + "S.TMP", "s");
        EXPECT_TRUE(p.fs.rename_new(p.dir + "S.TMP", p.dir + "E.DAT"));
        EXPECT_TRUE(p.fs.file_exists(p.dir + "e.dat"));
-       EXPECT_FALSE(p.fs.rename_new(p.dir + "e.dat", p.dir + "E.dat"));
        write(p.fs, p.dir + "s.tmp", "again");
+       EXPECT_FALSE(p.fs.rename_new(p.dir + "s.tmp", p.dir + "e.dat"));
        files::File unnamed = p.fs.create_unnamed(p.dir + ".entry");
        unnamed.write("f", 1);
        EXPECT_TRUE(
