@@ -506,10 +506,14 @@ class PosixFileSystem final : public FileSystem {
   void create_folder(const std::string& path) override {
     const Resolved r = resolve(path);
     if (::mkdir(r.path.c_str(), 0777) != 0) fail(errno, r.path);
+    posix::note_added(r.path);
   }
 
   bool remove_folder(const std::string& path) override {
-    return ::rmdir(resolve(path).path.c_str()) == 0;
+    const std::string on_disk = resolve(path).path;
+    if (::rmdir(on_disk.c_str()) != 0) return false;
+    posix::note_removed(on_disk);
+    return true;
   }
 
   std::string current_folder() override {

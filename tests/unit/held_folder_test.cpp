@@ -137,6 +137,15 @@ const Step kSteps[] = {
            p.fs.publish(again, p.dir + ".entry", p.dir + "f.dat", [](const files::FileIdentity&) {}));
        EXPECT_EQ(p.fs.list_plain_files(p.dir), (std::vector<std::string>{"E.DAT", "F.DAT", "s.tmp"}));
      }},
+    {"a folder made and removed",
+     [](const Place& p) {
+       const auto held = p.fs.hold(p.dir + ".lock");
+       p.fs.create_folder(p.dir + "Saves");
+       EXPECT_EQ(test::code_of([&] { p.fs.create(p.dir + "saves"); }), kAccessDenied);
+       EXPECT_TRUE(p.fs.remove_folder(p.dir + "saves"));
+       write(p.fs, p.dir + "SAVES", "a file now");
+       EXPECT_EQ(p.fs.list_plain_files(p.dir), std::vector<std::string>{"SAVES"});
+     }},
     {"a held file and a deletion while unchanged",
      [](const Place& p) {
        const auto held = p.fs.hold(p.dir + ".lock");
