@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/run_record.h"
 #include "archive/slots.h"
 #include "archive_view.h"
 #include "commands.h"
@@ -98,6 +99,9 @@ int run_archive_extract(files::FileSystem& fs, const std::string& archive_path, 
   about(dir_in, [&] { return fs.list_plain_files(dir); });  // the folder must be there
 
   files::File archive = about(archive_path, [&] { return fs.open_text(archive_path); });
+  // The installer's lock: no run works in the folder meanwhile, and its names
+  // are read once, not once for every entry.
+  const auto held = about(dir_in, [&] { return fs.hold(dir + RunRecord::kLockName); });
   std::vector<std::uint8_t> buffer(kCopyPiece);
   std::size_t extracted = 0, again = 0, kept = 0, failed = 0;
   for (const SlotView& s : view.slots) {
