@@ -9,8 +9,12 @@ BlockCache::BlockCache(files::File& file, std::size_t block_size)
     : file_(file), block_size_(std::max<std::size_t>(block_size, 1)) {}
 
 BlockCache::Block& BlockCache::block(std::int64_t index) {
+  if (last_ != nullptr && last_index_ == index) return *last_;  // a patch asks twice, its neighbour often
   const auto found = blocks_.find(index);
-  if (found != blocks_.end()) return found->second;
+  if (found != blocks_.end()) {
+    last_index_ = index;
+    return *(last_ = &found->second);
+  }
   // Read before the block is kept, so that a failed read leaves no block behind.
   Block b;
   b.data.resize(block_size_);
@@ -20,7 +24,8 @@ BlockCache::Block& BlockCache::block(std::int64_t index) {
     if (n == 0) break;
     b.valid += n;
   }
-  return blocks_.emplace(index, std::move(b)).first->second;
+  last_index_ = index;
+  return *(last_ = &blocks_.emplace(index, std::move(b)).first->second);
 }
 
 std::span<unsigned char> BlockCache::bytes_at(std::int64_t offset) {

@@ -43,6 +43,8 @@ class BlockCache {
   files::File& file_;
   std::size_t block_size_;
   std::map<std::int64_t, Block> blocks_;
+  std::int64_t last_index_ = 0;
+  Block* last_ = nullptr;  // the block asked for last (map nodes stay put)
   bool broken_ = false;
 };
 
