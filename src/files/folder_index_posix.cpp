@@ -78,25 +78,41 @@ std::string folder_part(const std::string& path, std::string& name) {
   return cut == 0 ? "/" : path.substr(0, cut);
 }
 
-// The held listing when path lies in the held folder and has been read; else nullptr.
-Names* held_names_for(const std::string& path, std::string& name) {
-  if (!held.active || !held.read) return nullptr;
+// Applies our own change to the held listing when path lies in the held
+// folder. The folder's stat() is taken outside the lock, for deletions that
+// run side by side.
+void note(const std::string& path, bool added) {
+  {
+    const std::lock_guard<std::mutex> lock(held_mutex);
+    if (!held.active || !held.read) return;
+  }
+  std::string name;
   struct stat info {};
-  if (::stat(folder_part(path, name).c_str(), &info) != 0 || !held.is(info)) return nullptr;
-  return &held.names;
+  if (::stat(folder_part(path, name).c_str(), &info) != 0) return;
+  const std::lock_guard<std::mutex> lock(held_mutex);
+  if (!held.is(info) || !held.read) return;
+  if (added) {
+    add(held.names, name);
+  } else {
+    held.names.erase({ascii_lower(name), name});
+  }
 }
 
 }  // namespace
 
 std::string find_case_variant(const std::string& folder, const struct stat& folder_info,
                               const std::string& name) {
-  const std::lock_guard<std::mutex> lock(held_mutex);
-  if (!held.is(folder_info)) return scan_for(folder, name);
-  if (!held.read) {
-    held.names = scan(folder);
-    held.read = true;
+  {
+    const std::lock_guard<std::mutex> lock(held_mutex);
+    if (held.is(folder_info)) {
+      if (!held.read) {
+        held.names = scan(folder);
+        held.read = true;
+      }
+      return first_of(held.names, name);
+    }
   }
-  return first_of(held.names, name);
+  return scan_for(folder, name);
 }
 
 void hold_folder(const struct stat& folder_info) {
@@ -110,15 +126,11 @@ void release_folder(const struct stat& folder_info) {
 }
 
 void note_added(const std::string& path) {
-  const std::lock_guard<std::mutex> lock(held_mutex);
-  std::string name;
-  if (Names* names = held_names_for(path, name)) add(*names, name);
+  note(path, true);
 }
 
 void note_removed(const std::string& path) {
-  const std::lock_guard<std::mutex> lock(held_mutex);
-  std::string name;
-  if (Names* names = held_names_for(path, name)) names->erase({ascii_lower(name), name});
+  note(path, false);
 }
 
 }  // namespace starcz::files::posix
