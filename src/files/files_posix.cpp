@@ -4,6 +4,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -320,6 +322,24 @@ void lock_now(int fd, const std::string& path) {
   fail(error, path);
 }
 
+// Holds SIGINT, SIGTERM and SIGHUP back for a scope, so that a file made
+// in it is named for removal before an interrupt can end the program.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
+    pthread_sigmask(SIG_BLOCK, &held, &before_);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
 bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -410,6 +430,7 @@ class PosixFileSystem final : public FileSystem {
     const Resolved r = resolve(path, true);
     if (r.exists() && (S_ISDIR(r.info.st_mode) || read_only(r.info))) throw EInOutError(kAccessDenied);
     if (!r.exists() && r.error != ENOENT) fail(r.error, r.path);
+    const SignalsHeld signals;
     const int fd = open_retrying(r.path.c_str(), O_RDWR | O_CREAT, 0666);
     if (fd < 0) fail(errno, r.path);
     if (!r.exists()) posix::note_added(r.path);
@@ -427,6 +448,7 @@ class PosixFileSystem final : public FileSystem {
   std::unique_ptr<Hold> hold(const std::string& path) override {
     for (;;) {
       const Resolved r = resolve(path, true);
+      const SignalsHeld signals;
       const int fd = open_retrying(r.path.c_str(), O_RDWR | O_CREAT, 0666);
       if (fd < 0) fail(errno, r.path);
       lock_now(fd, r.path);
