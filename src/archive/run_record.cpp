@@ -85,6 +85,7 @@ void RunRecord::remove_leftovers() {
 }
 
 void RunRecord::created(const std::string& name, const files::FileIdentity& id) {
+  std::lock_guard<std::mutex> lock(mutex_);
   const std::string line = std::to_string(id.size) + ' ' + std::to_string(id.modified) + ' ' +
                            std::to_string(id.id) + ' ' + name + '\n';
   record_.write(line.data(), line.size());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,7 @@ class RunRecord {
 
   files::FileSystem& fs_;
   std::string dataDir_;
+  std::mutex mutex_;  // created() is called by the unpacking's writers side by side
   std::unique_ptr<files::Hold> lock_;
   files::File record_;
   std::vector<std::pair<std::string, files::FileIdentity>> created_;

@@ -564,6 +564,10 @@ class PosixFileSystem final : public FileSystem {
   char separator() const override {
     return '/';
   }
+  // The disk waits on each new file; a few at once overlap those waits.
+  int concurrency() const override {
+    return 4;
+  }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override {

@@ -16,6 +16,7 @@
 
 #include "archive/slots.h"
 #include "files/errors.h"
+#include "files/memory_files.h"
 #include "support/archive_fixture.h"
 #include "support/test_util.h"
 
@@ -64,6 +65,64 @@ class Unpack : public ::testing::Test {
   fs::path archive_ = tmp_.path() / "game" / "data" / "star.dat";
   RecordingProgress progress_;
 };
+
+// Many entries are written side by side on the disk; what a failure leaves
+// must be what writing them one after the other leaves (in memory).
+TEST_F(Unpack, AFailureAmongManyEntriesLeavesWhatOneAtATimeLeaves) {
+  ArchiveBuilder builder;
+  for (int i = 0; i < 400; ++i) builder.entry("E" + std::to_string(i), pattern(500 + i, i));
+  builder.entry("E10", "a later slot of a name keeps the earlier one's file");
+  const std::string archive = builder.bytes();
+  for (const int failing : {3, 150, 399, 400}) {
+    SCOPED_TRACE(failing);
+    fs::remove_all(data_);
+    fs::create_directories(data_);
+    write_archive(archive);
+    // A file of the failing slot's name that cannot be opened for writing.
+    const std::string name = failing == 400 ? "E10" : "E" + std::to_string(failing);
+    if (failing != 400) {
+      write_bytes(data_ / name, "read-only");
+      test::set_read_only(data_ / name, true);
+    }
+    files::MemoryFileSystem memory;
+    memory.put("/game/data/star.dat", archive);
+    memory.make_folder("/pkg/data");
+    if (failing != 400) {
+      memory.put("/pkg/data/" + name, "read-only");
+      memory.set_read_only("/pkg/data/" + name, true);
+    }
+    RecordingProgress one_by_one;
+    int memory_code = 0;
+    bool memory_seen = false;
+    {
+      test::SlotStateGuard fresh;
+      memory_code =
+          test::code_of([&] { UnpackArchive(memory, "/game/data/star.dat", "/pkg/data/", one_by_one); });
+      memory_seen = FullOffsetSeen;
+    }
+    int disk_code = 0;
+    {
+      test::SlotStateGuard fresh;
+      disk_code = code_of_failure();
+      EXPECT_EQ(FullOffsetSeen, memory_seen);
+    }
+    EXPECT_EQ(disk_code, memory_code);
+    EXPECT_EQ(disk_code, failing == 400 ? 0 : kAccessDenied);
+    std::set<std::string> in_memory;
+    for (const std::string& f : memory.all_files("/pkg/data")) {
+      if (f != RunRecord::kRecordName) in_memory.insert(f);
+    }
+    EXPECT_EQ(data_files(), in_memory);
+    EXPECT_EQ(progress_.positions, one_by_one.positions);
+    for (const std::string& f : in_memory) {
+      if (f != name) {
+        EXPECT_EQ(data_file(f), memory.content("/pkg/data/" + f)) << f;
+      }
+    }
+    if (failing != 400) test::set_read_only(data_ / name, false);
+    progress_ = RecordingProgress();
+  }
+}
 
 TEST_F(Unpack, SavesTheHeaderWithAZeroInPlaceOfByte24841) {
   const std::string archive = ArchiveBuilder().entry("A", "abc").entry("END", "").bytes(0x9C, 0xEE);
