@@ -4,6 +4,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -591,6 +594,12 @@ class PosixFileSystem final : public FileSystem {
 }  // namespace
 
 FileSystem& native() {
+#ifdef __GLIBC__
+  // The few threads that write and delete side by side share one heap, so
+  // they add no heaps of their own to the installer's memory.
+  static const int one_heap = mallopt(M_ARENA_MAX, 1);
+  static_cast<void>(one_heap);
+#endif
   static PosixFileSystem system;
   return system;
 }
