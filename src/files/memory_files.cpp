@@ -135,6 +135,10 @@ void MemoryFileSystem::set_read_only(const std::string& path, bool read_only) {
 }
 
 std::string MemoryFileSystem::content(const std::string& path) {
+  return std::string(view(path));
+}
+
+std::string_view MemoryFileSystem::view(const std::string& path) {
   const Found f = find(path);
   if (f.node == nullptr || f.node->folder) throw EInOutError(kFileNotFound);
   return f.node->data->bytes;
@@ -168,8 +172,13 @@ std::vector<std::string> MemoryFileSystem::all_files(const std::string& folder) 
 class MemoryHandle final : public FileHandle {
  public:
   MemoryHandle(MemoryFileSystem& fs, std::shared_ptr<Data> data, bool writable, std::string held_key)
-      : fs_(fs), data_(std::move(data)), writable_(writable), held_key_(std::move(held_key)) {}
-  ~MemoryHandle() override { release(); }
+      : fs_(fs), data_(std::move(data)), writable_(writable), held_key_(std::move(held_key)) {
+    ++fs_.open_files_;
+  }
+  ~MemoryHandle() override {
+    release();
+    --fs_.open_files_;
+  }
 
   std::size_t read_some(void* buffer, std::size_t count) override {
     const std::string& bytes = data_->bytes;
@@ -192,11 +201,13 @@ class MemoryHandle final : public FileHandle {
     }
     if (n == 0) return 0;
     const std::int64_t end = pos_ + n;
-    if (end > size) {
-      if (data_->linked) fs_.used_ += end - size;
-      bytes.resize(static_cast<std::size_t>(end), '\0');
-    }
-    std::memcpy(bytes.data() + pos_, buffer, static_cast<std::size_t>(n));
+    if (end > size && data_->linked) fs_.used_ += end - size;
+    // What lies beyond the end is appended, not zeroed first and then copied over.
+    if (pos_ > size) bytes.resize(static_cast<std::size_t>(pos_), '\0');
+    const std::size_t inside = static_cast<std::size_t>(std::clamp<std::int64_t>(size - pos_, 0, n));
+    const char* from = static_cast<const char*>(buffer);
+    std::memcpy(bytes.data() + pos_, from, inside);
+    bytes.append(from + inside, static_cast<std::size_t>(n) - inside);
     ++data_->version;
     pos_ = end;
     return static_cast<std::size_t>(n);
