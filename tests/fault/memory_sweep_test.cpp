@@ -6,12 +6,14 @@
 // operation, lets the run end and checks what the player is left with: a
 // reported failure stops the run with exactly that code's text; the archive
 // is the old one or the complete new one, with nothing half-written beside
-// it; every byte of star.exe is its old or its patched value; no file stays
-// open and nothing is written outside the two folders.
+// it; every byte of star.exe holds its old value or one the patches give it;
+// no file stays open and nothing is written outside the two folders.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -19,10 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "archive/directory.h"
 #include "archive/slots.h"
 #include "files/errors.h"
 #include "files/fault.h"
 #include "files/memory_files.h"
+#include "patcher/patch_list.h"
 #include "support/archive_fixture.h"
 #include "support/memory_install.h"
 #include "workload.h"
@@ -42,12 +46,40 @@ constexpr int kCodes[] = {kAccessDenied, kDiskFull, 999};
 const std::string kArchivePath = std::string(kMemoryGameDir) + "data/star.dat";
 const std::string kExePath = std::string(kMemoryGameDir) + "star.exe";
 
+// A value the patch list gives a byte of star.exe.
+struct ExeChange {
+  std::uint32_t at;
+  char value;
+};
+
+// Every change a byte-by-byte walk through the list makes.
+std::vector<ExeChange> exe_changes(const std::string& exe, const std::string& list) {
+  files::MemoryFileSystem memory;
+  memory.put("/star.txt", list);
+  files::File file = memory.open_text("/star.txt");
+  PatchListReader reader(file);
+  std::string bytes = exe;
+  std::vector<ExeChange> changes;
+  while (!reader.at_end()) {
+    const Patch patch = reader.next();
+    for (std::size_t i = 0; i < patch.replacement.size(); ++i) {
+      const std::size_t at = static_cast<std::size_t>(patch.position - 1) + i;
+      if (i < patch.expected.size() && bytes[at] == patch.expected[i] && bytes[at] != patch.replacement[i]) {
+        bytes[at] = patch.replacement[i];
+        changes.push_back({static_cast<std::uint32_t>(at), bytes[at]});
+      }
+    }
+  }
+  return changes;
+}
+
 struct Reference {
   MemoryInstall install;
   std::string kinds;  // 'r' or 'q' per counted operation
   std::string new_archive;
   std::string new_exe;
   std::map<std::string, std::set<std::size_t>> sources;  // entry name -> hashes of the contents it may take
+  std::vector<ExeChange> exe_changes;
 };
 
 // The run without faults, once per process, on the benchmarks' maximum case
@@ -69,9 +101,20 @@ const Reference& reference() {
     for (const char* name : kExtraFileNames)
       m.extras.push_back({name, std::string("extra ") + name + "\r\n"});
     m.game_files.push_back({"SOUND.BAT", "@echo old\r\n"});
-    for (const bench::Entry& e : entries) r.sources[e.name].insert(std::hash<std::string>()(e.content));
+    // What the unpacking takes from each slot, by the tools' walk: the last
+    // entry, its own successor, comes out empty.
+    CurrentEntry = {};
+    FullOffsetSeen = false;
+    std::vector<std::uint8_t> header(m.archive.begin(), m.archive.begin() + kDataStart);
+    header.back() = 0;
+    for (const DirectoryEntry& e : walk_directory(header)) {
+      const std::string_view bytes = std::string_view(m.archive).substr(kDataStart + e.offset, e.length);
+      r.sources[e.name].insert(std::hash<std::string_view>()(bytes));
+    }
     for (const auto& [name, content] : m.translated)
       r.sources[name].insert(std::hash<std::string>()(content));
+
+    r.exe_changes = exe_changes(m.exe, m.patch_list);
 
     files::MemoryFileSystem memory;
     m.write(memory);
@@ -88,25 +131,42 @@ const Reference& reference() {
 
 // A failed yes/no answer lets the unpacking write a file where it would have
 // kept one (a translated file): the archive is then complete and consistent,
-// but that entry comes from its other source.
-bool is_complete_archive(const Reference& ref, std::string_view archive) {
+// but that entry comes from its other source. "" when so, else what is not.
+std::string incomplete(const Reference& ref, std::string_view archive) {
   const std::string& old = ref.install.archive;
-  if (archive.size() < std::size_t{kDataStart} - 1 || archive[0] != old[0]) return false;
+  if (archive.size() < std::size_t{kDataStart} - 1 || archive[0] != old[0]) return "no header";
   const std::vector<ArchiveSlot> slots = read_slots(std::string(archive.substr(0, kDataStart)));
   const std::vector<ArchiveSlot> old_slots = read_slots(old);
   for (int k = 0; k < kSlotCount; ++k) {
-    if (slots[k].raw.compare(0, 17, old_slots[k].raw, 0, 17) != 0) return false;
+    const std::string at = "slot " + std::to_string(k) + " ";
+    if (slots[k].raw.compare(0, 17, old_slots[k].raw, 0, 17) != 0) return at + "renamed";
     const std::size_t begin = kDataStart + static_cast<std::size_t>(slots[k].offset);
     const std::size_t end = k + 1 < kSlotCount ? kDataStart + static_cast<std::size_t>(slots[k + 1].offset)
                                                : std::max(archive.size(), begin);
-    if (end < begin || end > std::max(archive.size(), begin)) return false;
+    if (end < begin || end > std::max(archive.size(), begin)) return at + "out of place";
     const auto found = ref.sources.find(slots[k].name);
-    if (found == ref.sources.end() || found->second.count(std::hash<std::string_view>()(archive.substr(
-                                          std::min(begin, archive.size()), end - begin))) == 0) {
-      return false;
+    const std::string_view content = archive.substr(std::min(begin, archive.size()), end - begin);
+    if (found == ref.sources.end() || found->second.count(std::hash<std::string_view>()(content)) == 0) {
+      return at + "holds " + std::to_string(content.size()) + " bytes of neither source";
     }
   }
-  return true;
+  return "";
+}
+
+// A run stopped in the patch stage leaves every byte of star.exe as it was or
+// with a value the patches give it; where patches overlap, that may be the
+// value an earlier one gave it. "" when so, else what is not.
+std::string stray_exe(const Reference& ref, std::string_view exe) {
+  const std::string& old = ref.install.exe;
+  if (exe.size() != old.size()) return "star.exe of " + std::to_string(exe.size()) + " bytes";
+  std::vector<bool> patched(old.size());
+  for (const ExeChange& c : ref.exe_changes) {
+    if (exe[c.at] == c.value) patched[c.at] = true;
+  }
+  for (std::size_t at = 0; at < old.size(); ++at) {
+    if (exe[at] != old[at] && !patched[at]) return "star.exe byte " + std::to_string(at);
+  }
+  return "";
 }
 
 // What the player is left with after the run that failed operation n with
@@ -126,18 +186,15 @@ std::string check_run(const Reference& ref, files::MemoryFileSystem& memory, con
   if (!files_outside(memory).empty()) return "wrote " + files_outside(memory)[0];
   // Views, not copies: a copy in the child would cost more than its run.
   const std::string_view archive = memory.view(kArchivePath);
-  if (archive != ref.install.archive && archive != ref.new_archive &&
-      (reported || !is_complete_archive(ref, archive))) {
-    return "archive of " + std::to_string(archive.size()) + " bytes";
+  if (archive != ref.install.archive && archive != ref.new_archive) {
+    const std::string wrong = reported ? "neither old nor new" : incomplete(ref, archive);
+    if (!wrong.empty()) return "archive of " + std::to_string(archive.size()) + " bytes: " + wrong;
   }
   if (memory.all_files(std::string(kMemoryGameDir) + "data") != std::vector<std::string>{"star.dat"}) {
     return "more than star.dat in the game's data folder";
   }
   const std::string_view exe = memory.view(kExePath);
-  if (exe != ref.install.exe && exe != ref.new_exe) {
-    const std::size_t stray = first_stray_byte(std::string(exe), ref.install.exe, ref.new_exe);
-    if (stray != std::string::npos) return "star.exe byte " + std::to_string(stray);
-  }
+  if (exe != ref.install.exe && exe != ref.new_exe) return stray_exe(ref, exe);
   return "";
 }
 

@@ -73,12 +73,4 @@ std::vector<std::string> files_outside(files::MemoryFileSystem& fs) {
   return outside;
 }
 
-std::size_t first_stray_byte(const std::string& now, const std::string& before, const std::string& after) {
-  if (now.size() != before.size() || now.size() != after.size()) return 0;
-  for (std::size_t i = 0; i < now.size(); ++i) {
-    if (now[i] != before[i] && now[i] != after[i]) return i;
-  }
-  return std::string::npos;
-}
-
 }  // namespace starcz::test

@@ -53,8 +53,4 @@ RunOutcome run_memory_install(files::FileSystem& fs);
 // Files below "/" that lie outside the game folder and the package.
 std::vector<std::string> files_outside(files::MemoryFileSystem& fs);
 
-// The first position where `now` holds neither the byte of `before` nor
-// that of `after`, or npos; 0 when their sizes differ.
-std::size_t first_stray_byte(const std::string& now, const std::string& before, const std::string& after);
-
 }  // namespace starcz::test
