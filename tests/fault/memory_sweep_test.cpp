@@ -274,8 +274,10 @@ TEST_P(MemoryFaultSweep, EveryOperationFailingLeavesTheGameWhole) {
   EXPECT_EQ(o.ending, RunOutcome::Ending::Completed) << o.text;
   EXPECT_EQ(faulty.operations(), operations) << "the swept run counts as the reference does";
   for (const std::string& f : failures) ADD_FAILURE() << f;
-  std::printf("shard %d of %d: %ld faults injected (%ld reported ones), of %ld operations per install\n",
-              shard, kShards, injected, reported, operations);
+  std::printf(
+      "shard %d of %d: %ld faults injected, %ld of them at %ld reported operations and %ld at yes/no "
+      "ones, of %ld operations per install\n",
+      shard, kShards, injected, reported, reported / static_cast<long>(std::size(kCodes)), quiet, operations);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, MemoryFaultSweep, ::testing::Range(0, kShards));
