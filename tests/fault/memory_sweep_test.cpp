@@ -27,6 +27,7 @@
 #include "files/fault.h"
 #include "files/memory_files.h"
 #include "patcher/patch_list.h"
+#include "shell/sequence.h"
 #include "support/archive_fixture.h"
 #include "support/memory_install.h"
 #include "workload.h"
@@ -83,7 +84,7 @@ struct Reference {
 };
 
 // The run without faults, once per process, on the benchmarks' maximum case
-// with every fourth of the first 1200 entries translated (300 files).
+// with its 300 translated files.
 const Reference& reference() {
   static const Reference r = [] {
     Reference r;
@@ -93,13 +94,12 @@ const Reference& reference() {
     m.archive = bench::make_archive(entries);
     m.exe = bench::make_exe(rng);
     m.patch_list = bench::make_patch_list(m.exe, 20000, rng);
-    for (std::size_t k = 0; k < 1200; k += 4) {
-      m.translated.push_back(
-          {entries[k].name, "CZ" + entries[k].content.substr(entries[k].content.size() / 2)});
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      if (bench::is_translated(k))
+        m.translated.push_back({entries[k].name, bench::translated(entries[k].content)});
     }
     m.translated.push_back({kPlaceholderName, ""});
-    for (const char* name : kExtraFileNames)
-      m.extras.push_back({name, std::string("extra ") + name + "\r\n"});
+    for (const char* name : kExtraFiles) m.extras.push_back({name, std::string("extra ") + name + "\r\n"});
     m.game_files.push_back({"SOUND.BAT", "@echo old\r\n"});
     // What the unpacking takes from each slot, by the tools' walk: the last
     // entry, its own successor, comes out empty.

@@ -22,6 +22,7 @@
 #include "files/memory_files.h"
 #include "fuzz_check.h"
 #include "patch_model.h"
+#include "shell/sequence.h"
 #include "shell/texts.h"
 #include "support/memory_install.h"
 
@@ -142,12 +143,12 @@ Case decode(const std::uint8_t* data, std::size_t size) {
   // of the extra files.
   const std::uint8_t missing = in.byte();
   for (int i = 0; i < 4; ++i) {
-    if ((missing >> i & 1) == 0) m.extras.push_back({test::kExtraFileNames[i], in.bytes(in.byte() % 16)});
+    if ((missing >> i & 1) == 0) m.extras.push_back({kExtraFiles[i], in.bytes(in.byte() % 16)});
   }
   for (int n = in.byte() % 4; n > 0; --n) {
     const std::uint8_t how = in.byte();
     std::string name =
-        (how & 1) == 0 ? std::string(test::kExtraFileNames[(how >> 1) % 4]) : in.bytes(1 + in.byte() % 8);
+        (how & 1) == 0 ? std::string(kExtraFiles[(how >> 1) % 4]) : in.bytes(1 + in.byte() % 8);
     if (how & 8) {
       for (char& ch : name) {
         if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
@@ -206,7 +207,7 @@ std::string model_archive(const MemoryInstall& m) {
 }
 
 bool is_extra(const std::string& name) {
-  for (const char* extra : test::kExtraFileNames) {
+  for (const char* extra : kExtraFiles) {
     if (folded(name) == extra) return true;
   }
   return false;

@@ -16,7 +16,6 @@ namespace starcz::test {
 inline constexpr const char* kMemoryGameDir = "/game/";
 inline constexpr const char* kMemoryPackageDir = "/pkg/";
 inline constexpr const char* kMemoryProgram = "/pkg/star-cz";
-inline constexpr const char* kExtraFileNames[] = {"sound.bat", "cti_mne.txt", "config.bsp", "svitek.txt"};
 
 using NamedFiles = std::vector<std::pair<std::string, std::string>>;
 
