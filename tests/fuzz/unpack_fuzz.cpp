@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(fs.content(kWork + "star.cze").size() == kDataStart);
   std::map<std::string, std::string> files;  // folded name -> content, before the rebuild
   for (const std::string& name : fs.all_files(kWork)) {
-    if (name.rfind(".star-cz-", 0) == 0) continue;  // the run's own hidden record, no entry's name
+    if (name.size() > kSlotSize) continue;  // the run's own record: a name no slot can hold
     const std::string content = fs.content(kWork + name);
     if (name != "AA.tmp" && name != "star.cze" && name != "DUMMY") {
       const auto found = expected.find(folded(name));
