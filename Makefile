@@ -1,6 +1,7 @@
 # The commands a new user types. Everything else is in CMakeLists.txt.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
+FUZZ_WORKERS ?= 2
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 DEMO_DIR := build/demo
@@ -38,9 +39,14 @@ test-native:
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# The libFuzzer targets (clang), each for FUZZ_SECONDS, side by side.
-fuzz test-fuzz: deps
+# The libFuzzer targets (clang), in memory, all side by side for FUZZ_SECONDS:
+# make test a short run, make fuzz with FUZZ_WORKERS processes for the archive
+# and for the whole install (the patch list has one).
+test-fuzz: deps
 	tests/fuzz/run $(FUZZ_SECONDS)
+
+fuzz: deps
+	FUZZ_WORKERS=$(FUZZ_WORKERS) tests/fuzz/run $(FUZZ_SECONDS)
 
 # Each stage and the whole install of a maximum-size game beside the durable and
 # the plain peer sequences (tar, rm, xdelta3), on the disk, a tmpfs and under

@@ -9,6 +9,9 @@ namespace starcz::files {
 int FaultyFileSystem::next(char kind) {
   ++seen_;
   if (kinds_ != nullptr) kinds_->push_back(kind);
+  if (watcher_) {
+    if (const int code = watcher_(seen_, kind); code != 0) return code;
+  }
   const bool chosen = fail_at_ > 0 && (seen_ == fail_at_ || (from_then_on_ && seen_ > fail_at_));
   return chosen ? code_ : 0;
 }

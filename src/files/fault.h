@@ -13,7 +13,9 @@
 // of which moves or tests file data.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "files/files.h"
 
@@ -32,6 +34,11 @@ class FaultyFileSystem final : public FileSystem {
   // While set, one character per counted operation is appended: 'r' for one
   // whose failure is reported (it throws), 'q' for a yes/no one.
   void trace(std::string* kinds) { kinds_ = kinds; }
+
+  // Called at each counted operation, once it is counted and before the
+  // armed choice, with its number and kind: a code other than 0 fails that
+  // operation with it. (The fault sweep forks there and fails it in the child.)
+  void watch(std::function<int(long at, char kind)> watcher) { watcher_ = std::move(watcher); }
 
   // The code the next counted operation fails with, or 0; counts it.
   int next(char kind);
@@ -86,6 +93,7 @@ class FaultyFileSystem final : public FileSystem {
   bool from_then_on_ = false;
   long seen_ = 0;
   std::string* kinds_ = nullptr;
+  std::function<int(long, char)> watcher_;
 
   friend class FaultyHandle;
 };

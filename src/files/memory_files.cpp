@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace starcz::files {
@@ -18,34 +20,29 @@ constexpr int kNegativeSeek = 22;
 constexpr int kAlreadyExists = 17;
 #endif
 
-std::string folded(const std::string& name) {
-  std::string lower = name;
+std::string folded(std::string_view name) {
+  std::string lower(name);
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return lower;
 }
 
-// "/" and "\" separate; "." and ".." are resolved by the names alone.
-std::vector<std::string> components(const std::string& path) {
-  std::vector<std::string> parts;
-  std::string part;
-  auto flush = [&] {
+// "/" and "\" separate; "." and ".." are resolved by the names alone. The
+// parts are views into path: every lookup goes through here.
+std::vector<std::string_view> components(const std::string& path) {
+  std::vector<std::string_view> parts;
+  parts.reserve(8);
+  for (std::size_t begin = 0; begin <= path.size();) {
+    const std::size_t end = std::min(path.find_first_of("/\\", begin), path.size());
+    const std::string_view part(path.data() + begin, end - begin);
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
+      parts.emplace_back(part);
     }
-    part.clear();
-  };
-  for (char c : path) {
-    if (c == '/' || c == '\\') {
-      flush();
-    } else {
-      part += c;
-    }
+    begin = end + 1;
   }
-  flush();
   return parts;
 }
 
@@ -62,8 +59,8 @@ struct MemoryFileSystem::Node {
   std::string name;
   bool folder = false;
   bool read_only = false;
-  std::shared_ptr<Data> data;                             // files
-  std::map<std::string, std::unique_ptr<Node>> children;  // folders, by folded name
+  std::shared_ptr<Data> data;                                       // files
+  std::unordered_map<std::string, std::unique_ptr<Node>> children;  // folders, by folded name; listings sort
 };
 
 struct MemoryFileSystem::Found {
@@ -81,21 +78,22 @@ MemoryFileSystem::MemoryFileSystem() : root_(std::make_unique<Node>()) {
 MemoryFileSystem::~MemoryFileSystem() = default;
 
 MemoryFileSystem::Found MemoryFileSystem::find(const std::string& path) {
-  const std::vector<std::string> parts = components(path);
+  const std::vector<std::string_view> parts = components(path);
   Found f;
   f.node = root_.get();
+  f.path.reserve(path.size() + 1);
   f.path = "/";
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (f.node == nullptr || !f.node->folder) {
       f.error = 3;
       f.node = nullptr;
-      f.name = parts.back();
+      f.name = std::string(parts.back());
       return f;
     }
     f.parent = f.node;
     const auto at = f.node->children.find(folded(parts[i]));
     f.node = at == f.node->children.end() ? nullptr : at->second.get();
-    f.name = f.node != nullptr ? f.node->name : parts[i];
+    f.name = f.node != nullptr ? f.node->name : std::string(parts[i]);
     if (f.path.size() > 1) f.path += '/';
     f.path += f.name;
     if (f.node == nullptr && i + 1 < parts.size()) {
@@ -109,11 +107,11 @@ MemoryFileSystem::Found MemoryFileSystem::find(const std::string& path) {
 
 void MemoryFileSystem::make_folder(const std::string& path) {
   Node* at = root_.get();
-  for (const std::string& part : components(path)) {
+  for (const std::string_view part : components(path)) {
     auto& slot = at->children[folded(part)];
     if (!slot) {
       slot = std::make_unique<Node>();
-      slot->name = part;
+      slot->name = std::string(part);
       slot->folder = true;
     }
     if (!slot->folder) throw EInOutError(kInvalidFilename);
@@ -122,9 +120,9 @@ void MemoryFileSystem::make_folder(const std::string& path) {
 }
 
 void MemoryFileSystem::put(const std::string& path, std::string content) {
-  const std::vector<std::string> parts = components(path);
+  const std::vector<std::string_view> parts = components(path);
   std::string folder;
-  for (std::size_t i = 0; i + 1 < parts.size(); ++i) folder += "/" + parts[i];
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) (folder += '/') += parts[i];
   make_folder(folder);
   File f = create(path);
   f.write(content.data(), content.size());
@@ -137,6 +135,10 @@ void MemoryFileSystem::set_read_only(const std::string& path, bool read_only) {
 }
 
 std::string MemoryFileSystem::content(const std::string& path) {
+  return std::string(view(path));
+}
+
+std::string_view MemoryFileSystem::view(const std::string& path) {
   const Found f = find(path);
   if (f.node == nullptr || f.node->folder) throw EInOutError(kFileNotFound);
   return f.node->data->bytes;
@@ -170,8 +172,13 @@ std::vector<std::string> MemoryFileSystem::all_files(const std::string& folder) 
 class MemoryHandle final : public FileHandle {
  public:
   MemoryHandle(MemoryFileSystem& fs, std::shared_ptr<Data> data, bool writable, std::string held_key)
-      : fs_(fs), data_(std::move(data)), writable_(writable), held_key_(std::move(held_key)) {}
-  ~MemoryHandle() override { release(); }
+      : fs_(fs), data_(std::move(data)), writable_(writable), held_key_(std::move(held_key)) {
+    ++fs_.open_files_;
+  }
+  ~MemoryHandle() override {
+    release();
+    --fs_.open_files_;
+  }
 
   std::size_t read_some(void* buffer, std::size_t count) override {
     const std::string& bytes = data_->bytes;
@@ -194,11 +201,13 @@ class MemoryHandle final : public FileHandle {
     }
     if (n == 0) return 0;
     const std::int64_t end = pos_ + n;
-    if (end > size) {
-      if (data_->linked) fs_.used_ += end - size;
-      bytes.resize(static_cast<std::size_t>(end), '\0');
-    }
-    std::memcpy(bytes.data() + pos_, buffer, static_cast<std::size_t>(n));
+    if (end > size && data_->linked) fs_.used_ += end - size;
+    // What lies beyond the end is appended, not zeroed first and then copied over.
+    if (pos_ > size) bytes.resize(static_cast<std::size_t>(pos_), '\0');
+    const std::size_t inside = static_cast<std::size_t>(std::clamp<std::int64_t>(size - pos_, 0, n));
+    const char* from = static_cast<const char*>(buffer);
+    std::memcpy(bytes.data() + pos_, from, inside);
+    bytes.append(from + inside, static_cast<std::size_t>(n) - inside);
     ++data_->version;
     pos_ = end;
     return static_cast<std::size_t>(n);

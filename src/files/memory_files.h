@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/files.h"
@@ -31,10 +32,14 @@ class MemoryFileSystem final : public FileSystem {
 
   // A file's content; throws EInOutError(2) when there is none.
   std::string content(const std::string& path);
+  // The same without a copy, valid until the file next changes.
+  std::string_view view(const std::string& path);
   bool read_only(const std::string& path);
   // Every file below a folder, as paths relative to it ("data/star.dat"), sorted.
   std::vector<std::string> all_files(const std::string& folder = "/");
   std::int64_t used() const { return used_; }
+  // Files open now: a run that has ended, however, must have closed its own.
+  int open_files() const { return open_files_; }
 
   File open(const std::string& path) override;
   File create(const std::string& path) override;
@@ -77,6 +82,7 @@ class MemoryFileSystem final : public FileSystem {
   std::uint64_t next_id_ = 1;
   std::int64_t quota_ = INT64_MAX;
   std::int64_t used_ = 0;
+  int open_files_ = 0;
   std::string program_path_ = "/installer/star-cz";
 };
 

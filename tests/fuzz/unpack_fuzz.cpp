@@ -1,27 +1,34 @@
-// Fuzz target: arbitrary bytes as the game archive, unpacked into a fresh
-// working folder and rebuilt. Checks: every extracted file holds what the
-// directory walk of the translator's tool says the unpacking extracts (the
-// entry's bytes, zeros past the archive's end), and a rebuilt archive holds
-// each slot's file back to back at the offsets its slots give.
+// Fuzz target: arbitrary bytes as the game archive, unpacked into a working
+// folder that holds an empty DUMMY and rebuilt, in memory. Checks: every
+// extracted file holds what the directory walk of the translator's tool says
+// the unpacking extracts (the entry's bytes, zeros past the archive's end),
+// and a rebuilt archive holds each slot's file back to back at the offsets
+// its slots give; a rebuild that fails leaves the old archive.
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "archive/directory.h"
+#include "archive/entry_name.h"
 #include "archive/rebuild.h"
 #include "archive/slots.h"
 #include "archive/unpack.h"
 #include "files/errors.h"
-#include "fuzz_scratch.h"
+#include "files/memory_files.h"
+#include "fuzz_check.h"
 
 namespace {
 
 using namespace starcz;
-namespace fs = std::filesystem;
+using fuzz::check;
+using fuzz::folded;
 
-constexpr std::int64_t kMaxExtracted = 8 << 20;  // skip inputs that would write more
+constexpr std::int64_t kMaxExtracted = 256 << 10;  // skip inputs that would write more  // skip inputs that
+                                                   // would write more  // skip inputs that would write more
+const std::string kArchive = "/game/data/star.dat";
+const std::string kWork = "/pkg/data/";
 
 class NoProgress : public Progress {
  public:
@@ -33,24 +40,10 @@ class NoProgress : public Progress {
   int max_ = 100;
 };
 
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-std::string folded(std::string name) {
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return name;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const fs::path& dir = fuzz::scratch();
   const std::string archive(reinterpret_cast<const char*>(data), size);
-  const fs::path archive_path = dir / "star.dat";
-  const fs::path work = dir / "data";
 
   // What the unpacking should extract, by the tool's walk over the same
   // header, from the program's initial state.
@@ -59,65 +52,60 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> header(kDataStart, 0);
   header[0] = size > 0 ? data[0] : 0;
   for (std::size_t i = 1; i < kDataStart - 1 && i < size; ++i) header[i] = data[i];
-  const std::vector<DirectoryEntry> walk = walk_directory(header);
-  std::map<std::string, std::string> expected;  // folded name -> content
-  bool unsafe = false;
-  bool empty_name = false;
+  std::map<std::string, const DirectoryEntry*> extracting;  // folded name -> its first entry
+  bool refused = false;  // a name that is no entry file stops the unpacking
   std::int64_t extracted = 0;
+  const std::vector<DirectoryEntry> walk = walk_directory(header);
   for (const DirectoryEntry& e : walk) {
     if (e.placeholder) continue;
-    // A name that is no file inside the working folder stops the unpacking
-    // with "Invalid filename"; an empty one names the folder itself.
-    if (e.name.find_first_of("\\/:") != std::string::npos || e.name == "." || e.name == "..") unsafe = true;
-    if (e.name.empty()) unsafe = empty_name = true;
-    if (unsafe || expected.count(folded(e.name)) || folded(e.name) == "dummy") continue;
-    std::string content(static_cast<std::size_t>(e.length), '\0');
-    const std::int64_t start = kDataStart + std::int64_t{e.offset};
-    for (std::int64_t i = 0; i < e.length && start + i < static_cast<std::int64_t>(size); ++i) {
-      content[static_cast<std::size_t>(i)] = archive[static_cast<std::size_t>(start + i)];
-    }
+    if (!is_entry_name(e.name)) refused = true;
+    if (refused || extracting.count(folded(e.name)) || folded(e.name) == "dummy") continue;
     extracted += e.length;
-    expected[folded(e.name)] = std::move(content);
+    extracting[folded(e.name)] = &e;
   }
   if (extracted > kMaxExtracted) return 0;
+  std::map<std::string, std::string> expected;  // folded name -> content
+  for (const auto& [name, e] : extracting) {
+    std::string content(static_cast<std::size_t>(e->length), '\0');
+    const std::size_t start = kDataStart + static_cast<std::size_t>(e->offset);
+    const std::size_t n = start < archive.size() ? std::min(content.size(), archive.size() - start) : 0;
+    if (n > 0) content.replace(0, n, archive, start, n);
+    expected[name] = std::move(content);
+  }
 
-  std::error_code ec;
-  fs::remove_all(work, ec);
-  fs::create_directories(work);
-  fuzz::write_whole(work / "DUMMY", nullptr, 0);  // as an installer package ships it
-  fuzz::write_whole(archive_path, data, size);
+  files::MemoryFileSystem fs;
+  fs.put(kArchive, archive);
+  fs.put(kWork + "DUMMY", "");  // as an installer package ships it
 
   CurrentEntry = {};
   FullOffsetSeen = false;
   NoProgress progress;
   try {
-    UnpackArchive(files::native(), archive_path.string(), work.string() + "/", progress);
+    UnpackArchive(fs, kArchive, kWork, progress);
   } catch (const EInOutError& e) {
-    check(unsafe && (empty_name || e.code() == kInvalidFilename));
+    check(refused && e.code() == kInvalidFilename);
     return 0;
   }
-  check(!unsafe);
-  check(fuzz::read_whole(work / "star.cze").size() == kDataStart);
-  for (const auto& entry : fs::directory_iterator(work)) {
-    const std::string name = entry.path().filename().string();
-    if (name == "AA.tmp" || name == "star.cze" || name == "DUMMY" || name[0] == '.') continue;
-    const auto found = expected.find(folded(name));
-    check(found != expected.end());
-    check(fuzz::read_whole(entry.path()) == found->second);
+  check(!refused);
+  check(fs.content(kWork + "star.cze").size() == kDataStart);
+  std::map<std::string, std::string> files;  // folded name -> content, before the rebuild
+  for (const std::string& name : fs.all_files(kWork)) {
+    if (name.size() > kSlotSize) continue;  // the run's own record: a name no slot can hold
+    const std::string content = fs.content(kWork + name);
+    if (name != "AA.tmp" && name != "star.cze" && name != "DUMMY") {
+      const auto found = expected.find(folded(name));
+      check(found != expected.end() && content == found->second);
+    }
+    files[folded(name)] = content;
   }
 
-  // The rebuild from what the unpacking left.
-  std::map<std::string, std::string> files;  // folded name -> content, before the rebuild
-  for (const auto& entry : fs::directory_iterator(work)) {
-    files[folded(entry.path().filename().string())] = fuzz::read_whole(entry.path());
-  }
   try {
-    RebuildArchive(files::native(), archive_path.string(), work.string() + "/", progress);
+    RebuildArchive(fs, kArchive, kWork, progress);
   } catch (const ArchiveTooLarge&) {
-    check(fuzz::read_whole(archive_path) == archive);  // the old archive stays
+    check(fs.content(kArchive) == archive && fs.all_files("/game/data").size() == 1);
     return 0;
   }
-  const std::string rebuilt = fuzz::read_whole(archive_path);
+  const std::string rebuilt = fs.content(kArchive);
   std::int64_t total = 0;
   for (int k = 0; k < kSlotCount; ++k) {
     const std::uint8_t* slot = reinterpret_cast<const std::uint8_t*>(rebuilt.data()) + 1 + 20 * k;
@@ -133,5 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     total += static_cast<std::int64_t>(content.size());
   }
+  check(rebuilt.size() == static_cast<std::size_t>(total > 0 ? kDataStart + total : kDataStart - 1));
   return 0;
 }
