@@ -13,8 +13,8 @@ namespace starcz::fuzz {
 
 inline constexpr int kSeekBeforeStart = 22;  // EINVAL, as the POSIX and the memory file systems give it
 
-// The list format and the patching read straight off the description of
-// the format, one byte at a time.
+// The list format and the patching, written the plainest way: one byte at
+// a time, with nothing cached, to check the real reader and patcher against.
 struct PatchModel {
   std::string exe;
   int code = 0;
