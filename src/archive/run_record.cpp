@@ -89,16 +89,13 @@ void RunRecord::created(const std::string& name, const files::FileIdentity& id) 
   const std::string line = std::to_string(id.size) + ' ' + std::to_string(id.modified) + ' ' +
                            std::to_string(id.id) + ' ' + name + '\n';
   record_.write(line.data(), line.size());
-  created_.emplace_back(name, id);
+  created_.push_back(dataDir_ + name);
 }
 
 void RunRecord::remove_created() {
   // Made by this run moments ago: deleted by name, which is quicker than the
   // identity check each leftover of an earlier run needs.
-  std::vector<std::string> ours;
-  ours.reserve(created_.size());
-  for (const auto& entry : created_) ours.push_back(dataDir_ + entry.first);
-  fs_.delete_all(ours);
+  fs_.delete_all(created_);
   created_.clear();
   fs_.delete_file(dataDir_ + "AA.tmp");
   fs_.delete_file(dataDir_ + "star.cze");

@@ -48,7 +48,7 @@ class RunRecord {
   std::mutex mutex_;  // created() is called by the unpacking's writers side by side
   std::unique_ptr<files::Hold> lock_;
   files::File record_;
-  std::vector<std::pair<std::string, files::FileIdentity>> created_;
+  std::vector<std::string> created_;  // paths of this run's entry files
 };
 
 }  // namespace starcz

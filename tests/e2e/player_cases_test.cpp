@@ -138,6 +138,8 @@ class PlayerCases : public ::testing::Test {
     }
   }
 
+  int race(bool two_packages);
+
   TempDir tmp;
   std::string old_archive, new_archive, old_exe, new_exe;
 };
@@ -213,37 +215,18 @@ TEST_F(PlayerCases, AKilledRunsLeftoversGoAndATranslationPutInSinceStays) {
   EXPECT_EQ(entry_named(read_bytes(d.game / "data/star.dat"), leftover), "a newer translation");
 }
 
-TEST_F(PlayerCases, TwoRunsAtOnceFromOnePackage) {
-  int both_done = 0, one_refused = 0;
+// Two installers started at once on one game, from one package or from two:
+// each finishes or stops with "I/O error 32.", and one of them finishes.
+// Returns how many trials had both finish, one after the other.
+int PlayerCases::race(bool two_packages) {
+  int both_done = 0;
   for (int trial = 0; trial < 20; ++trial) {
     const std::string what = "trial " + std::to_string(trial);
-    Demo d(tmp.path() / ("race" + std::to_string(trial)));
+    const fs::path at = tmp.path() / ("race" + std::to_string(trial));
+    Demo d(at);
     const Tree shipped = tree(d.package / "data");
-    const std::string cli = (d.package / "star-cz-cli").string();
-    Child a(cli, {d.game_dir()}, Child::Stderr::kWithStdout);
-    Child b(cli, {d.game_dir()}, Child::Stderr::kWithStdout);
-    const int sa = a.wait(), sb = b.wait();
-    const std::string oa = a.output(), ob = b.output();
-    for (const auto& [status, out] : {std::pair{sa, oa}, std::pair{sb, ob}}) {
-      EXPECT_TRUE(status == 0 || (status == 1 && out.find("I/O error 32.") != std::string::npos))
-          << what << ": " << out;
-    }
-    ASSERT_TRUE(sa == 0 || sb == 0) << what << ": neither finished\n" << oa << ob;
-    (sa == 0 && sb == 0 ? both_done : one_refused)++;
-    check(d, true, shipped, what);
-    fs::remove_all(tmp.path() / ("race" + std::to_string(trial)));
-  }
-  std::printf("one package: %d trials both finished one after the other, %d had one refused\n", both_done,
-              one_refused);
-}
-
-TEST_F(PlayerCases, TwoRunsAtOnceFromTwoPackagesOnOneGame) {
-  for (int trial = 0; trial < 20; ++trial) {
-    const std::string what = "trial " + std::to_string(trial);
-    Demo d(tmp.path() / ("race" + std::to_string(trial)));
-    const Tree shipped = tree(d.package / "data");
-    const fs::path second = tmp.path() / ("second" + std::to_string(trial));
-    fs::copy(d.package, second, fs::copy_options::recursive);
+    const fs::path second = two_packages ? at / "package2" : d.package;
+    if (two_packages) fs::copy(d.package, second, fs::copy_options::recursive);
     Child a((d.package / "star-cz-cli").string(), {d.game_dir()}, Child::Stderr::kWithStdout);
     Child b((second / "star-cz-cli").string(), {d.game_dir()}, Child::Stderr::kWithStdout);
     const int sa = a.wait(), sb = b.wait();
@@ -252,15 +235,31 @@ TEST_F(PlayerCases, TwoRunsAtOnceFromTwoPackagesOnOneGame) {
       EXPECT_TRUE(status == 0 || (status == 1 && out.find("I/O error 32.") != std::string::npos))
           << what << ": " << out;
     }
-    ASSERT_TRUE(sa == 0 || sb == 0) << what << ": neither finished\n" << oa << ob;
-    // A refused run may leave its own unpacking in its package, for its next run to clear.
-    check(d, true, sa == 0 ? shipped : tree(d.package / "data"), what, sa == 0);
-    if (sb == 0) {
-      EXPECT_EQ(differences(tree(second / "data"), shipped), "") << what;
+    EXPECT_TRUE(sa == 0 || sb == 0) << what << ": neither finished\n" << oa << ob;
+    if (sa != 0 && sb != 0) break;
+    if (sa == 0 && sb == 0) ++both_done;
+    if (two_packages) {
+      // A refused run may leave its own unpacking in its package, for its next run to clear.
+      check(d, true, sa == 0 ? shipped : tree(d.package / "data"), what, sa == 0);
+      if (sb == 0) {
+        EXPECT_EQ(differences(tree(second / "data"), shipped), "") << what;
+      }
+    } else {
+      check(d, true, shipped, what);
     }
-    fs::remove_all(tmp.path() / ("race" + std::to_string(trial)));
-    fs::remove_all(second);
+    fs::remove_all(at);
   }
+  return both_done;
+}
+
+TEST_F(PlayerCases, TwoRunsAtOnceFromOnePackage) {
+  const int both_done = race(false);
+  std::printf("one package: %d trials both finished one after the other, %d had one refused\n", both_done,
+              20 - both_done);
+}
+
+TEST_F(PlayerCases, TwoRunsAtOnceFromTwoPackagesOnOneGame) {
+  race(true);
 }
 
 TEST_F(PlayerCases, AnInterruptLeavesNothingBehind) {
