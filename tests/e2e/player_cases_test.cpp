@@ -236,14 +236,16 @@ TEST_F(PlayerCases, AKilledRunsLeftoversGoAndATranslationPutInSinceStays) {
 // out (the first's stays), one for an entry the first leaves as it is.
 void translate_otherwise(const fs::path& package, const std::string& archive) {
   std::vector<std::string> shipped;
-  for (const auto& e : fs::directory_iterator(package / "data")) shipped.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(package / "data")) {
+    if (e.path().filename() != "DUMMY") shipped.push_back(e.path().filename().string());
+  }
   std::sort(shipped.begin(), shipped.end());
   write_bytes(package / "data" / shipped.front(), "the second translation of " + shipped.front());
   fs::remove(package / "data" / shipped.back());
   for (int k = 0; k < 1242; ++k) {
     const char* slot = archive.data() + 1 + 20 * k;
     const std::string name(slot, strnlen(slot, 17));
-    if (name.size() > 4 && std::find(shipped.begin(), shipped.end(), name) == shipped.end()) {
+    if (name.size() > 4 && name != "DUMMY" && std::find(shipped.begin(), shipped.end(), name) == shipped.end()) {
       write_bytes(package / "data" / name, "newly translated " + name);
       return;
     }
