@@ -92,10 +92,8 @@ struct Demo {
   }
 };
 
-#ifndef _WIN32
 // Whence the two runs of a race come.
 enum class Race { OnePackage, TwoCopies, TwoPackages };
-#endif
 
 class PlayerCases : public ::testing::Test {
  protected:
