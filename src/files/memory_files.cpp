@@ -189,6 +189,14 @@ class MemoryHandle final : public FileHandle {
     return n;
   }
 
+  std::size_t read_at(void* buffer, std::size_t count, std::int64_t offset) override {
+    const std::string& bytes = data_->bytes;
+    const std::int64_t size = static_cast<std::int64_t>(bytes.size());
+    const std::size_t n = offset >= size ? 0 : std::min(count, static_cast<std::size_t>(size - offset));
+    if (n > 0) std::memcpy(buffer, bytes.data() + offset, n);
+    return n;
+  }
+
   std::size_t write_some(const void* buffer, std::size_t count) override {
     if (!writable_) throw EInOutError(kAccessDenied);
     std::string& bytes = data_->bytes;

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -27,7 +29,11 @@ class MemoryFileSystem final : public FileSystem {
   void put(const std::string& path, std::string content);
   void set_read_only(const std::string& path, bool read_only);
   // Bytes all files together may hold; writes beyond it come up short.
-  void set_quota(std::int64_t bytes) { quota_ = bytes; }
+  // `told`: free_space() says what is left (else it cannot be asked).
+  void set_quota(std::int64_t bytes, bool told = true) {
+    quota_ = bytes;
+    quota_told_ = told;
+  }
   void set_program_path(const std::string& path) { program_path_ = path; }
 
   // A file's content; throws EInOutError(2) when there is none.
@@ -53,6 +59,11 @@ class MemoryFileSystem final : public FileSystem {
   File create_held(const std::string& path) override;
   std::unique_ptr<Hold> hold(const std::string& path) override;
   std::string follow_links(const std::string& path) override { return path; }
+  // What the quota leaves; nullopt without one, as where the system cannot say.
+  std::optional<std::int64_t> free_space(const std::string&) override {
+    if (quota_ == INT64_MAX || !quota_told_) return std::nullopt;
+    return std::max<std::int64_t>(0, quota_ - used_);
+  }
   bool folder_exists(const std::string& path) override;
   void create_folder(const std::string& path) override;
   bool remove_folder(const std::string& path) override;
@@ -81,6 +92,7 @@ class MemoryFileSystem final : public FileSystem {
   std::set<std::string> held_;
   std::uint64_t next_id_ = 1;
   std::int64_t quota_ = INT64_MAX;
+  bool quota_told_ = true;
   std::int64_t used_ = 0;
   int open_files_ = 0;
   std::string program_path_ = "/installer/star-cz";

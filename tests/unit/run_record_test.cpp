@@ -161,7 +161,9 @@ TEST_F(RunRecordTest, AFullDiskFailsInsteadOfCuttingEntriesShort) {
                                      .entry("C.DAT", "cc")
                                      .bytes());
   fs_.delete_file("/pkg/data/B.DAT");
-  fs_.set_quota(fs_.used() + 1 + 24842 + 100);  // the header files, the record and A, not B
+  // The header files, the record and A, not B; on a disk that does not say
+  // so beforehand (else the run would stop before writing anything).
+  fs_.set_quota(fs_.used() + 1 + 24842 + 100, false);
   EXPECT_EQ(unpack_code(), kDiskFull);
   EXPECT_EQ(fs_.content("/pkg/data/A.DAT"), "aaaa");
   EXPECT_FALSE(fs_.file_exists("/pkg/data/C.DAT"));
