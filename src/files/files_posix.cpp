@@ -33,6 +33,10 @@
 #include <mach-o/dyld.h>
 #endif
 
+#ifdef STARCZ_WITHOUT_O_TMPFILE
+#undef O_TMPFILE  // as on macOS: the test build of the path without unnamed files
+#endif
+
 namespace starcz::files {
 namespace {
 
