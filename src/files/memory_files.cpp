@@ -310,11 +310,15 @@ File MemoryFileSystem::create_unnamed(const std::string& scratch) {
 
 bool MemoryFileSystem::publish(File& file, const std::string& scratch, const std::string& path,
                                const std::function<void(const FileIdentity&)>& named_as) {
-  const Guard guard(mutex_);
   auto* handle = dynamic_cast<MemoryHandle*>(file.handle());
   if (handle == nullptr || !handle->data()->unnamed) return FileSystem::publish(file, scratch, path, named_as);
+  std::unique_lock<std::recursive_mutex> lock(mutex_);
   const std::shared_ptr<Data> data = handle->data();
-  named_as({static_cast<std::int64_t>(data->bytes.size()), data->version, data->id});
+  const FileIdentity id{static_cast<std::int64_t>(data->bytes.size()), data->version, data->id};
+  // Told without the lock: the caller may write to this file system (or fork).
+  lock.unlock();
+  named_as(id);
+  lock.lock();
   const Found f = find(path);
   if (f.node != nullptr || f.error != kFileNotFound) {
     file.close();
