@@ -49,22 +49,23 @@ struct Job {
   std::int64_t start = 0;
   std::int64_t length = 0;
   bool first_of_name = true;  // a later slot of a name finds the earlier slot's file
+  bool present = false;       // a file of the name stood there before the run
   typ1 entry_after;
   bool seen_after = false;
 };
 
-// The entry grows unnamed and gets its name only when whole, so that a run
-// stopped half-way never leaves a cut-short entry that the next run would
-// keep like a translated file. True when this run made the file.
+// The entry grows unnamed (or under its writer's own scratch name) and gets
+// its name only when whole, so that a run stopped half-way never leaves a
+// cut-short entry that the next run would keep like a translated file.
+// True when this run made the file.
 bool unpack_entry(files::FileSystem& fs, File& archive, const std::string& dataDir, RunRecord& record,
-                  const Job& job, std::vector<std::uint8_t>& buffer) {
+                  const Job& job, const std::string& in_work, std::vector<std::uint8_t>& buffer) {
   const std::string path = dataDir + job.name;
-  if (fs.file_exists(path)) {
+  if (job.present && fs.file_exists(path)) {
     // A file already present (a translated one) is kept; it must still open.
     fs.open(path).close();
     return false;
   }
-  const std::string in_work = record.entry_in_work();
   File target = fs.create_unnamed(in_work);
   try {
     if (job.length > 0) copy_entry(archive, target, job.start, job.length, buffer);
@@ -78,6 +79,49 @@ bool unpack_entry(files::FileSystem& fs, File& archive, const std::string& dataD
     fs.delete_file(in_work);
     throw;
   }
+}
+
+// The file holds exactly what this run would unpack for the entry.
+bool holds_entry(files::FileSystem& fs, File& archive, const std::string& path, const Job& job) {
+  try {
+    File file = fs.open_text(path);
+    if (file.size() != job.length) return false;
+    std::vector<std::uint8_t> want(kCopyPiece), got(kCopyPiece);
+    std::int64_t at = job.start;
+    for (std::int64_t left = job.length; left > 0;) {
+      const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(left, kCopyPiece));
+      const std::size_t read = archive.read_some_at(want.data(), piece, at);
+      at += static_cast<std::int64_t>(piece);
+      std::fill(want.begin() + static_cast<std::ptrdiff_t>(read), want.begin() + static_cast<std::ptrdiff_t>(piece),
+                0);
+      file.read(got.data(), piece);
+      if (!std::equal(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(piece), got.begin())) return false;
+      left -= static_cast<std::int64_t>(piece);
+    }
+    return true;
+  } catch (const EInOutError&) {
+    return false;  // unreadable: not known to be the run's
+  }
+}
+
+// Which entry files stand there already and which this run makes; the names
+// it makes go into the record, on the disk, before the first is named. A
+// file an unfinished run left that changed since is that run's only if it
+// holds the entry's bytes: then it goes, and this run makes it anew.
+void sort_out_present(files::FileSystem& fs, File& archive, const std::string& dataDir, RunRecord& record,
+                      std::vector<Job>& jobs) {
+  std::vector<std::string> to_make;
+  for (Job& job : jobs) {
+    job.present = true;  // a later slot of a name finds its first slot's file
+    if (!job.first_of_name) continue;
+    const std::string path = dataDir + job.name;
+    job.present = fs.file_exists(path);
+    if (job.present && record.doubtful(job.name) && holds_entry(fs, archive, path, job)) {
+      job.present = !fs.delete_file(path);
+    }
+    if (!job.present) to_make.push_back(job.name);
+  }
+  record.will_create(to_make);
 }
 
 std::string folded(std::string name) {
@@ -135,7 +179,7 @@ class ParallelUnpack {
   ~ParallelUnpack() { stop(); }
 
   void start(int workers) {
-    for (int t = 0; t < workers; ++t) threads_.emplace_back([this] { work(); });
+    for (int t = 0; t < workers; ++t) threads_.emplace_back([this, t] { work(record_.entry_in_work(t)); });
   }
 
   // Waits for job k; rethrows its failure. made: the job created its file.
@@ -164,13 +208,13 @@ class ParallelUnpack {
     std::exception_ptr failure;
   };
 
-  void work() {
+  void work(const std::string& in_work) {
     std::vector<std::uint8_t> buffer(kCopyPiece);
     for (std::size_t k; !stopping_ && (k = next_.fetch_add(1)) < jobs_.size();) {
       Result r;
       if (jobs_[k].first_of_name) {
         try {
-          r.made = unpack_entry(fs_, archive_, dataDir_, record_, jobs_[k], buffer);
+          r.made = unpack_entry(fs_, archive_, dataDir_, record_, jobs_[k], in_work, buffer);
         } catch (...) {
           r.failure = std::current_exception();
         }
@@ -238,11 +282,15 @@ void UnpackArchive(files::FileSystem& fs, OldArchive& old, const std::string& da
     record.remove_created();  // nothing of this run is there yet, the record aside
     throw;
   }
+  sort_out_present(fs, archive, dataDir, record, jobs);
   save_header(fs, header, dataDir);
 
   // Side by side only where the system says so: elsewhere, and under a fault
-  // wrapper, the operations come one after the other in slot order.
-  const int workers = jobs.size() >= 64 ? fs.concurrency() : 1;
+  // wrapper, the operations come one after the other in slot order. Each
+  // writer, and this thread, has a scratch name of its own.
+  const int workers =
+      jobs.size() >= 64 ? std::clamp(fs.concurrency(), 1, RunRecord::kScratchNames - 1) : 1;
+  const std::string in_work = record.entry_in_work(workers > 1 ? workers : 0);
   ParallelUnpack parallel(fs, archive, dataDir, record, jobs);
   if (workers > 1) parallel.start(workers);
   std::vector<std::uint8_t> buffer(kCopyPiece);
@@ -252,7 +300,7 @@ void UnpackArchive(files::FileSystem& fs, OldArchive& old, const std::string& da
       // A later slot of a name runs here, once its first slot's file is there.
       if (workers == 1 || !job.first_of_name) {
         if (workers > 1) parallel.result(k);
-        unpack_entry(fs, archive, dataDir, record, job, buffer);
+        unpack_entry(fs, archive, dataDir, record, job, in_work, buffer);
       } else {
         parallel.result(k);
       }

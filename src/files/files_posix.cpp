@@ -34,6 +34,10 @@
 #include <mach-o/dyld.h>
 #endif
 
+#ifdef STARCZ_WITHOUT_O_TMPFILE
+#undef O_TMPFILE  // as on macOS: the test build of the path without unnamed files
+#endif
+
 namespace starcz::files {
 namespace {
 
@@ -358,6 +362,11 @@ class SignalsHeld {
   sigset_t before_;
 };
 
+// The system will not set this attribute here, which is no failure of ours.
+bool refused(int error) {
+  return error == EPERM || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
 bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -428,7 +437,10 @@ class PosixFileSystem final : public FileSystem {
       if (::chown(source.path.c_str(), target.info.st_uid, target.info.st_gid) != 0) {
         // Not ours to give away: the file stays the writer's.
       }
-      if (::chmod(source.path.c_str(), target.info.st_mode & 07777) != 0) fail(errno, source.path);
+      // Best effort too: FAT and exFAT keep no modes, and some FUSE drivers refuse.
+      if (::chmod(source.path.c_str(), target.info.st_mode & 07777) != 0 && !refused(errno)) {
+        fail(errno, source.path);
+      }
     }
     if (::rename(source.path.c_str(), target.path.c_str()) != 0) fail(errno, target.path);
     posix::note_removed(source.path);
