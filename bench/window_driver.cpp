@@ -2,6 +2,7 @@
 // benchmark and the window tests (Windows programs, run under Wine).
 //   window-driver window STAR_CZ_EXE GAMEDIR [--probe]
 //   window-driver console STAR_CZ_CLI_EXE GAMEDIR
+//   window-driver double-click STAR_CZ_CLI_EXE
 // window: starts the window with the game folder handed over, presses Start,
 // waits for the completion message and confirms it, then closes the window.
 // console: runs the console installer on the folder to its end. Both print
@@ -10,7 +11,11 @@
 // window for an answer (WM_NULL, 1 s at most) every 50 ms and tries to end it
 // (a click and BM_CLICK on Zavřít, Alt+F4, WM_CLOSE, SC_CLOSE); it prints
 // the probes and the longest answer, and fails unless every probe was
-// answered and the window outlived every try. Exit status 0 when all went well.
+// answered and the window outlived every try. double-click: starts the
+// console installer as Explorer does (a console of its own, no argument),
+// prints what its console shows once it waits, whether it still runs a
+// second later, then presses Enter and prints its exit status.
+// Exit status 0 when all went well.
 #include <windows.h>
 
 #include <algorithm>
@@ -199,10 +204,102 @@ int run_window(const std::wstring& exe, const std::wstring& game_dir, bool probe
     std::printf("window kept during the install: %s, after it: %s\n", kept ? "yes" : "no",
                 kept_after ? "yes" : "no");
   }
-  PostMessageW(main, WM_CLOSE, 0, 0);
+  // Closed as soon as it takes input again (a close while it works is ignored).
+  for (int i = 0; i < 600; ++i) {
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(p.hProcess, 100) == WAIT_OBJECT_0) break;
+  }
   const int code = finish(p);
   const bool probed_well = !probe || (probes >= 4 && unanswered == 0 && kept && kept_after);
   return code == 0 && probed_well ? 0 : 1;
+}
+
+// The whole text of the console this program is attached to.
+std::wstring console_text() {
+  HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  std::wstring text;
+  if (out != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(out, &info)) {
+    const SHORT width = info.dwSize.X;
+    std::wstring row(static_cast<std::size_t>(width), L' ');
+    for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+      DWORD read = 0;
+      ReadConsoleOutputCharacterW(out, row.data(), static_cast<DWORD>(width), COORD{0, y}, &read);
+      std::wstring line = row.substr(0, read);
+      line.erase(line.find_last_not_of(L' ') + 1);
+      text += line + L"\n";
+    }
+  }
+  if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+  return text;
+}
+
+void press_enter() {
+  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+  INPUT_RECORD keys[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    keys[i].EventType = KEY_EVENT;
+    keys[i].Event.KeyEvent.bKeyDown = i == 0;
+    keys[i].Event.KeyEvent.wRepeatCount = 1;
+    keys[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+    keys[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';
+  }
+  DWORD written = 0;
+  WriteConsoleInputW(in, keys, 2, &written);
+  CloseHandle(in);
+}
+
+int run_double_click(const std::wstring& exe) {
+  // Explorer's way, made by hand: a new console that only the installer
+  // keeps, its input and output that console.
+  FreeConsole();
+  if (!AllocConsole()) return 1;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                          OPEN_EXISTING, 0, nullptr);
+  HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                           OPEN_EXISTING, 0, nullptr);
+  std::wstring line = quoted(exe);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = startup.hStdError = out;
+  PROCESS_INFORMATION p{};
+  if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                      folder_of(exe).c_str(), &startup, &p)) {
+    std::fwprintf(stderr, L"window-driver: cannot start %ls (%lu)\n", exe.c_str(), GetLastError());
+    return 1;
+  }
+  CloseHandle(in);
+  CloseHandle(out);
+  FreeConsole();
+  Sleep(300);  // Wine's console lets go of this process a little later
+  ResumeThread(p.hThread);
+  std::wstring text;
+  for (int i = 0; i < 500 && text.find(L"Enter") == std::wstring::npos; ++i) {
+    Sleep(20);
+    if (AttachConsole(p.dwProcessId)) {
+      text = console_text();
+      if (text.find(L"Enter") == std::wstring::npos) FreeConsole();
+    }
+  }
+  Sleep(1000);
+  const bool waits = WaitForSingleObject(p.hProcess, 0) == WAIT_TIMEOUT;
+  press_enter();
+  FreeConsole();
+  const DWORD ended = WaitForSingleObject(p.hProcess, 10000);
+  DWORD code = 1;
+  GetExitCodeProcess(p.hProcess, &code);
+  if (ended != WAIT_OBJECT_0) TerminateProcess(p.hProcess, 1);
+  std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+  std::printf("%s", utf8.c_str());
+  std::printf("still waiting a second later: %s\nended after Enter: %s, exit status %lu\n", waits ? "yes" : "no",
+              ended == WAIT_OBJECT_0 ? "yes" : "no", code);
+  return waits && ended == WAIT_OBJECT_0 ? 0 : 1;
 }
 
 }  // namespace
@@ -211,9 +308,11 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring mode = argc > 1 ? argv[1] : L"";
   const bool probe = argc == 5 && std::wcscmp(argv[4], L"--probe") == 0;
   if (mode == L"console" && argc == 4) return run_console(argv[2], argv[3]);
+  if (mode == L"double-click" && argc == 3) return run_double_click(argv[2]);
   if (mode == L"window" && (argc == 4 || probe)) return run_window(argv[2], argv[3], probe);
   std::fputws(L"usage: window-driver window STAR_CZ_EXE GAMEDIR [--probe]\n"
-              L"       window-driver console STAR_CZ_CLI_EXE GAMEDIR\n",
+              L"       window-driver console STAR_CZ_CLI_EXE GAMEDIR\n"
+              L"       window-driver double-click STAR_CZ_CLI_EXE\n",
               stderr);
   return 2;
 }

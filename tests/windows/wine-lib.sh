@@ -61,17 +61,22 @@ wine_begin() {
   if [ -d "$template" ]; then cp -a "$template" "$WINEPREFIX"; fi
   chown -R "$WINE_UID:$WINE_GID" "$WORK"
   trap wine_end EXIT
+  CALLER_DIR=$PWD
   cd "$WORK"
   # One server for the whole run, not one per program: starts stay fast.
   as_wine_user "$WINESERVER" -p >/dev/null 2>&1 || true
 }
 
 # wine_copy SOURCE... FOLDER: copies into a folder of $WORK (made if need
-# be) as this user, who can read the sources, for the Wine user.
+# be) as this user, who can read the sources, for the Wine user. A relative
+# SOURCE is taken from the folder the test started in.
 wine_copy() {
-  local to=${*: -1}
+  local to=${*: -1} source
   mkdir -p "$to"
-  cp -- "${@:1:$#-1}" "$to/"
+  for source in "${@:1:$#-1}"; do
+    [[ $source == /* ]] || source=$CALLER_DIR/$source
+    cp -- "$source" "$to/" || return 1
+  done
   chown -R "$WINE_UID:$WINE_GID" "$to"
 }
 
