@@ -7,7 +7,7 @@
 // waits for the completion message and confirms it, then closes the window.
 // console: runs the console installer on the folder to its end. Both print
 // "ms N", the milliseconds from the start to the completion message (window)
-// or to the exit (console). --probe also, while the install runs, asks the
+// or to the exit (console); the window also "from Start N", from Start pressed. --probe also, while the install runs, asks the
 // window for an answer (WM_NULL, 1 s at most) every 50 ms and tries to end it
 // (a click and BM_CLICK on Zavřít, Alt+F4, WM_CLOSE, SC_CLOSE); it prints
 // the probes and the longest answer, and fails unless every probe was
@@ -171,6 +171,7 @@ int run_window(const std::wstring& exe, const std::wstring& game_dir, bool probe
     TerminateProcess(p.hProcess, 1);
     return 1;
   }
+  const double pressed = now_ms();
   PostMessageW(start_button, BM_CLICK, 0, 0);
 
   int probes = 0, unanswered = 0;
@@ -194,7 +195,7 @@ int run_window(const std::wstring& exe, const std::wstring& game_dir, bool probe
     TerminateProcess(p.hProcess, 1);
     return 1;
   }
-  std::printf("ms %.0f\n", took);
+  std::printf("ms %.0f\nfrom Start %.0f\n", took, took - (pressed - begin));
   PostMessageW(message, WM_COMMAND, IDOK, 0);
   bool kept_after = true;
   if (probe) {

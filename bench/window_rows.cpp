@@ -13,14 +13,23 @@ namespace starcz::bench {
 namespace {
 
 // The milliseconds window-driver.exe measured: start to the completion
-// message for the window, start to the exit for the console.
-double driven(const WindowRun& run, const char* mode, const std::string& exe, const Location& at) {
+// message for the window, start to the exit for the console; and for the
+// window from Start pressed to the message.
+struct Driven {
+  double whole = 0;
+  double from_start = 0;
+};
+
+Driven driven(const WindowRun& run, const char* mode, const std::string& exe, const Location& at) {
   const StatusRun r = run_with_status_lines(
       {run.wine, windows_path(run.driver), mode, windows_path(exe), windows_path(at.game()) + "\\"});
+  Driven d;
   for (const auto& [text, at_ms] : r.lines) {
-    if (text.rfind("ms ", 0) == 0) return std::stod(text.substr(3));
+    if (text.rfind("ms ", 0) == 0) d.whole = std::stod(text.substr(3));
+    if (text.rfind("from Start ", 0) == 0) d.from_start = std::stod(text.substr(11));
   }
-  throw std::runtime_error(std::string("window-driver ") + mode + " printed no time");
+  if (d.whole <= 0) throw std::runtime_error(std::string("window-driver ") + mode + " printed no time");
+  return d;
 }
 
 void set_dpi(const WindowRun& run, int dpi) {
@@ -39,14 +48,15 @@ bool run_window_rows(const WindowRun& run, const Workload& w) {
               "(window: start, Start pressed, to the completion message; console: start to exit),\n"
               "medians of %d rounds\n",
               run.rounds);
-  std::printf("%-8s %12s  %12s %6s  %s\n", "", "star-cz.exe", "star-cz-cli", "ratio", "goal");
+  std::printf("%-8s %12s  %12s %6s  %-13s  %s\n", "", "star-cz.exe", "star-cz-cli", "ratio", "goal",
+              "star-cz.exe from Start pressed");
   bool met = true;
   for (int dpi : {96, 144}) {
     set_dpi(run, dpi);
-    std::vector<double> windows, consoles, ratios;
+    std::vector<double> windows, from_start, consoles, ratios;
     // A first round of each loads what Wine needs into the cache; not counted.
     for (int round = -1; round < run.rounds; ++round) {
-      double window_ms = 0, console_ms = 0;
+      Driven window_ms, console_ms;
       for (int turn = 0; turn < 2; ++turn) {
         at.reset();
         if (((round + turn) & 1) == 0) {
@@ -57,13 +67,14 @@ bool run_window_rows(const WindowRun& run, const Workload& w) {
         }
       }
       if (round < 0) continue;
-      windows.push_back(window_ms);
-      consoles.push_back(console_ms);
-      ratios.push_back(window_ms / console_ms);
+      windows.push_back(window_ms.whole);
+      from_start.push_back(window_ms.from_start);
+      consoles.push_back(console_ms.whole);
+      ratios.push_back(window_ms.whole / console_ms.whole);
     }
     const double r = median(ratios);
-    std::printf("%3d dpi  %9.0f ms  %9.0f ms %6.2f  %s\n", dpi, median(windows), median(consoles), r,
-                goal(r, 1.1).c_str());
+    std::printf("%3d dpi  %9.0f ms  %9.0f ms %6.2f  %-13s  %9.0f ms\n", dpi, median(windows), median(consoles), r,
+                goal(r, 1.1).c_str(), median(from_start));
     met = met && r <= 1.1;
   }
   set_dpi(run, 96);
