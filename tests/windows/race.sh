@@ -11,12 +11,11 @@ CLI=$1
 DEMO=$2
 TRIALS=${3:-5}
 wine_begin race
-cp "$DEMO" "$WORK/star-cz-demo.exe"
-chown "$WINE_UID:$WINE_GID" "$WORK/star-cz-demo.exe"
+wine_copy "$DEMO" "$WORK"
 
 demo() {  # demo NAME: a demo game and package with the installer in it
   wine_run "$WORK/star-cz-demo.exe" "$(winpath "$WORK/$1")" >/dev/null
-  as_wine_user cp "$CLI" "$WORK/$1/package/star-cz-cli.exe"
+  wine_copy "$CLI" "$WORK/$1/package"
 }
 install_bg() {  # install_bg PACKAGE GAME LOG: in the background
   (cd "$1" && wine_run "$1/star-cz-cli.exe" "$(winpath "$2")\\" >"$3.out" 2>"$3.err") &
