@@ -1,7 +1,7 @@
 # The commands a new user types. Everything else is in CMakeLists.txt.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
-FUZZ_WORKERS ?= 2
+FUZZ_WORKERS ?= 4
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 DEMO_DIR := build/demo
@@ -34,7 +34,7 @@ demo: release
 # Every test: unit and end-to-end, under ASan and UBSan.
 test: deps test-native test-fuzz test-windows
 
-test-native:
+test-native: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTARCZ_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && rm -f fsmatrix/*.txt && { ctest --output-on-failure -j $(JOBS) --timeout 600; status=$$?; \

@@ -2,7 +2,7 @@
 // with codes 5, 101 and 999) and checks what the player is left with: the
 // run stops with that code's text, the archive is the old one or the complete
 // new one, and every byte of star.exe is its old or its patched value.
-#include "files/fault.h"
+#include "test_layers/fault.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -12,7 +12,7 @@
 
 #include "archive/slots.h"
 #include "files/errors.h"
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 #include "shell/sequence.h"
 #include "shell/texts.h"
 #include "shell/window_ops.h"

@@ -17,7 +17,7 @@
 #include "archive/rebuild.h"
 #include "archive/run_record.h"
 #include "archive/unpack.h"
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 #include "support/archive_fixture.h"
 #include "support/random_bytes.h"
 #include "support/test_util.h"

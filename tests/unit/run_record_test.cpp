@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "archive/unpack.h"
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 #include "shell/sequence.h"
 #include "support/archive_fixture.h"
 #include "support/test_util.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 #include "package_build.h"
 #include "support/archive_fixture.h"
 #include "support/test_util.h"

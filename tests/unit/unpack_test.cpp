@@ -17,7 +17,7 @@
 
 #include "archive/slots.h"
 #include "files/errors.h"
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 #include "support/archive_fixture.h"
 #include "support/test_util.h"
 

@@ -1,7 +1,7 @@
 // The in-memory FileSystem (see memory_files.h). Error codes follow the
 // POSIX backend: a missing file 2, a missing folder on the way 3, a folder
 // opened as a file or a read-only file written 5.
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 
 #include <algorithm>
 #include <cstring>
