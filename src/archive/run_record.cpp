@@ -9,6 +9,7 @@
 
 #include "archive/entry_name.h"
 #include "archive/slots.h"
+#include "text/ascii.h"
 
 namespace starcz {
 namespace {
@@ -66,13 +67,6 @@ std::optional<Entries> parse(const std::string& text) {
   return entries;
 }
 
-std::string upper(std::string name) {
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
-}
-
 }  // namespace
 
 RunRecord::RunRecord(files::FileSystem& fs, std::string dataDir) : fs_(fs), dataDir_(std::move(dataDir)) {}
@@ -121,13 +115,13 @@ void RunRecord::remove_leftovers() {
     if (!id) {
       fs_.delete_file(path);
     } else if (!fs_.delete_if_unchanged(path, *id) && fs_.file_exists(path)) {
-      doubtful_.insert(upper(name));
+      doubtful_.insert(text::ascii_upper(name));
     }
   }
 }
 
 bool RunRecord::doubtful(const std::string& name) const {
-  return doubtful_.count(upper(name)) != 0;
+  return doubtful_.count(text::ascii_upper(name)) != 0;
 }
 
 void RunRecord::will_create(const std::vector<std::string>& names) {

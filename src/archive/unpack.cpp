@@ -18,6 +18,7 @@
 #include "archive/slots.h"
 #include "files/errors.h"
 #include "files/files.h"
+#include "text/ascii.h"
 
 namespace starcz {
 namespace {
@@ -124,12 +125,6 @@ void sort_out_present(files::FileSystem& fs, File& archive, const std::string& d
   record.will_create(to_make);
 }
 
-std::string folded(std::string name) {
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
-}
 
 // The entries of the directory in slot order, up to a name that cannot be
 // one (bad_slot: its slot, where the walk stopped), or -1. `reserved`
@@ -143,7 +138,7 @@ std::vector<Job> plan_entries(const std::vector<std::uint8_t>& header, const std
   try {
     walk_directory(header, [&](const DirectoryEntry& e) {
       if (e.placeholder) return;
-      if (!is_entry_name(e.name) || (!reserved.empty() && folded(e.name) == reserved)) {
+      if (!is_entry_name(e.name) || (!reserved.empty() && text::ascii_upper(e.name) == reserved)) {
         bad_slot = e.slot;
         throw Stop{};
       }
@@ -152,7 +147,7 @@ std::vector<Job> plan_entries(const std::vector<std::uint8_t>& header, const std
       job.name = e.name;
       job.start = kDataStart + std::int64_t{e.offset};
       job.length = e.length;
-      job.first_of_name = names.insert(folded(e.name)).second;
+      job.first_of_name = names.insert(text::ascii_upper(e.name)).second;
       job.entry_after = CurrentEntry;
       job.seen_after = FullOffsetSeen;
       jobs.push_back(std::move(job));
@@ -275,7 +270,7 @@ void UnpackArchive(files::FileSystem& fs, OldArchive& old, const std::string& da
     // Where the working folder is the game's data folder, an entry named as
     // the temporary archive would be overwritten by it.
     const std::string temporary = try_temporary_archive(fs, old.path(), dataDir);
-    jobs = plan_entries(header, folded(temporary), bad_slot);
+    jobs = plan_entries(header, text::ascii_upper(temporary), bad_slot);
     check_room(fs, planned(jobs), static_cast<std::int64_t>(header.size()) + 1, dataDir, old.path(),
                !temporary.empty());
   } catch (...) {

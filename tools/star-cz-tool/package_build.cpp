@@ -8,6 +8,7 @@
 #include "archive/entry_name.h"
 #include "archive/slots.h"
 #include "commands.h"
+#include "files/path_pieces.h"
 #include "left_overs.h"
 #include "list_form.h"
 #include "package_check.h"
@@ -18,19 +19,14 @@
 namespace starcz::tool {
 namespace {
 
-bool is_separator(char c) {
-  return c == '/' || c == '\\';
-}
-
 std::string without_trailing_separators(std::string path) {
-  while (path.size() > 1 && is_separator(path.back())) path.pop_back();
+  while (path.size() > 1 && files::is_separator(path.back())) path.pop_back();
   return path;
 }
 
 // The folder a new folder at path goes into; "" for the current folder.
 std::string parent_of(const std::string& path) {
-  std::size_t cut = path.size();
-  while (cut > 0 && !is_separator(path[cut - 1])) --cut;
+  const std::size_t cut = files::folder_of(path).size();
   if (cut == 0) return "";
   return cut == 1 || path[cut - 2] == ':' ? path.substr(0, cut) : path.substr(0, cut - 1);
 }

@@ -10,6 +10,7 @@
 
 #include "files/errors.h"
 #include "files/interrupt.h"
+#include "files/path_pieces.h"
 #include "shell/cli/console_setup.h"
 #include "shell/cli/console_window.h"
 #include "shell/start.h"
@@ -19,7 +20,7 @@ namespace {
 
 std::string game_dir_argument(const std::vector<std::string>& args, char separator) {
   if (args.empty()) return starcz::texts::kDefaultGameDir;
-  return starcz::with_trailing_separator(args[0], separator);
+  return starcz::files::with_trailing_separator(args[0], separator);
 }
 
 }  // namespace
