@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "archive/entry_name.h"
+#include "archive/names.h"
 #include "archive/slots.h"
 #include "text/ascii.h"
 
@@ -144,8 +145,8 @@ void RunRecord::remove_created() {
   // identity check each leftover of an earlier run needs.
   fs_.delete_all(created_);
   created_.clear();
-  fs_.delete_file(dataDir_ + "AA.tmp");
-  fs_.delete_file(dataDir_ + "star.cze");
+  fs_.delete_file(dataDir_ + kFirstByteFile);
+  fs_.delete_file(dataDir_ + kHeaderFile);
   { files::File closing = std::move(record_); }  // closed before the delete, as Windows needs
   fs_.delete_file(dataDir_ + kRecordName);
 }

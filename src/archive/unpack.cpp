@@ -14,7 +14,9 @@
 
 #include "archive/before_writing.h"
 #include "archive/directory.h"
+#include "archive/entry_bytes.h"
 #include "archive/entry_name.h"
+#include "archive/names.h"
 #include "archive/slots.h"
 #include "files/errors.h"
 #include "files/files.h"
@@ -24,23 +26,6 @@ namespace starcz {
 namespace {
 
 using files::File;
-
-constexpr std::size_t kCopyPiece = 100000;
-// Positioned reads: every writer reads the run's one handle of the archive.
-void copy_entry(File& archive, File& target, std::int64_t start, std::int64_t length,
-                std::vector<std::uint8_t>& buffer) {
-  while (length > 0) {
-    const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(length, kCopyPiece));
-    const std::size_t got = archive.read_some_at(buffer.data(), piece, start);
-    start += static_cast<std::int64_t>(piece);
-    // An entry running past the archive's end is written with zeros, never
-    // with what an earlier piece left in the buffer.
-    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got),
-              buffer.begin() + static_cast<std::ptrdiff_t>(piece), 0);
-    target.write(buffer.data(), piece);
-    length -= static_cast<std::int64_t>(piece);
-  }
-}
 
 // One entry to write, with the walk's state right after its slot: a failure
 // there leaves CurrentEntry and FullOffsetSeen as a slot-by-slot run would.
@@ -87,14 +72,12 @@ bool holds_entry(files::FileSystem& fs, File& archive, const std::string& path, 
   try {
     File file = fs.open_text(path);
     if (file.size() != job.length) return false;
-    std::vector<std::uint8_t> want(kCopyPiece), got(kCopyPiece);
+    std::vector<std::uint8_t> want(kEntryPiece), got(kEntryPiece);
     std::int64_t at = job.start;
     for (std::int64_t left = job.length; left > 0;) {
-      const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(left, kCopyPiece));
-      const std::size_t read = archive.read_some_at(want.data(), piece, at);
+      const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(left, kEntryPiece));
+      read_entry_piece(archive, want.data(), piece, at);
       at += static_cast<std::int64_t>(piece);
-      std::fill(want.begin() + static_cast<std::ptrdiff_t>(read), want.begin() + static_cast<std::ptrdiff_t>(piece),
-                0);
       file.read(got.data(), piece);
       if (!std::equal(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(piece), got.begin())) return false;
       left -= static_cast<std::int64_t>(piece);
@@ -204,7 +187,7 @@ class ParallelUnpack {
   };
 
   void work(const std::string& in_work) {
-    std::vector<std::uint8_t> buffer(kCopyPiece);
+    std::vector<std::uint8_t> buffer(kEntryPiece);
     for (std::size_t k; !stopping_ && (k = next_.fetch_add(1)) < jobs_.size();) {
       Result r;
       if (jobs_[k].first_of_name) {
@@ -237,11 +220,11 @@ class ParallelUnpack {
 };
 
 void save_header(files::FileSystem& fs, const std::vector<std::uint8_t>& header, const std::string& dataDir) {
-  File aa = fs.create(dataDir + "AA.tmp");
+  File aa = fs.create(dataDir + kFirstByteFile);
   aa.write(header.data(), 1);
   aa.close();
 
-  File cze = fs.create(dataDir + "star.cze");
+  File cze = fs.create(dataDir + kHeaderFile);
   cze.write(header.data(), header.size());
   cze.close();
 }
@@ -288,7 +271,7 @@ void UnpackArchive(files::FileSystem& fs, OldArchive& old, const std::string& da
   const std::string in_work = record.entry_in_work(workers > 1 ? workers : 0);
   ParallelUnpack parallel(fs, archive, dataDir, record, jobs);
   if (workers > 1) parallel.start(workers);
-  std::vector<std::uint8_t> buffer(kCopyPiece);
+  std::vector<std::uint8_t> buffer(kEntryPiece);
   for (std::size_t k = 0; k < jobs.size(); ++k) {
     const Job& job = jobs[k];
     try {

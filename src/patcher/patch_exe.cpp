@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "archive/names.h"
 #include "files/files.h"
 #include "patcher/block_cache.h"
 #include "patcher/patch_apply.h"
@@ -16,7 +17,7 @@ namespace starcz {
 void PatchExe(files::FileSystem& fs, const std::string& exePath, const std::string& installerDir,
               const PatchBuffers& buffers) {
   files::File exe = fs.open(exePath);  // first, so its failures come before the list's
-  files::File list = fs.open_text(installerDir + "alone\\star.txt");
+  files::File list = fs.open_text(installerDir + kPackageAloneFolder + kPatchListName);
   PatchListReader reader(list, buffers.list_buffer);
   BlockCache cache(exe, buffers.exe_block);
   try {

@@ -1,5 +1,6 @@
 #include "shell/sequence.h"
 
+#include "archive/names.h"
 #include "archive/rebuild.h"
 #include "archive/unpack.h"
 #include "files/files.h"
@@ -12,7 +13,7 @@ namespace {
 
 void copy_extra_files(files::FileSystem& fs, const std::string& installerDir, const std::string& gameDir) {
   for (const char* name : kExtraFiles) {
-    fs.copy_file(installerDir + "alone\\" + name, gameDir + name);  // outcome not looked at
+    fs.copy_file(installerDir + kPackageAloneFolder + name, gameDir + name);  // outcome not looked at
   }
 }
 
@@ -23,7 +24,7 @@ InstallerFolders folders_of_program(const std::string& programPath, char separat
   // Exactly one trailing separator, also at a root such as "d:\" or "/".
   while (dir.size() > 1 && files::is_separator(dir.back()) && files::is_separator(dir[dir.size() - 2])) dir.pop_back();
   if (dir.empty()) dir = std::string(1, separator);
-  return {dir, dir + "data\\"};
+  return {dir, dir + kPackageDataFolder};
 }
 
 InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, WindowOps& window) {
