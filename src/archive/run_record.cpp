@@ -52,6 +52,22 @@ std::optional<Entries> parse(const std::string& text) {
   return entries;
 }
 
+std::optional<Entries> read_record(files::FileSystem& fs, const std::string& path) {
+  if (!fs.file_exists(path)) return std::nullopt;
+  std::string text;
+  try {
+    files::File old = fs.open_text(path);
+    const std::int64_t size = old.size();
+    if (size > kMaxRecord) return std::nullopt;
+    text.resize(static_cast<std::size_t>(size));
+    text.resize(old.read_some(text.data(), text.size()));
+    old.close();
+  } catch (const EInOutError&) {
+    return std::nullopt;  // an unreadable record is no instruction
+  }
+  return parse(text);
+}
+
 }  // namespace
 
 RunRecord::RunRecord(files::FileSystem& fs, std::string dataDir) : fs_(fs), dataDir_(std::move(dataDir)) {}
@@ -66,22 +82,17 @@ void RunRecord::begin() {
 
 void RunRecord::remove_leftovers() {
   fs_.delete_file(entry_in_work());
-  const std::string path = dataDir_ + kRecordName;
-  if (!fs_.file_exists(path)) return;
-  std::string text;
-  try {
-    files::File old = fs_.open_text(path);
-    const std::int64_t size = old.size();
-    if (size > kMaxRecord) return;
-    text.resize(static_cast<std::size_t>(size));
-    text.resize(old.read_some(text.data(), text.size()));
-    old.close();
-  } catch (const EInOutError&) {
-    return;  // an unreadable record is no instruction
-  }
-  if (const std::optional<Entries> entries = parse(text)) {
+  if (const std::optional<Entries> entries = read_record(fs_, dataDir_ + kRecordName)) {
     for (const auto& [name, id] : *entries) fs_.delete_if_unchanged(dataDir_ + name, id);
   }
+}
+
+std::vector<std::string> RunRecord::recorded_names(files::FileSystem& fs, const std::string& dataDir) {
+  std::vector<std::string> names;
+  if (const std::optional<Entries> entries = read_record(fs, dataDir + kRecordName)) {
+    for (const auto& entry : *entries) names.push_back(entry.first);
+  }
+  return names;
 }
 
 void RunRecord::created(const std::string& name, const files::FileIdentity& id) {
