@@ -24,8 +24,9 @@ release: deps
 
 # build/star-cz-linux.tar.gz: star-cz/, the player's package that
 # star-cz-tool package build makes from PACKAGE_CONTENT; without it, from a demo package.
+# GAME=path/to/game checks the content against that game (package build --game).
 linux-package: release
-	scripts/linux-package $(RELEASE_DIR) build/star-cz-linux.tar.gz "$(PACKAGE_CONTENT)"
+	scripts/linux-package $(RELEASE_DIR) build/star-cz-linux.tar.gz "$(PACKAGE_CONTENT)" "$(GAME)"
 
 # A fresh synthetic game and package under build/demo, then the installer on it.
 demo: release
@@ -69,6 +70,8 @@ windows: deps
 # The translator's folder (data/ and alone/) that a package is built from;
 # left empty, a demo package is made for trying the installer out.
 PACKAGE_CONTENT ?=
+# The game the package is checked against (package build --game); none: only the checks that need no game.
+GAME ?=
 WINE ?= /usr/lib/wine/wine
 
 # build/star-cz-windows.zip: star-cz/, the player's package that
@@ -84,9 +87,11 @@ windows-package: windows
 	  content=$(WIN_PACKAGE_DIR)/demo/package; \
 	fi; \
 	windows_path() { printf 'Z:%s' "$$(realpath -m "$$1" | tr / '\\')"; }; \
+	game="$(GAME)"; \
 	WINEPREFIX="$(abspath build/wine32-package-prefix)" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
 	  $(WINE) $(WIN_RELEASE_DIR)/star-cz-tool.exe package build \
-	  "$$(windows_path "$$content")" "$$(windows_path $(WIN_PACKAGE_DIR)/star-cz)"
+	  "$$(windows_path "$$content")" "$$(windows_path $(WIN_PACKAGE_DIR)/star-cz)" \
+	  $${game:+--game "$$(windows_path "$$game")"}
 	cp $(WIN_RELEASE_DIR)/star-cz-tool.exe $(WIN_RELEASE_DIR)/star-cz.exe $(WIN_RELEASE_DIR)/star-cz-cli.exe \
 	  $(WIN_PACKAGE_DIR)/tools/
 	cd $(WIN_PACKAGE_DIR) && cmake -E tar cf ../star-cz-windows.zip --format=zip star-cz tools
