@@ -137,6 +137,8 @@ void Form1::Button1Click() {
   // takes no input until it ends.
   const StartOutcome outcome = press_start(files::native(), GameDir, *this);
   if (outcome.error) error_box(hwnd_, *outcome.error);
+  // The box took the focus with it; a button gets it back, so that the keyboard works on.
+  SetFocus(IsWindowEnabled(Button1) ? Button1 : Button2);
 }
 
 void Form1::take_game_dir(const std::string& folder) {
