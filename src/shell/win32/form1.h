@@ -42,6 +42,8 @@ class Form1 : public WindowOps {
   void Button2Click();
   void Button3Click();
   void layout(UINT dpi);
+  // A button with the keyboard focus: the one that had it, else Start, else Zavřít.
+  void focus_a_button();
 
   Form2& Form2_;
   std::string GameDir;
@@ -55,6 +57,7 @@ class Form1 : public WindowOps {
   HFONT font_ = nullptr;
   UINT dpi_ = 96;
   int progress_max_ = 100;
+  HWND focused_ = nullptr;  // the control that had the focus when a box took it
 };
 
 }  // namespace starcz::win32
