@@ -2,6 +2,7 @@
 // executable and the extra files, as one report for the translator.
 #include "package_check.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <optional>
@@ -80,7 +81,7 @@ std::string indent(const std::string& text) {
 }
 
 void report_archive(Report& r, const ArchiveView& view, const InstallPlan& plan,
-                    const std::vector<DataFile>& data_files) {
+                    const std::vector<DataFile>& data_files, const std::vector<std::string>& run_left) {
   r.line(fmt("Game archive data/star.dat: %" PRId64 " bytes, %" PRId64 " entries, %" PRId64 " placeholders",
              view.archive_size, static_cast<std::int64_t>(view.entries),
              static_cast<std::int64_t>(view.placeholders)));
@@ -107,7 +108,9 @@ void report_archive(Report& r, const ArchiveView& view, const InstallPlan& plan,
   }
   std::vector<Unmatched> unmatched;
   for (const Unmatched& u : plan.unmatched) {
-    if (!is_left_over(u.file)) unmatched.push_back(u);  // reported as a left-over already
+    // Reported as a left-over already.
+    const bool of_a_run = std::find(run_left.begin(), run_left.end(), u.file) != run_left.end();
+    if (!is_left_over(u.file) && !of_a_run) unmatched.push_back(u);
   }
   if (!unmatched.empty()) {
     r.line();
@@ -185,7 +188,7 @@ void report_extras(files::FileSystem& fs, Report& r, const std::string& package)
 
 // The package's data/ files with their sizes; false when it cannot be read.
 bool read_data_folder(files::FileSystem& fs, Report& r, const std::string& data_dir,
-                      std::vector<DataFile>& data_files) {
+                      std::vector<DataFile>& data_files, std::vector<std::string>& left) {
   ContentFiles found;
   try {
     found = list_content_files(fs, data_dir);
@@ -205,7 +208,7 @@ bool read_data_folder(files::FileSystem& fs, Report& r, const std::string& data_
   for (const std::string& name : found.dangling) r.problem(dangling_link_problem("data/" + name));
   for (const std::string& name : find_left_overs(fs, data_dir, found.names))
     r.problem(left_over_problem("data/" + name));
-  const std::vector<std::string> left = install_run_left_overs(fs, data_dir);
+  left = install_run_left_overs(fs, data_dir);
   for (const std::string& name : left) r.problem(run_left_over_problem(name));
   if (!left.empty()) r.problem(kRunLeftOversAdvice);
   for (const std::string& name : found.names) {
@@ -230,9 +233,10 @@ PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir
   const std::string archive_path = game + "data" + sep + "star.dat";
   const std::string data_dir = package + "data" + sep;
   std::vector<DataFile> data_files;
+  std::vector<std::string> run_left;
   bool have_data = false;
   try {
-    have_data = read_data_folder(fs, r, data_dir, data_files);
+    have_data = read_data_folder(fs, r, data_dir, data_files, run_left);
   } catch (const ToolError& e) {
     r.problem(std::string("cannot read ") + e.what());
   }
@@ -245,7 +249,7 @@ PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir
     try {
       const ArchiveView view = about(archive_path, [&] { return read_archive_view(fs, archive_path); });
       const InstallPlan plan = plan_install(view, data_files);
-      report_archive(r, view, plan, data_files);
+      report_archive(r, view, plan, data_files, run_left);
       files_installed =
           about(archive_path, [&] { return archive_holds_files(fs, archive_path, view, plan, data_dir); });
     } catch (const ToolError& e) {
