@@ -149,15 +149,23 @@ int run_archive_extract(files::FileSystem& fs, const std::string& archive_path, 
       files::File target = fs.create_held(in_work);
       try {
         copy_entry(archive, target, kDataStart + std::int64_t{e.offset}, e.length, buffer);
-        target.close();
       } catch (...) {
         { files::File closing = std::move(target); }  // closed before the delete, as Windows needs
         fs.delete_file(in_work);
         throw;
       }
+      // Named while still open: until the close an interrupt removes the hidden
+      // file, so there is no moment in which Ctrl+C would leave it behind.
       if (!fs.rename_new(in_work, path)) {
+        { files::File closing = std::move(target); }
         fs.delete_file(in_work);
         throw ToolError(path + ": a file of this name appeared meanwhile: kept it, and stopped");
+      }
+      try {
+        target.close();
+      } catch (...) {
+        fs.delete_file(path);  // no entry that may be cut short under its name
+        throw;
       }
     });
     ++extracted;
