@@ -470,7 +470,10 @@ TEST_F(CliTest, CommandLineAsProgramsHaveIt) {
       {{"a", "b"}, 2, "star-cz-cli: only one game folder, not also b\nusage: star-cz-cli"},
   };
   for (const Case& c : cases) {
-    const RunResult r = run(utf8(installer), c.args);
+    RunResult r = run(utf8(installer), c.args);
+#ifdef _WIN32
+    for (std::string* text : {&r.out, &r.err}) std::erase(*text, '\r');  // the console's text mode
+#endif
     EXPECT_EQ(r.exit_code, c.status) << c.says;
     const std::string& text = c.status == 0 ? r.out : r.err;
     EXPECT_EQ(text.substr(0, std::string(c.says).size()), c.says) << text;
