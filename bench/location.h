@@ -13,17 +13,6 @@ namespace starcz::bench {
 
 namespace fs = std::filesystem;
 
-// The maximum case, generated once and written to every location.
-struct Workload {
-  std::vector<Entry> entries;  // the game's
-  std::vector<bool> translated;
-  std::string archive;
-  std::string rebuilt;  // what the install must make of it
-  std::string exe;
-  std::string patch_list;
-};
-Workload make_workload();
-
 class Location {
  public:
   // Writes the workload under root; the installer is copied in as cli_name.

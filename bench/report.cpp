@@ -22,15 +22,14 @@ double ratio(const std::vector<Stages>& ours, const std::vector<Stages>& peer, F
   return median(ratios);
 }
 
-// "<= 0.7 met" or "<= 0.7 MISSED"; blank when there is no goal.
+}  // namespace
+
 std::string goal(double value, double limit) {
   if (limit <= 0) return "";
   char text[32];
   std::snprintf(text, sizeof text, "<= %.1f %s", limit, value <= limit ? "met" : "MISSED");
   return text;
 }
-
-}  // namespace
 
 double median(std::vector<double> values) {
   if (values.empty()) return 0;

@@ -31,4 +31,15 @@ std::string make_exe(std::mt19937& rng, std::size_t size = 2 * 1024 * 1024);
 // not at all; positions anywhere, so some overlap.
 std::string make_patch_list(const std::string& exe, int count, std::mt19937& rng);
 
+// The maximum case, generated once and written to every location.
+struct Workload {
+  std::vector<Entry> entries;  // the game's
+  std::vector<bool> translated;
+  std::string archive;
+  std::string rebuilt;  // what the install must make of it
+  std::string exe;
+  std::string patch_list;
+};
+Workload make_workload();
+
 }  // namespace starcz::bench

@@ -15,7 +15,11 @@ std::vector<std::string> install_run_left_overs(files::FileSystem& fs, const std
     if (std::find(found.begin(), found.end(), name) == found.end() && fs.file_exists(data_dir + name))
       found.push_back(name);
   };
-  for (const char* name : {RunRecord::kRecordName, RunRecord::kLockName, RunRecord::kEntryInWork}) add(name);
+  for (const char* name : {RunRecord::kRecordName, RunRecord::kLockName}) add(name);
+  const RunRecord names_of(fs, data_dir);  // only asked for its writers' hidden names
+  for (int writer = 0; writer < RunRecord::kScratchNames; ++writer) {
+    add(names_of.entry_in_work(writer).substr(data_dir.size()));
+  }
   add("AA.tmp");
   add("star.cze");
   for (const std::string& name : RunRecord::recorded_names(fs, data_dir)) add(name);

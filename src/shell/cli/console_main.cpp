@@ -33,6 +33,13 @@ int starcz::console_main(int argc, char** argv, files::FileSystem& fs) {
       return 2;
     case ProgramArguments::Ask::Run: break;
   }
+  // Double-clicked, it would install into the default folder at once and its
+  // console would close before the player could read a line.
+  if (argc == 1 && starcz::console_of_its_own()) {
+    starcz::show_on_console(starcz::texts::kConsoleDoubleClicked);
+    starcz::wait_for_enter();
+    return 0;
+  }
   const std::string game_dir = read.game_folder ? with_trailing_separator(*read.game_folder, fs.separator())
                                                 : std::string(texts::kDefaultGameDir);
   starcz::ConsoleWindow window;
