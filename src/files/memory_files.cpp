@@ -49,7 +49,13 @@ std::vector<std::string_view> components(const std::string& path) {
 }  // namespace
 
 struct Data {
-  std::string bytes;
+  // Shared with snapshots (share(), copies) until the file is written.
+  std::shared_ptr<std::string> shared = std::make_shared<std::string>();
+  const std::string& bytes() const { return *shared; }
+  std::string& own() {
+    if (shared.use_count() > 1) shared = std::make_shared<std::string>(*shared);
+    return *shared;
+  }
   bool linked = true;  // still named in a folder, so it counts against the quota
   std::uint64_t id = 0;
   std::int64_t version = 0;  // counts the changes: the file's modification time
@@ -134,6 +140,32 @@ void MemoryFileSystem::set_read_only(const std::string& path, bool read_only) {
   f.node->read_only = read_only;
 }
 
+void MemoryFileSystem::set_identity(const std::string& path, std::uint64_t id, std::int64_t modified) {
+  const Found f = find(path);
+  if (f.node == nullptr || f.node->folder) throw EInOutError(kFileNotFound);
+  f.node->data->id = id;
+  f.node->data->version = modified;
+  next_id_ = std::max(next_id_, id + 1);
+}
+
+std::string MemoryFileSystem::resolved(const std::string& path) {
+  return find(path).path;
+}
+
+std::shared_ptr<const std::string> MemoryFileSystem::share(const std::string& path) {
+  const Found f = find(path);
+  if (f.node == nullptr || f.node->folder) throw EInOutError(kFileNotFound);
+  return f.node->data->shared;
+}
+
+void MemoryFileSystem::put(const std::string& path, std::shared_ptr<const std::string> content) {
+  put(path, std::string());
+  const Found f = find(path);
+  used_ += static_cast<std::int64_t>(content->size());
+  // Never written while shared: own() copies it first.
+  f.node->data->shared = std::const_pointer_cast<std::string>(std::move(content));
+}
+
 std::string MemoryFileSystem::content(const std::string& path) {
   return std::string(view(path));
 }
@@ -141,7 +173,7 @@ std::string MemoryFileSystem::content(const std::string& path) {
 std::string_view MemoryFileSystem::view(const std::string& path) {
   const Found f = find(path);
   if (f.node == nullptr || f.node->folder) throw EInOutError(kFileNotFound);
-  return f.node->data->bytes;
+  return f.node->data->bytes();
 }
 
 bool MemoryFileSystem::read_only(const std::string& path) {
@@ -181,7 +213,7 @@ class MemoryHandle final : public FileHandle {
   }
 
   std::size_t read_some(void* buffer, std::size_t count) override {
-    const std::string& bytes = data_->bytes;
+    const std::string& bytes = data_->bytes();
     const std::int64_t size = static_cast<std::int64_t>(bytes.size());
     const std::size_t n = pos_ >= size ? 0 : std::min(count, static_cast<std::size_t>(size - pos_));
     if (n > 0) std::memcpy(buffer, bytes.data() + pos_, n);
@@ -191,8 +223,7 @@ class MemoryHandle final : public FileHandle {
 
   std::size_t write_some(const void* buffer, std::size_t count) override {
     if (!writable_) throw EInOutError(kAccessDenied);
-    std::string& bytes = data_->bytes;
-    const std::int64_t size = static_cast<std::int64_t>(bytes.size());
+    const std::int64_t size = static_cast<std::int64_t>(data_->bytes().size());
     std::int64_t n = static_cast<std::int64_t>(count);
     if (data_->linked) {
       // The file may grow by what is left of the quota.
@@ -200,6 +231,7 @@ class MemoryHandle final : public FileHandle {
       n = std::clamp<std::int64_t>(max_end - pos_, 0, n);
     }
     if (n == 0) return 0;
+    std::string& bytes = data_->own();
     const std::int64_t end = pos_ + n;
     if (end > size && data_->linked) fs_.used_ += end - size;
     // What lies beyond the end is appended, not zeroed first and then copied over.
@@ -218,7 +250,7 @@ class MemoryHandle final : public FileHandle {
     return pos_ = position;
   }
 
-  std::int64_t size() override { return static_cast<std::int64_t>(data_->bytes.size()); }
+  std::int64_t size() override { return static_cast<std::int64_t>(data_->bytes().size()); }
   void flush() override {}
   void close() override { release(); }
 
@@ -241,8 +273,8 @@ File MemoryFileSystem::open_node(const std::string& path, bool create, bool writ
     if (f.node->folder) throw EInOutError(kAccessDenied);
     if (writable && f.node->read_only) throw EInOutError(kAccessDenied);
     if (create) {
-      used_ -= static_cast<std::int64_t>(f.node->data->bytes.size());
-      f.node->data->bytes.clear();
+      used_ -= static_cast<std::int64_t>(f.node->data->bytes().size());
+      f.node->data->shared = std::make_shared<std::string>();
       ++f.node->data->version;
     }
   } else if (!create || f.error != kFileNotFound) {
@@ -279,7 +311,7 @@ bool MemoryFileSystem::file_exists(const std::string& path) {
 bool MemoryFileSystem::delete_file(const std::string& path) {
   const Found f = find(path);
   if (f.node == nullptr || f.node->folder || f.node->read_only) return false;
-  used_ -= static_cast<std::int64_t>(f.node->data->bytes.size());
+  used_ -= static_cast<std::int64_t>(f.node->data->bytes().size());
   f.node->data->linked = false;
   f.parent->children.erase(folded(f.name));
   return true;
@@ -291,13 +323,13 @@ bool MemoryFileSystem::copy_file(const std::string& from, const std::string& to)
   const Found target = find(to);
   if (target.node != nullptr && (target.node->folder || target.node->read_only)) return false;
   if (target.node == nullptr && target.error != kFileNotFound) return false;
-  const std::int64_t old_size = target.node ? static_cast<std::int64_t>(target.node->data->bytes.size()) : 0;
-  const std::int64_t new_size = static_cast<std::int64_t>(source.node->data->bytes.size());
+  const std::int64_t old_size = target.node ? static_cast<std::int64_t>(target.node->data->bytes().size()) : 0;
+  const std::int64_t new_size = static_cast<std::int64_t>(source.node->data->bytes().size());
   if (used_ - old_size + new_size > quota_) return false;
   auto node = std::make_unique<Node>();
   node->name = target.name;
   node->read_only = source.node->read_only;  // like CopyFile, the source's read-only bit
-  node->data = std::make_shared<Data>(Data{source.node->data->bytes, true, next_id_++, 0});
+  node->data = std::make_shared<Data>(Data{source.node->data->shared, true, next_id_++, 0});
   if (target.node != nullptr) target.node->data->linked = false;
   used_ += new_size - old_size;
   target.parent->children[folded(target.name)] = std::move(node);
@@ -316,7 +348,7 @@ void MemoryFileSystem::replace_file(const std::string& from, const std::string& 
   std::unique_ptr<Node> moving = std::move(source.parent->children[folded(source.name)]);
   source.parent->children.erase(folded(source.name));
   if (target.node != nullptr) {
-    used_ -= static_cast<std::int64_t>(target.node->data->bytes.size());
+    used_ -= static_cast<std::int64_t>(target.node->data->bytes().size());
     target.node->data->linked = false;
   }
   moving->name = target.name;
@@ -334,7 +366,7 @@ FileIdentity MemoryFileSystem::identity(const std::string& path) {
   const Found f = find(path);
   if (f.node == nullptr) throw EInOutError(f.error);
   if (f.node->folder) return {};
-  return {static_cast<std::int64_t>(f.node->data->bytes.size()), f.node->data->version, f.node->data->id};
+  return {static_cast<std::int64_t>(f.node->data->bytes().size()), f.node->data->version, f.node->data->id};
 }
 
 std::string MemoryFileSystem::key_of(const std::string& path) {
