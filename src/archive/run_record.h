@@ -2,8 +2,8 @@
 // and nothing that was there before; and the lock that lets one run at a
 // time work there. The record is a hidden file in the working folder until
 // the emptying stage ends; a run that finds one left by a run that failed
-// or was killed first removes the files it names that are still exactly as
-// that run left them.
+// or was killed first removes the files it names that are still as that run
+// (or a power cut) left them.
 #pragma once
 
 #include <memory>
@@ -29,6 +29,9 @@ class RunRecord {
   // Where an entry file is written before it gets its name, so that no
   // entry cut short ever stands under its name.
   std::string entry_in_work() const { return dataDir_ + kEntryInWork; }
+  // The entry files this run is about to make (none of them there now),
+  // written to the disk at once: the one flush of the record.
+  void about_to_make(const std::vector<std::string>& names);
   // An entry file of this run, about to get its name with this identity.
   void created(const std::string& name, const files::FileIdentity& id);
   // The emptying stage: deletes this run's entry files, AA.tmp, star.cze and

@@ -195,6 +195,21 @@ class ParallelUnpack {
   std::vector<std::thread> threads_;
 };
 
+// The entry files the jobs will make: those of names not there now. One
+// listing of the folder; a hidden name, which it leaves out, is asked for.
+std::vector<std::string> names_to_make(files::FileSystem& fs, const std::string& dataDir,
+                                       const std::vector<Job>& jobs) {
+  std::set<std::string> there;
+  for (const std::string& name : fs.list_plain_files(dataDir)) there.insert(folded(name));
+  std::vector<std::string> names;
+  for (const Job& job : jobs) {
+    if (!job.first_of_name || there.count(folded(job.name)) != 0) continue;
+    if (job.name[0] == '.' && fs.file_exists(dataDir + job.name)) continue;
+    names.push_back(job.name);
+  }
+  return names;
+}
+
 void save_header(files::FileSystem& fs, const std::vector<std::uint8_t>& header, const std::string& dataDir) {
   File aa = fs.create(dataDir + "AA.tmp");
   aa.write(header.data(), 1);
@@ -218,6 +233,7 @@ void UnpackArchive(files::FileSystem& fs, const std::string& archivePath, const 
 
   int bad_slot = -1;
   const std::vector<Job> jobs = plan_entries(header, bad_slot);
+  record.about_to_make(names_to_make(fs, dataDir, jobs));
   // Side by side only where the system says so: elsewhere, and under a fault
   // wrapper, the operations come one after the other in slot order.
   const int workers = jobs.size() >= 64 ? fs.concurrency() : 1;

@@ -140,30 +140,40 @@ void MemoryFileSystem::set_read_only(const std::string& path, bool read_only) {
   f.node->read_only = read_only;
 }
 
-void MemoryFileSystem::set_identity(const std::string& path, std::uint64_t id, std::int64_t modified) {
-  const Found f = find(path);
-  if (f.node == nullptr || f.node->folder) throw EInOutError(kFileNotFound);
-  f.node->data->id = id;
-  f.node->data->version = modified;
-  next_id_ = std::max(next_id_, id + 1);
-}
-
 std::string MemoryFileSystem::resolved(const std::string& path) {
   return find(path).path;
 }
 
-std::shared_ptr<const std::string> MemoryFileSystem::share(const std::string& path) {
+std::shared_ptr<const std::string> MemoryFileSystem::share(const std::string& path, FileIdentity* identity) {
   const Found f = find(path);
   if (f.node == nullptr || f.node->folder) throw EInOutError(kFileNotFound);
-  return f.node->data->shared;
+  const Data& d = *f.node->data;
+  if (identity != nullptr) *identity = {static_cast<std::int64_t>(d.bytes().size()), d.version, d.id};
+  return d.shared;
 }
 
-void MemoryFileSystem::put(const std::string& path, std::shared_ptr<const std::string> content) {
-  put(path, std::string());
-  const Found f = find(path);
-  used_ += static_cast<std::int64_t>(content->size());
+void MemoryFileSystem::restore(const std::string& path, std::shared_ptr<const std::string> content,
+                               std::uint64_t id, std::int64_t modified) {
+  Found f = find(path);
+  if (f.error == kInvalidFilename) {
+    make_folder(path.substr(0, path.find_last_of('/')));
+    f = find(path);
+  }
+  if (f.node != nullptr && f.node->folder) throw EInOutError(kAccessDenied);
+  if (f.node == nullptr) {
+    auto node = std::make_unique<Node>();
+    node->name = f.name;
+    node->data = std::make_shared<Data>();
+    f.node = node.get();
+    f.parent->children[folded(f.name)] = std::move(node);
+  }
+  Data& d = *f.node->data;
+  used_ += static_cast<std::int64_t>(content->size()) - static_cast<std::int64_t>(d.bytes().size());
   // Never written while shared: own() copies it first.
-  f.node->data->shared = std::const_pointer_cast<std::string>(std::move(content));
+  d.shared = std::const_pointer_cast<std::string>(std::move(content));
+  d.id = id;
+  d.version = modified;
+  next_id_ = std::max(next_id_, id + 1);
 }
 
 std::string MemoryFileSystem::content(const std::string& path) {

@@ -25,23 +25,23 @@ class MemoryFileSystem final : public FileSystem {
   // Test set-up; folders on the way are made as needed.
   void make_folder(const std::string& path);
   void put(const std::string& path, std::string content);
-  // The same with contents shared with other files or a snapshot: no copy
+  // A file as another disk held it, with its number and modification time
+  // (a disk brought back after a power cut), its content shared: no copy
   // is made until one of them is written.
-  void put(const std::string& path, std::shared_ptr<const std::string> content);
+  void restore(const std::string& path, std::shared_ptr<const std::string> content, std::uint64_t id,
+               std::int64_t modified);
   void set_read_only(const std::string& path, bool read_only);
   // Bytes all files together may hold; writes beyond it come up short.
   void set_quota(std::int64_t bytes) { quota_ = bytes; }
   void set_program_path(const std::string& path) { program_path_ = path; }
-  // Gives a file the number and modification time it had on another disk,
-  // as a disk brought back after a power cut has them.
-  void set_identity(const std::string& path, std::uint64_t id, std::int64_t modified);
 
   // A file's content; throws EInOutError(2) when there is none.
   std::string content(const std::string& path);
   // The same without a copy, valid until the file next changes.
   std::string_view view(const std::string& path);
-  // A snapshot of the content that later writes leave as it is, without a copy.
-  std::shared_ptr<const std::string> share(const std::string& path);
+  // A snapshot of the content that later writes leave as it is, without a
+  // copy; and the file's identity.
+  std::shared_ptr<const std::string> share(const std::string& path, FileIdentity* identity = nullptr);
   bool read_only(const std::string& path);
   // The path as it stands ("/" + the names found, case as stored), or as it
   // would be made; for test layers that keep books by name.

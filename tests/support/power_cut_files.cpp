@@ -99,7 +99,7 @@ PowerCutFileSystem::PowerCutFileSystem(files::MemoryFileSystem& live) : live_(li
   for (const std::string& relative : live_.all_files("/")) {
     const std::string path = "/" + relative;
     const files::FileIdentity id = live_.identity(path);
-    durable_[folded(path)] = {path, id.id, false};
+    durable_[folded(path)] = {path, id.id, false, live_.read_only(path)};
     live_path_[id.id] = path;
     durable_data_[id.id] = {live_.share(path), id.modified, false};
   }
@@ -137,9 +137,9 @@ PowerCutFileSystem::Outcome PowerCutFileSystem::random_outcome(std::mt19937& rng
   return o;
 }
 
-PowerCutFileSystem::NameChange PowerCutFileSystem::bind(const std::string& path, std::uint64_t id,
-                                                        bool folder) const {
-  return {{{folded(path), Binding{path, id, folder}}}, {folded(folder_of(path))}};
+PowerCutFileSystem::NameChange PowerCutFileSystem::bind(const std::string& path, std::uint64_t id, bool folder,
+                                                        bool read_only) const {
+  return {{{folded(path), Binding{path, id, folder, read_only}}}, {folded(folder_of(path))}};
 }
 
 void PowerCutFileSystem::changed(NameChange change) {
@@ -182,8 +182,9 @@ void PowerCutFileSystem::made(const std::string& path, bool existed) {
 }
 
 PowerCutFileSystem::Last PowerCutFileSystem::last_of(const std::string& path) const {
-  const files::FileIdentity id = live_.identity(path);
-  return {id.id, {live_.share(path), id.modified, false}};
+  files::FileIdentity id;
+  Bytes bytes = live_.share(path, &id);
+  return {id.id, {std::move(bytes), id.modified, false}};
 }
 
 void PowerCutFileSystem::unlinked(Last last) {
@@ -209,11 +210,11 @@ void PowerCutFileSystem::wrote_unlinked(std::uint64_t id, std::int64_t at, const
 }
 
 PowerCutFileSystem::Bytes PowerCutFileSystem::current(std::uint64_t id, std::int64_t& modified) const {
-  if (const auto live = live_path_.find(id); live != live_path_.end() && live_.file_exists(live->second)) {
-    if (live_.identity(live->second).id == id) {
-      modified = live_.identity(live->second).modified;
-      return live_.share(live->second);
-    }
+  if (const auto live = live_path_.find(id); live != live_path_.end()) {
+    files::FileIdentity now;
+    Bytes bytes = live_.share(live->second, &now);
+    modified = now.modified;
+    return bytes;
   }
   const auto gone = unlinked_.find(id);
   if (gone == unlinked_.end()) throw std::logic_error("power cut disk: file " + std::to_string(id) + " unknown");
@@ -272,7 +273,7 @@ bool PowerCutFileSystem::copy_file(const std::string& from, const std::string& t
   const files::FileIdentity id = live_.identity(target);
   // Written whole and flushed under another name, then renamed over the target.
   durable_data_[id.id] = {live_.share(target), id.modified, false};
-  changed(bind(target, id.id));
+  changed(bind(target, id.id, false, live_.read_only(target)));
   return true;
 }
 
@@ -373,11 +374,8 @@ std::unique_ptr<files::MemoryFileSystem> PowerCutFileSystem::cut(const Outcome& 
         now = std::make_shared<const std::string>(survivor(fate, was, *now, rng));
       }
     }
-    disk->put(binding.path, std::move(now));
-    disk->set_identity(binding.path, binding.id, modified);
-    if (const auto live = live_path_.find(binding.id); live != live_path_.end() && live_.read_only(live->second)) {
-      disk->set_read_only(binding.path, true);
-    }
+    disk->restore(binding.path, std::move(now), binding.id, modified);
+    if (binding.read_only) disk->set_read_only(binding.path, true);
   }
   return disk;
 }

@@ -108,6 +108,7 @@ class PowerCutFileSystem final : public files::FileSystem {
     std::string path;  // as stored
     std::uint64_t id = 0;
     bool folder = false;
+    bool read_only = false;  // as it was made or first seen
   };
   using Names = std::map<std::string, Binding>;  // by folded path: a folder before what it holds
   struct NameChange {
@@ -139,7 +140,7 @@ class PowerCutFileSystem final : public files::FileSystem {
   Bytes current(std::uint64_t id, std::int64_t& modified) const;
   files::File wrap(files::File file);
   static std::string survivor(Fate fate, const Data& was, const std::string& now, std::mt19937& rng);
-  NameChange bind(const std::string& path, std::uint64_t id, bool folder = false) const;
+  NameChange bind(const std::string& path, std::uint64_t id, bool folder = false, bool read_only = false) const;
 
   files::MemoryFileSystem& live_;
   Names durable_;
