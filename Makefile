@@ -37,7 +37,8 @@ test: deps test-native test-fuzz test-windows
 test-native:
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTARCZ_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@cd $(TEST_DIR) && rm -f fsmatrix/*.txt && { ctest --output-on-failure -j $(JOBS) --timeout 600; status=$$?; \
+	  echo "File systems (game and package on each):"; cat fsmatrix/*.txt 2>/dev/null | sed 's/^/  /'; exit $$status; }
 
 # The libFuzzer targets (clang), in memory, all side by side for FUZZ_SECONDS:
 # make test a short run, make fuzz with FUZZ_WORKERS processes for the archive

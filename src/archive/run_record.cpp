@@ -1,16 +1,14 @@
-// The run record: a first line naming the format; one line "new NAME" per
-// entry file the run is about to make, flushed to the disk before the first
-// of them has a name; then one line per entry file made, "size modified id
-// name", written as each is named and never flushed. After a power cut the
-// lines not flushed may come back cut short or zero-filled: the record ends
-// there. A file whose data a cut lost or cut short is still the same file,
-// not written since; a file written since is the player's.
+// The run record: a first line naming the format, then "+ name" for each
+// entry file the run is about to make, flushed before the first is named,
+// and "size modified id name" as each one gets its name. After a power cut
+// the lines not flushed may come back cut short or zero-filled: the record
+// ends there. A file whose data the cut lost or cut short is still the same
+// file, not written since; one written since is someone else's.
 #include "archive/run_record.h"
 
-#include <algorithm>
 #include <charconv>
+#include <map>
 #include <optional>
-#include <set>
 
 #include "archive/entry_name.h"
 #include "archive/slots.h"
@@ -19,9 +17,7 @@ namespace starcz {
 namespace {
 
 constexpr const char* kFormat = "star-cz run record 2\n";
-// Written before names were listed: entry lines only.
-constexpr const char* kFormatOne = "star-cz run record 1\n";
-constexpr const char* kNew = "new ";
+constexpr const char* kFormatOne = "star-cz run record 1\n";  // identities only
 
 constexpr bool no_slot_name(const char* name) {
   return std::char_traits<char>::length(name) > kSlotSize;
@@ -38,43 +34,44 @@ bool take_number(std::string_view& line, T& value) {
   return true;
 }
 
-using Entries = std::vector<std::pair<std::string, files::FileIdentity>>;
+// Each name the record lists, with the identity it was given, if any.
+using Entries = std::vector<std::pair<std::string, std::optional<files::FileIdentity>>>;
 
-struct Leftovers {
-  std::vector<std::string> to_make;  // named before they were made
-  Entries made;
-};
-
-// nullopt for anything but a well-formed record of entry names, up to where
-// a cut may have cut it: a last line without its end, or bytes of zero.
-std::optional<Leftovers> parse(const std::string& text) {
-  const bool one = text.starts_with(kFormatOne);
-  if (!one && !text.starts_with(kFormat)) return std::nullopt;
-  Leftovers found;
-  const std::string_view kept = std::string_view(text).substr(0, text.find('\0'));
-  for (std::size_t at = std::char_traits<char>::length(kFormat); at < kept.size();) {
-    const std::size_t end = kept.find('\n', at);
-    if (end == std::string::npos) break;  // a line cut short
-    std::string_view line = kept.substr(at, end - at);
-    at = end + 1;
-    if (!one && line.starts_with(kNew)) {
-      const std::string name(line.substr(std::char_traits<char>::length(kNew)));
-      if (!is_entry_name(name)) return std::nullopt;  // never a path outside the folder
-      found.to_make.push_back(name);
-      continue;
-    }
-    files::FileIdentity id;
-    if (!take_number(line, id.size) || !take_number(line, id.modified) || !take_number(line, id.id)) {
-      return std::nullopt;
-    }
-    const std::string name(line);
-    if (!is_entry_name(name)) return std::nullopt;
-    found.made.emplace_back(name, id);
-  }
-  return found;
+bool starts_with(const std::string& text, const char* prefix) {
+  return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
-std::string folded(std::string name) {
+// nullopt for anything but a well-formed record of entry names, up to where
+// a power cut may have cut it: a last line without its end, or zero bytes.
+std::optional<Entries> parse(const std::string& whole) {
+  const std::string text = whole.substr(0, whole.find('\0'));
+  const bool intents = starts_with(text, kFormat);
+  if (!intents && !starts_with(text, kFormatOne)) return std::nullopt;
+  Entries entries;
+  std::size_t at = std::char_traits<char>::length(kFormat);
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;  // a line cut short
+    std::string_view line(text.data() + at, end - at);
+    std::optional<files::FileIdentity> known;
+    if (intents && line.substr(0, 2) == "+ ") {
+      line.remove_prefix(2);
+    } else {
+      files::FileIdentity id;
+      if (!take_number(line, id.size) || !take_number(line, id.modified) || !take_number(line, id.id)) {
+        return std::nullopt;
+      }
+      known = id;
+    }
+    const std::string name(line);
+    if (!is_entry_name(name)) return std::nullopt;  // never a path outside the folder
+    entries.emplace_back(name, known);
+    at = end + 1;
+  }
+  return entries;
+}
+
+std::string upper(std::string name) {
   for (char& c : name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
@@ -93,8 +90,14 @@ void RunRecord::begin() {
   record_.write(kFormat, std::char_traits<char>::length(kFormat));
 }
 
+std::string RunRecord::entry_in_work(int writer) const {
+  std::string path = dataDir_ + kEntryInWork;
+  if (writer > 0) path += '.' + std::to_string(writer);
+  return path;
+}
+
 void RunRecord::remove_leftovers() {
-  fs_.delete_file(entry_in_work());
+  for (int writer = 0; writer < kScratchNames; ++writer) fs_.delete_file(entry_in_work(writer));
   const std::string path = dataDir_ + kRecordName;
   if (!fs_.file_exists(path)) return;
   std::string text;
@@ -108,36 +111,45 @@ void RunRecord::remove_leftovers() {
   } catch (const EInOutError&) {
     return;  // an unreadable record is no instruction
   }
-  const std::optional<Leftovers> found = parse(text);
-  if (!found) return;
-  std::set<std::string> made;
-  for (const auto& [name, recorded] : found->made) {
-    made.insert(folded(name));
-    const std::string file = dataDir_ + name;
-    files::FileIdentity now;
-    try {
-      now = fs_.identity(file);
-    } catch (const EInOutError&) {
-      continue;  // gone or unreadable: not ours to delete
-    }
-    // The same file, not written since: what a cut left of it, at most.
-    if (now.id == recorded.id && now.modified <= recorded.modified && now.size <= recorded.size) {
-      fs_.delete_file(file);
-    }
+  const std::optional<Entries> entries = parse(text);
+  if (!entries) return;
+  // The identity a name got last: a name listed as about to be made and then
+  // as named is known; one that never got its identity line (killed, or cut
+  // off by a power cut, in between) was that run's all the same.
+  std::map<std::string, std::optional<files::FileIdentity>> last;
+  for (const auto& [name, id] : *entries) {
+    auto& slot = last[name];
+    if (id) slot = id;
   }
-  // Named but never recorded as made: a cut lost the line, or the run never
-  // got there. Never a shipped translation: those were there before.
-  for (const std::string& name : found->to_make) {
-    if (made.count(folded(name)) == 0) fs_.delete_file(dataDir_ + name);
+  for (const auto& [name, id] : last) {
+    const std::string path = dataDir_ + name;
+    if (!id) {
+      fs_.delete_file(path);
+    } else if (!delete_if_not_written_since(path, *id) && fs_.file_exists(path)) {
+      doubtful_.insert(upper(name));
+    }
   }
 }
 
-void RunRecord::about_to_make(const std::vector<std::string>& names) {
+// The same file, and what a cut may have left of it at most: no newer, no larger.
+bool RunRecord::delete_if_not_written_since(const std::string& path, const files::FileIdentity& id) {
+  try {
+    const files::FileIdentity now = fs_.identity(path);
+    if (now.id != id.id || now.modified > id.modified || now.size > id.size) return false;
+  } catch (const EInOutError&) {
+    return false;  // gone or unreadable: not ours to delete
+  }
+  return fs_.delete_file(path);
+}
+
+bool RunRecord::doubtful(const std::string& name) const {
+  return doubtful_.count(upper(name)) != 0;
+}
+
+void RunRecord::will_create(const std::vector<std::string>& names) {
   std::string lines;
-  for (const std::string& name : names) lines += kNew + name + '\n';
+  for (const std::string& name : names) lines += "+ " + name + '\n';
   record_.write(lines.data(), lines.size());
-  // On the disk before the first of them has a name: after a power cut, what
-  // the run made is told from what was there.
   record_.flush();
 }
 

@@ -48,6 +48,9 @@ class PowerCutHandle final : public files::FileHandle {
       : fs_(fs), inner_(std::move(inner)), id_(id) {}
 
   std::size_t read_some(void* buffer, std::size_t count) override { return inner_.read_some(buffer, count); }
+  std::size_t read_at(void* buffer, std::size_t count, std::int64_t offset) override {
+    return inner_.read_some_at(buffer, count, offset);
+  }
   std::size_t write_some(const void* buffer, std::size_t count) override {
     const std::int64_t at = inner_.position();
     const std::size_t done = inner_.write_some(buffer, count);
