@@ -1,8 +1,12 @@
 // The run record: a first line naming the format, then "+ name" for each
 // entry file the run is about to make, flushed before the first is named,
-// and "size modified id name" as each one gets its name.
+// and "size modified id name" as each one gets its name. After a power cut
+// the lines not flushed may come back cut short or zero-filled: the record
+// ends there. A file whose data the cut lost or cut short is still the same
+// file, not written since; one written since is someone else's.
 #include "archive/run_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <optional>
@@ -40,15 +44,17 @@ bool starts_with(const std::string& text, const char* prefix) {
   return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
-// nullopt for anything but a whole, well-formed record of entry names.
-std::optional<Entries> parse(const std::string& text) {
+// nullopt for anything but a well-formed record of entry names, up to where
+// a power cut may have cut it: a last line without its end, or zero bytes.
+std::optional<Entries> parse(const std::string& whole) {
+  const std::string text = whole.substr(0, whole.find('\0'));
   const bool intents = starts_with(text, kFormat);
   if (!intents && !starts_with(text, kFormatOne)) return std::nullopt;
   Entries entries;
   std::size_t at = std::char_traits<char>::length(kFormat);
   while (at < text.size()) {
     const std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) return std::nullopt;  // a line cut short
+    if (end == std::string::npos) break;  // a line cut short
     std::string_view line(text.data() + at, end - at);
     std::optional<files::FileIdentity> known;
     if (intents && line.substr(0, 2) == "+ ") {
@@ -66,6 +72,22 @@ std::optional<Entries> parse(const std::string& text) {
     at = end + 1;
   }
   return entries;
+}
+
+std::optional<Entries> read_record(files::FileSystem& fs, const std::string& path) {
+  if (!fs.file_exists(path)) return std::nullopt;
+  std::string text;
+  try {
+    files::File old = fs.open_text(path);
+    const std::int64_t size = old.size();
+    if (size > kMaxRecord) return std::nullopt;
+    text.resize(static_cast<std::size_t>(size));
+    text.resize(old.read_some(text.data(), text.size()));
+    old.close();
+  } catch (const EInOutError&) {
+    return std::nullopt;  // an unreadable record is no instruction
+  }
+  return parse(text);
 }
 
 }  // namespace
@@ -88,20 +110,7 @@ std::string RunRecord::entry_in_work(int writer) const {
 
 void RunRecord::remove_leftovers() {
   for (int writer = 0; writer < kScratchNames; ++writer) fs_.delete_file(entry_in_work(writer));
-  const std::string path = dataDir_ + kRecordName;
-  if (!fs_.file_exists(path)) return;
-  std::string text;
-  try {
-    files::File old = fs_.open_text(path);
-    const std::int64_t size = old.size();
-    if (size > kMaxRecord) return;
-    text.resize(static_cast<std::size_t>(size));
-    text.resize(old.read_some(text.data(), text.size()));
-    old.close();
-  } catch (const EInOutError&) {
-    return;  // an unreadable record is no instruction
-  }
-  const std::optional<Entries> entries = parse(text);
+  const std::optional<Entries> entries = read_record(fs_, dataDir_ + kRecordName);
   if (!entries) return;
   // The identity a name got last: a name listed as about to be made and then
   // as named is known; one that never got its identity line (killed, or cut
@@ -115,10 +124,21 @@ void RunRecord::remove_leftovers() {
     const std::string path = dataDir_ + name;
     if (!id) {
       fs_.delete_file(path);
-    } else if (!fs_.delete_if_unchanged(path, *id) && fs_.file_exists(path)) {
+    } else if (!delete_if_not_written_since(path, *id) && fs_.file_exists(path)) {
       doubtful_.insert(text::ascii_upper(name));
     }
   }
+}
+
+// The same file, and what a cut may have left of it at most: no newer, no larger.
+bool RunRecord::delete_if_not_written_since(const std::string& path, const files::FileIdentity& id) {
+  try {
+    const files::FileIdentity now = fs_.identity(path);
+    if (now.id != id.id || now.modified > id.modified || now.size > id.size) return false;
+  } catch (const EInOutError&) {
+    return false;  // gone or unreadable: not ours to delete
+  }
+  return fs_.delete_file(path);
 }
 
 bool RunRecord::doubtful(const std::string& name) const {
@@ -130,6 +150,16 @@ void RunRecord::will_create(const std::vector<std::string>& names) {
   for (const std::string& name : names) lines += "+ " + name + '\n';
   record_.write(lines.data(), lines.size());
   record_.flush();
+}
+
+std::vector<std::string> RunRecord::recorded_names(files::FileSystem& fs, const std::string& dataDir) {
+  std::vector<std::string> names;
+  if (const std::optional<Entries> entries = read_record(fs, dataDir + kRecordName)) {
+    for (const auto& entry : *entries) {  // a name comes twice: about to be made, then named
+      if (std::find(names.begin(), names.end(), entry.first) == names.end()) names.push_back(entry.first);
+    }
+  }
+  return names;
 }
 
 void RunRecord::created(const std::string& name, const files::FileIdentity& id) {

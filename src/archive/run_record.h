@@ -5,7 +5,7 @@
 // make, on the disk before the first of them has its name, and then each
 // one's identity as it is named. A run that finds a record left by a run
 // that failed or was killed first removes the files it names: those still
-// as that run left them, and those whose identity it never wrote.
+// as that run (or a power cut) left them, and those whose identity it never wrote.
 #pragma once
 
 #include <memory>
@@ -46,6 +46,10 @@ class RunRecord {
   // the record. Failures are not reported.
   void remove_created();
 
+  // The entry files that the record in dataDir names, as a run that did not
+  // end left it; none when there is no whole, readable record. Reads only.
+  static std::vector<std::string> recorded_names(files::FileSystem& fs, const std::string& dataDir);
+
   // Longer than a slot's 20 name bytes, so that no entry can be named so.
   static constexpr const char* kRecordName = ".star-cz-run-of-this-package";
   static constexpr const char* kLockName = ".star-cz-lock-of-this-package";
@@ -54,6 +58,7 @@ class RunRecord {
 
  private:
   void remove_leftovers();
+  bool delete_if_not_written_since(const std::string& path, const files::FileIdentity& id);
 
   files::FileSystem& fs_;
   std::string dataDir_;

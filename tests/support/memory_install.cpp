@@ -7,26 +7,10 @@
 #include "files/errors.h"
 #include "shell/sequence.h"
 #include "shell/window_ops.h"
+#include "support/silent_window.h"
 
 namespace starcz::test {
 namespace {
-
-class SilentWindow : public WindowOps {
- public:
-  void set_progress_max(int max) override { max_ = max; }
-  int progress_max() const override { return max_; }
-  void set_progress_position(int) override {}
-  void set_status(const std::string& text) override { status = text; }
-  void hide_progress() override {}
-  void disable_folder_button() override {}
-  void disable_start_button() override {}
-  void show_message(const std::string&) override {}
-
-  std::string status;
-
- private:
-  int max_ = 100;
-};
 
 }  // namespace
 
