@@ -51,9 +51,7 @@ void RebuildArchive(files::FileSystem& fs, OldArchive& old, const std::string& d
   // would when the archive is opened for writing in place. The run's handle
   // is kept open until the new one has replaced it.
   old.open(true);
-#ifdef _WIN32
-  old.file().close();  // Windows will not replace a file held open
-#endif
+  if (!fs.replaces_open_files()) old.file().close();
   files::PendingFile pending(fs, old.path());
   File& archive = pending.file();
 

@@ -3,13 +3,8 @@
 #include "archive/unpack.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <exception>
-#include <mutex>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "archive/before_writing.h"
@@ -18,6 +13,7 @@
 #include "archive/entry_name.h"
 #include "archive/names.h"
 #include "archive/slots.h"
+#include "concurrency/jobs_in_order.h"
 #include "files/errors.h"
 #include "files/files.h"
 #include "text/ascii.h"
@@ -140,85 +136,6 @@ std::vector<Job> plan_entries(const std::vector<std::uint8_t>& header, const std
   return jobs;
 }
 
-// Writes the jobs side by side on `workers` threads (all reading the run's
-// one archive handle) while this thread takes their results in slot order, so
-// that progress, the error that stops the run and the files it leaves are
-// those of writing them one after the other.
-class ParallelUnpack {
- public:
-  ParallelUnpack(files::FileSystem& fs, File& archive, const std::string& dataDir, RunRecord& record,
-                 const std::vector<Job>& jobs)
-      : fs_(fs),
-        archive_(archive),
-        dataDir_(dataDir),
-        record_(record),
-        jobs_(jobs),
-        results_(jobs.size()) {}
-  ~ParallelUnpack() { stop(); }
-
-  void start(int workers) {
-    for (int t = 0; t < workers; ++t) threads_.emplace_back([this, t] { work(record_.entry_in_work(t)); });
-  }
-
-  // Waits for job k; rethrows its failure. made: the job created its file.
-  bool result(std::size_t k) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return results_[k].finished; });
-    if (results_[k].failure) std::rethrow_exception(results_[k].failure);
-    return results_[k].made;
-  }
-
-  // Stops the workers; the files made for jobs after `last` are removed.
-  void stop(std::size_t last = SIZE_MAX) {
-    stopping_ = true;
-    for (std::thread& t : threads_) t.join();
-    threads_.clear();
-    if (last == SIZE_MAX) return;
-    for (std::size_t k = last + 1; k < results_.size(); ++k) {
-      if (results_[k].made) fs_.delete_file(dataDir_ + jobs_[k].name);
-    }
-  }
-
- private:
-  struct Result {
-    bool finished = false;
-    bool made = false;
-    std::exception_ptr failure;
-  };
-
-  void work(const std::string& in_work) {
-    std::vector<std::uint8_t> buffer(kEntryPiece);
-    for (std::size_t k; !stopping_ && (k = next_.fetch_add(1)) < jobs_.size();) {
-      Result r;
-      if (jobs_[k].first_of_name) {
-        try {
-          r.made = unpack_entry(fs_, archive_, dataDir_, record_, jobs_[k], in_work, buffer);
-        } catch (...) {
-          r.failure = std::current_exception();
-        }
-      }
-      r.finished = true;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        results_[k] = std::move(r);
-      }
-      done_.notify_all();
-    }
-  }
-
-  files::FileSystem& fs_;
-  File& archive_;
-  const std::string& dataDir_;
-  RunRecord& record_;
-  const std::vector<Job>& jobs_;
-  std::vector<Result> results_;
-  std::atomic<std::size_t> next_{0};
-  std::atomic<bool> stopping_{false};
-  std::mutex mutex_;
-  std::condition_variable done_;
-  std::vector<std::thread> threads_;
-};
-
 void save_header(files::FileSystem& fs, const std::vector<std::uint8_t>& header, const std::string& dataDir) {
   File aa = fs.create(dataDir + kFirstByteFile);
   aa.write(header.data(), 1);
@@ -268,22 +185,32 @@ void UnpackArchive(files::FileSystem& fs, OldArchive& old, const std::string& da
   // writer, and this thread, has a scratch name of its own.
   const int workers =
       jobs.size() >= 64 ? std::clamp(fs.concurrency(), 1, RunRecord::kScratchNames - 1) : 1;
-  const std::string in_work = record.entry_in_work(workers > 1 ? workers : 0);
-  ParallelUnpack parallel(fs, archive, dataDir, record, jobs);
-  if (workers > 1) parallel.start(workers);
-  std::vector<std::uint8_t> buffer(kEntryPiece);
+  // Writer w works under scratch name w; this thread, running the later
+  // slots of a name once their first slot's file is there, under the last.
+  const bool side_by_side = workers > 1;
+  std::vector<std::string> in_work;
+  std::vector<std::vector<std::uint8_t>> buffers;
+  for (int w = 0; w <= workers; ++w) {
+    in_work.push_back(record.entry_in_work(w));
+    buffers.emplace_back(kEntryPiece);
+  }
+  JobsInOrder<bool> writers(jobs.size(), [&](std::size_t k, int w) {
+    if (side_by_side && !jobs[k].first_of_name) return false;
+    return unpack_entry(fs, archive, dataDir, record, jobs[k], in_work[w], buffers[w]);
+  });
+  writers.start(workers);
   for (std::size_t k = 0; k < jobs.size(); ++k) {
     const Job& job = jobs[k];
     try {
-      // A later slot of a name runs here, once its first slot's file is there.
-      if (workers == 1 || !job.first_of_name) {
-        if (workers > 1) parallel.result(k);
-        unpack_entry(fs, archive, dataDir, record, job, in_work, buffer);
-      } else {
-        parallel.result(k);
-      }
+      writers.take(k);
+      if (side_by_side && !job.first_of_name)
+        unpack_entry(fs, archive, dataDir, record, job, in_work[workers], buffers[workers]);
     } catch (...) {
-      if (workers > 1) parallel.stop(k);
+      // The files made for later jobs go, as if they had never been reached.
+      writers.stop();
+      writers.each_done_after(k, [&](std::size_t j, bool made) {
+        if (made) fs.delete_file(dataDir + jobs[j].name);
+      });
       CurrentEntry = job.entry_after;
       FullOffsetSeen = job.seen_after;
       throw;
@@ -291,7 +218,7 @@ void UnpackArchive(files::FileSystem& fs, OldArchive& old, const std::string& da
     if (k == 0) progress.set_progress_max(kDataStart);
     progress.set_progress_position(kDirectoryStart + kSlotSize * (job.slot + 1));
   }
-  if (workers > 1) parallel.stop();
+  writers.stop();
   if (bad_slot >= 0) throw EInOutError(kInvalidFilename);
 }
 

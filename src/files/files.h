@@ -185,6 +185,9 @@ class FileSystem {
   virtual std::string program_path() = 0;
   // The separator this system's own paths use ("/" or "\").
   virtual char separator() const = 0;
+  // A file held open may be replaced (POSIX); false where it must be closed
+  // first (Windows).
+  virtual bool replaces_open_files() const { return true; }
   // How many file writers may work side by side to good effect; 1 where the
   // operations must come one after the other (in memory, under a fault wrapper).
   virtual int concurrency() const { return 1; }

@@ -457,6 +457,7 @@ class Win32FileSystem final : public FileSystem {
   }
 
   char separator() const override { return '\\'; }
+  bool replaces_open_files() const override { return false; }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override {

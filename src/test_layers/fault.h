@@ -74,6 +74,7 @@ class FaultyFileSystem final : public FileSystem {
   std::string current_folder() override { return inner_.current_folder(); }
   std::string program_path() override { return inner_.program_path(); }
   char separator() const override { return inner_.separator(); }
+  bool replaces_open_files() const override { return inner_.replaces_open_files(); }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override;

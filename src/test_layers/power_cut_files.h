@@ -88,6 +88,7 @@ class PowerCutFileSystem final : public files::FileSystem {
   std::string current_folder() override { return live_.current_folder(); }
   std::string program_path() override { return live_.program_path(); }
   char separator() const override { return live_.separator(); }
+  bool replaces_open_files() const override { return live_.replaces_open_files(); }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override {

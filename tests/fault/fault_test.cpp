@@ -17,7 +17,7 @@
 #include "files/errors.h"
 #include "files/files.h"
 #include "shell/sequence.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/silent_window.h"
 #include "support/test_util.h"
 

@@ -8,7 +8,7 @@
 #include "test_layers/memory_files.h"
 #include "patcher/patch_list.h"
 #include "shell/sequence.h"
-#include "workload.h"
+#include "synthetic/workload.h"
 
 namespace starcz::test {
 

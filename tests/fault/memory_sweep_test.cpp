@@ -26,7 +26,7 @@
 #include "test_layers/memory_files.h"
 #include "patcher/patch_list.h"
 #include "shell/sequence.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/memory_install.h"
 
 // Freed memory is handed out again soon and allocations keep a short stack:

@@ -16,7 +16,7 @@
 #include "shell/sequence.h"
 #include "shell/texts.h"
 #include "shell/window_ops.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/memory_install.h"
 #include "support/silent_window.h"
 

@@ -11,7 +11,7 @@
 
 #include "test_layers/fault.h"
 #include "test_layers/memory_files.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/memory_install.h"
 
 namespace starcz::test {

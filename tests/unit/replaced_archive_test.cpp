@@ -18,8 +18,8 @@
 #include "archive/run_record.h"
 #include "archive/unpack.h"
 #include "test_layers/memory_files.h"
-#include "support/archive_fixture.h"
-#include "support/random_bytes.h"
+#include "synthetic/archive_fixture.h"
+#include "synthetic/random_bytes.h"
 #include "support/test_util.h"
 
 namespace starcz {
@@ -133,6 +133,7 @@ class Watched final : public files::FileSystem {
   std::string current_folder() override { return inner_.current_folder(); }
   std::string program_path() override { return inner_.program_path(); }
   char separator() const override { return inner_.separator(); }
+  bool replaces_open_files() const override { return inner_.replaces_open_files(); }
   int concurrency() const override { return inner_.concurrency(); }
 
  protected:

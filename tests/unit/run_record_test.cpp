@@ -13,7 +13,7 @@
 #include "support/silent_window.h"
 #include "test_layers/memory_files.h"
 #include "shell/sequence.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
 
 namespace starcz {

@@ -12,7 +12,7 @@
 #include "commands.h"
 #include "test_layers/memory_files.h"
 #include "package_check.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
 #include "tool_util.h"
 

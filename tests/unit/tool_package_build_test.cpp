@@ -13,7 +13,7 @@
 #include "commands.h"
 #include "test_layers/memory_files.h"
 #include "package_build.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
 
 namespace starcz::tool {

@@ -10,7 +10,7 @@
 #include "test_layers/memory_files.h"
 #include "package_check.h"
 #include "package_build.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
 #include "text_encoding.h"
 #include "tool_util.h"

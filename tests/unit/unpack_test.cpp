@@ -18,7 +18,7 @@
 #include "archive/slots.h"
 #include "files/errors.h"
 #include "test_layers/memory_files.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
 
 namespace starcz {

@@ -1,11 +1,11 @@
 // The shared benchmark workload (see workload.h).
-#include "workload.h"
+#include "synthetic/workload.h"
 
 #include <cstdio>
 
 #include "archive/slots.h"
-#include "support/archive_fixture.h"
-#include "support/random_bytes.h"
+#include "synthetic/archive_fixture.h"
+#include "synthetic/random_bytes.h"
 
 namespace starcz::bench {
 
