@@ -12,7 +12,7 @@ namespace starcz {
 std::string try_temporary_archive(files::FileSystem& fs, const std::string& archivePath,
                                   const std::string& dataDir) {
   files::File probe = fs.create_held(files::PendingFile::temp_path_for(fs, archivePath));
-  const std::string path = probe.path();
+  const std::string& path = probe.path();
   const std::string name = path.substr(files::folder_of(path).size());
   bool same_folder = false;
   try {

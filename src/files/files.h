@@ -4,6 +4,11 @@
 // Every failure of a File operation throws EInOutError; the yes/no
 // operations never throw. Paths are byte strings (UTF-8 where they are
 // text); "\" separates like "/".
+// Threads: where concurrency() is above 1, several threads may call the
+// operations at once on different files (the unpacking's writers use
+// file_exists, open, create_unnamed, publish and delete_file so), and read
+// one File side by side through read_some_at; any other File is used by one
+// thread at a time. Where it is 1, one thread calls at a time.
 #pragma once
 
 #include <cstddef>
@@ -178,11 +183,7 @@ class FileSystem {
   virtual void create_folder(const std::string& path) = 0;
   // Removes an empty folder; false when it could not.
   virtual bool remove_folder(const std::string& path) = 0;
-  // The folder the program was started in.
-  virtual std::string current_folder() = 0;
 
-  // The full path of the running program.
-  virtual std::string program_path() = 0;
   // The separator this system's own paths use ("/" or "\").
   virtual char separator() const = 0;
   // A file held open may be replaced (POSIX); false where it must be closed

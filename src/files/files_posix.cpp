@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #ifdef __GLIBC__
-#include <malloc.h>
 #endif
 #include <pthread.h>
 #include <signal.h>
@@ -30,9 +29,6 @@
 #include "files/interrupt.h"
 #include "files/resolve_posix.h"
 
-#ifdef __APPLE__
-#include <mach-o/dyld.h>
-#endif
 
 #ifdef STARCZ_WITHOUT_O_TMPFILE
 #undef O_TMPFILE  // as on macOS: the test build of the path without unnamed files
@@ -594,29 +590,6 @@ class PosixFileSystem final : public FileSystem {
     return true;
   }
 
-  std::string current_folder() override {
-    std::vector<char> buffer(PATH_MAX + 1);
-    if (::getcwd(buffer.data(), buffer.size()) == nullptr) return "/";
-    return buffer.data();
-  }
-
-  std::string program_path() override {
-#ifdef __APPLE__
-    std::uint32_t length = 0;
-    _NSGetExecutablePath(nullptr, &length);
-    std::string raw(length, '\0');
-    if (_NSGetExecutablePath(raw.data(), &length) != 0) throw EInOutError(kFileNotFound);
-    const char* link = raw.c_str();
-#else
-    const char* link = "/proc/self/exe";
-#endif
-    char* real = ::realpath(link, nullptr);
-    if (real == nullptr) fail(errno, link);
-    std::string path(real);
-    std::free(real);
-    return path;
-  }
-
   char separator() const override {
     return '/';
   }
@@ -650,12 +623,6 @@ class PosixFileSystem final : public FileSystem {
 }  // namespace
 
 FileSystem& native() {
-#ifdef __GLIBC__
-  // The few threads that write and delete side by side share one heap, so
-  // they add no heaps of their own to the installer's memory.
-  static const int one_heap = mallopt(M_ARENA_MAX, 1);
-  static_cast<void>(one_heap);
-#endif
   static PosixFileSystem system;
   return system;
 }

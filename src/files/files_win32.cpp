@@ -433,29 +433,6 @@ class Win32FileSystem final : public FileSystem {
     return RemoveDirectoryW(wide_path(path).c_str()) != 0;
   }
 
-  std::string current_folder() override {
-    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
-    if (needed == 0) return "c:\\";
-    std::wstring buffer(needed, L'\0');
-    const DWORD length = GetCurrentDirectoryW(needed, buffer.data());
-    if (length == 0 || length >= needed) return "c:\\";
-    buffer.resize(length);
-    return from_wide(buffer);
-  }
-
-  std::string program_path() override {
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-      const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-      if (length == 0) fail_last();
-      if (length < buffer.size()) {
-        buffer.resize(length);
-        return from_wide(buffer);
-      }
-      buffer.resize(buffer.size() * 2);  // cut off: try a larger buffer
-    }
-  }
-
   char separator() const override { return '\\'; }
   bool replaces_open_files() const override { return false; }
 

@@ -4,6 +4,7 @@
 #include "archive/rebuild.h"
 #include "archive/unpack.h"
 #include "files/files.h"
+#include "files/host.h"
 #include "files/path_pieces.h"
 #include "patcher/patch_exe.h"
 #include "shell/texts.h"
@@ -28,7 +29,7 @@ InstallerFolders folders_of_program(const std::string& programPath, char separat
 }
 
 InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, WindowOps& window) {
-  return run_install(fs, GameDir, folders_of_program(fs.program_path(), fs.separator()), window);
+  return run_install(fs, GameDir, folders_of_program(files::native_host().program_path(), fs.separator()), window);
 }
 
 InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, const InstallerFolders& folders,

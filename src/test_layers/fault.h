@@ -71,8 +71,6 @@ class FaultyFileSystem final : public FileSystem {
   bool remove_folder(const std::string& path) override {
     return next('q') == 0 && inner_.remove_folder(path);
   }
-  std::string current_folder() override { return inner_.current_folder(); }
-  std::string program_path() override { return inner_.program_path(); }
   char separator() const override { return inner_.separator(); }
   bool replaces_open_files() const override { return inner_.replaces_open_files(); }
 

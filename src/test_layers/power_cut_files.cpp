@@ -354,7 +354,6 @@ std::unique_ptr<files::MemoryFileSystem> PowerCutFileSystem::cut(const Outcome& 
   }
   std::mt19937 rng(outcome.seed);
   auto disk = std::make_unique<files::MemoryFileSystem>();
-  disk->set_program_path(live_.program_path());
   for (const auto& [key, binding] : names) {
     if (binding.folder) {
       disk->make_folder(binding.path);

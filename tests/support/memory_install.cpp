@@ -20,7 +20,6 @@ void MemoryInstall::write(files::MemoryFileSystem& fs) const {
   fs.make_folder(game + "data");
   fs.make_folder(package + "data");
   fs.make_folder(package + "alone");
-  fs.set_program_path(kMemoryProgram);
   if (has_archive) fs.put(game + "data/star.dat", archive);
   if (has_exe) fs.put(game + "star.exe", exe);
   for (const auto& [name, content] : game_files) fs.put(game + name, content);
@@ -35,7 +34,7 @@ RunOutcome run_memory_install(files::FileSystem& fs) {
   SilentWindow window;
   RunOutcome o;
   try {
-    const InstallResult r = run_install(fs, kMemoryGameDir, window);
+    const InstallResult r = run_install(fs, kMemoryGameDir, folders_of_program(kMemoryProgram, '/'), window);
     o.ending =
         r == InstallResult::Completed ? RunOutcome::Ending::Completed : RunOutcome::Ending::WrongFolder;
   } catch (const EInOutError& e) {

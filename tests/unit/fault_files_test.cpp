@@ -61,8 +61,6 @@ TEST_F(FaultFiles, EachOperationThatMovesOrTestsDataCountsOnce) {
        [](FaultyFileSystem& f, File&) {
          f.folder_exists("/d");
          f.list_subfolders("/d");
-         f.current_folder();
-         f.program_path();
        },
        0, ""},
   };

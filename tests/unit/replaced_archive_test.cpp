@@ -130,8 +130,6 @@ class Watched final : public files::FileSystem {
   bool folder_exists(const std::string& p) override { return inner_.folder_exists(p); }
   void create_folder(const std::string& p) override { inner_.create_folder(p); }
   bool remove_folder(const std::string& p) override { return inner_.remove_folder(p); }
-  std::string current_folder() override { return inner_.current_folder(); }
-  std::string program_path() override { return inner_.program_path(); }
   char separator() const override { return inner_.separator(); }
   bool replaces_open_files() const override { return inner_.replaces_open_files(); }
   int concurrency() const override { return inner_.concurrency(); }

@@ -60,7 +60,7 @@ std::string make_patch_list(const std::string& exe, int count, std::mt19937& rng
     const int position = pick(1, static_cast<int>(exe.size()) - length + 1);
     std::string r, e;
     for (int i = 0; i < length; ++i) {
-      const char here = exe[static_cast<std::size_t>(position - 1 + i)];
+      const char here = exe[static_cast<std::size_t>(position) - 1 + static_cast<std::size_t>(i)];
       // Texts cannot hold byte 13 or 26; such an executable byte just never matches.
       const char usable = here == 13 || here == 26 ? '?' : here;
       const bool match = n % 3 == 0 || (n % 3 == 1 && rng() % 2 == 0);
