@@ -1,13 +1,15 @@
 // The maximum-size install by the real star-cz-cli, stage by stage, beside the
-// durable and the plain peer sequences doing the same work, on the disk and
-// on a tmpfs; where Wine is given, the Windows build beside xcopy under Wine.
-// Medians of several rounds, the peers in the same rounds; peak memory.
+// floor programs and the durable and the plain peer sequences doing the same
+// work, on the disk and on a tmpfs; smaller and larger cases on the tmpfs for
+// how each stage scales; where Wine is given, the Windows build beside xcopy
+// under Wine. Medians of several rounds, the others in the same rounds; peak memory.
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "archive/slots.h"
 #include "location.h"
 #include "report.h"
 #include "sequences.h"
@@ -19,6 +21,7 @@ using namespace starcz::bench;
 struct Options {
   std::string cli, disk, tmpfs;
   int rounds = 11;
+  int scale_rounds = 5;
   std::string wine, wine_cli, wine_dir;
   int wine_rounds = 5;
 };
@@ -37,6 +40,8 @@ Options parse(int argc, char** argv) {
       o.tmpfs = v;
     else if (a == "--rounds")
       o.rounds = std::max(1, std::atoi(v.c_str()));
+    else if (a == "--scale-rounds")
+      o.scale_rounds = std::max(0, std::atoi(v.c_str()));
     else if (a == "--wine")
       o.wine = v;
     else if (a == "--wine-cli")
@@ -50,34 +55,80 @@ Options parse(int argc, char** argv) {
   }
   if (o.cli.empty() || o.disk.empty() || o.tmpfs.empty()) {
     throw std::runtime_error(
-        "usage: install_bench --cli CLI --disk DIR --tmpfs DIR [--rounds N]"
+        "usage: install_bench --cli CLI --disk DIR --tmpfs DIR [--rounds N] [--scale-rounds N]"
         " [--wine WINE --wine-cli EXE --wine-dir DIR [--wine-rounds N]]");
   }
   return o;
 }
 
-// One round on a location: ours, both peers and the rebuild's floor, each
+// Ours, then the floors, on a fresh start each: both must leave the same
+// game behind.
+void check_floor(const Location& at, const Workload& w, const std::string& ours) {
+  if (!w.rebuilt.empty()) {
+    at.check_install(w);
+  } else if (at.installed() != ours) {
+    throw std::runtime_error("the floor programs installed another game than star-cz-cli");
+  }
+}
+
+// One round on a location: ours, the floors and both peers (with_peers), each
 // from a fresh start, in an order that turns with the round so no one
 // always goes first.
-void run_round(const Location& at, const Workload& w, int round, Rounds& rounds, long& peak_kib) {
-  for (int turn = 0; turn < 4; ++turn) {
+void run_round(const Location& at, const Workload& w, int round, Rounds& rounds, long& peak_kib,
+               bool with_peers = true) {
+  const int turns = with_peers ? 4 : 2;
+  std::string ours;
+  for (int turn = 0; turn < turns; ++turn) {
     at.reset();
-    switch ((round + turn) % 4) {
+    // Round 0 takes ours first, so that the floors' result can be held against it.
+    switch (round == 0 ? turn : (round + turn) % turns) {
       case 0: {
         const Install r = run_install(at, STARCZ_PEAK_MEMORY);
         rounds.ours.push_back(r.stages);
         peak_kib = std::max(peak_kib, r.peak_kib);
-        if (round == 0) at.check_install(w);
+        if (round == 0) {
+          at.check_install(w);
+          ours = at.installed();
+        }
         break;
       }
       case 1:
+        rounds.floor.push_back(run_floors(at, STARCZ_FLOORS));
+        if (round == 0) check_floor(at, w, ours);
+        break;
+      case 2:
         rounds.durable.push_back(run_peers(at, true));
         if (round == 0) at.check_peer();
         break;
-      case 2: rounds.plain.push_back(run_peers(at, false)); break;
-      case 3: rounds.rebuild_floor.push_back(run_rebuild_floor(at)); break;
+      case 3: rounds.plain.push_back(run_peers(at, false)); break;
     }
   }
+}
+
+// The scaling rows: fewer entries, and fewer or more patches, on the tmpfs.
+void run_scaling(const Options& o, const Workload& maximum, const Rounds& on_tmpfs) {
+  struct Size {
+    std::size_t entries;
+    int patches;
+  };
+  const Size sizes[] = {{100, 2000}, {100, 20000}, {100, 200000}, {400, 20000}};
+  std::vector<ScalePoint> points;
+  for (const Size& size : sizes) {
+    const Workload w = make_workload(size.entries, size.patches);
+    const Location at(fs::path(o.tmpfs) / ("scale-" + std::to_string(size.entries) + "-" +
+                                           std::to_string(size.patches)),
+                      w, o.cli, "star-cz-cli");
+    ScalePoint p{size.entries, size.patches, static_cast<double>(w.archive.size() - starcz::kDataStart) / 1e6, {}};
+    long unused = 0;
+    for (int round = 0; round < o.scale_rounds; ++round) run_round(at, w, round, p.rounds, unused, false);
+    points.push_back(std::move(p));
+    fs::remove_all(at.root());
+  }
+  const ScalePoint top{maximum.entries.size(), 20000,
+                       static_cast<double>(maximum.archive.size() - starcz::kDataStart) / 1e6, on_tmpfs};
+  print_scaling("how the stages scale, on the tmpfs, medians of " + std::to_string(o.scale_rounds) +
+                    " rounds (the rows of 100 entries have 1242 slots; 1142 of them are placeholders)",
+                {points[0], points[3], top}, {points[0], points[1], points[2]});
 }
 
 bool run_wine(const Options& o, const Workload& w) {
@@ -116,6 +167,7 @@ int run(const Options& o) {
       w.entries.size(), translated, static_cast<double>(w.archive.size()) / 1e6,
       static_cast<double>(w.rebuilt.size()) / 1e6, w.exe.size() / 1024);
   std::printf(
+      "floor: bench/floor/*.cpp, each stage with the fewest system calls that keep the installer's promises\n"
       "durable peer: tar --skip-old-files -xf into the folder with the translated files; tar -cf, fsync of "
       "the\n"
       "  tar, rename over the old file, fsync of the folder; rm -r of the extracted files; xdelta3 -d\n"
@@ -133,11 +185,13 @@ int run(const Options& o) {
   }
   bool met = true;
   const std::string rounds = ", medians of " + std::to_string(o.rounds) + " rounds";
-  met = print_location("on the disk: " + o.disk + " (" + file_system_name(o.disk) + ")" + rounds, on_disk) &&
+  met = print_location("on the disk: " + o.disk + " (" + file_system_name(o.disk) + ")" + rounds, on_disk,
+                       0.55) &&
         met;
-  met =
-      print_location("on a tmpfs: " + o.tmpfs + " (" + file_system_name(o.tmpfs) + ")" + rounds, on_tmpfs) &&
-      met;
+  met = print_location("on a tmpfs: " + o.tmpfs + " (" + file_system_name(o.tmpfs) + ")" + rounds, on_tmpfs,
+                       0.65) &&
+        met;
+  if (o.scale_rounds > 0) run_scaling(o, w, on_tmpfs);
   if (!o.wine.empty()) {
     met = run_wine(o, w) && met;
   } else {

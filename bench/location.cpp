@@ -11,6 +11,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "archive/slots.h"
 #include "files/files.h"
 #include "patcher/patch_exe.h"
 #include "process.h"
@@ -40,10 +41,11 @@ void fresh_folder(const fs::path& path) {
 
 }  // namespace
 
-Workload make_workload() {
+Workload make_workload(std::size_t entries, int patches) {
   Workload w;
   std::mt19937 rng(1242);
-  w.entries = make_entries(rng);
+  const double bytes = 16.0e6 * static_cast<double>(entries) / kSlotCount;
+  w.entries = make_entries(rng, bytes, entries);
   w.archive = make_archive(w.entries);
   std::vector<Entry> installed = w.entries;
   for (std::size_t k = 0; k < installed.size(); ++k) {
@@ -52,10 +54,10 @@ Workload make_workload() {
   }
   // The last slot's successor is a copy of itself: unpacked, its entry is empty.
   if (!w.translated.back()) installed.back().content.clear();
-  w.rebuilt = make_archive(installed);
+  if (entries == static_cast<std::size_t>(kSlotCount)) w.rebuilt = make_archive(installed);
   std::mt19937 patch_rng(20240607);
   w.exe = make_exe(patch_rng);
-  w.patch_list = make_patch_list(w.exe, 20000, patch_rng);
+  w.patch_list = make_patch_list(w.exe, patches, patch_rng);
   return w;
 }
 
@@ -67,7 +69,6 @@ Location::Location(const fs::path& root, const Workload& w, const fs::path& cli,
     fs::create_directories(p);
   }
   write_file(master() / "star.dat", w.archive);
-  write_file(rebuilt_archive(), w.rebuilt);
   write_file(original_exe(), w.exe);
   for (std::size_t k = 0; k < w.entries.size(); ++k) {
     const Entry& e = w.entries[k];
@@ -81,6 +82,10 @@ Location::Location(const fs::path& root, const Workload& w, const fs::path& cli,
       write_file(all_files() / e.name, e.content);
       extracted_.push_back(e.name);
     }
+  }
+  if (w.entries.size() < static_cast<std::size_t>(kSlotCount)) {
+    write_file(master() / "translated" / kPlaceholderName, "");
+    translated_.push_back(kPlaceholderName);
   }
   time_command({"tar", "-cf", entries_tar().string(), "-C", (master() / "originals").string(), "."});
 
@@ -112,11 +117,15 @@ void Location::reset() const {
 }
 
 void Location::check_install(const Workload& w) const {
-  if (read_file(game() / "data" / "star.dat") != w.rebuilt)
+  if (!w.rebuilt.empty() && read_file(game() / "data" / "star.dat") != w.rebuilt)
     throw std::runtime_error("the rebuilt archive differs");
   if (read_file(game() / "star.exe") != read_file(master() / "patched.exe")) {
     throw std::runtime_error("the patched star.exe differs");
   }
+}
+
+std::string Location::installed() const {
+  return read_file(game() / "data" / "star.dat") + read_file(game() / "star.exe");
 }
 
 void Location::check_peer() const {

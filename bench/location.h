@@ -13,16 +13,19 @@ namespace starcz::bench {
 
 namespace fs = std::filesystem;
 
-// The maximum case, generated once and written to every location.
+// The maximum case (or a smaller one for the scaling rows), generated once
+// and written to every location.
 struct Workload {
   std::vector<Entry> entries;  // the game's
   std::vector<bool> translated;
   std::string archive;
-  std::string rebuilt;  // what the install must make of it
+  std::string rebuilt;  // what the install must make of it (the maximum case only)
   std::string exe;
   std::string patch_list;
 };
-Workload make_workload();
+// With fewer entries than slots, the rest of the directory is placeholders,
+// whose name the rebuild opens: the package then holds an empty "DUMMY".
+Workload make_workload(std::size_t entries = 1242, int patches = 20000);
 
 class Location {
  public:
@@ -35,6 +38,8 @@ class Location {
   // Throw unless the last install, or the last peer run, made what it must.
   void check_install(const Workload& w) const;
   void check_peer() const;
+  // The game's archive and executable as they stand.
+  std::string installed() const;
 
   const fs::path& root() const { return root_; }
   fs::path installer() const { return pkg() / cli_name_; }
@@ -51,8 +56,6 @@ class Location {
   fs::path original_exe() const { return master() / "original.exe"; }
   fs::path delta() const { return master() / "patch.vcdiff"; }
   fs::path peer_exe() const { return root_ / "peer" / "star.exe"; }
-  // The finished archive, for the rebuild's floor: copying it.
-  fs::path rebuilt_archive() const { return master() / "rebuilt.dat"; }
   // The names tar extracts: the entries without a translated file.
   const std::vector<std::string>& extracted() const { return extracted_; }
 

@@ -9,8 +9,8 @@
 
 namespace starcz::bench {
 
-std::vector<Entry> make_entries(std::mt19937& rng, double total_bytes) {
-  std::vector<std::size_t> sizes(kSlotCount);
+std::vector<Entry> make_entries(std::mt19937& rng, double total_bytes, std::size_t count) {
+  std::vector<std::size_t> sizes(count);
   std::size_t total = 0;
   for (std::size_t& s : sizes) {
     s = rng() % 8 == 0 ? 40000 + rng() % 60000 : rng() % 12000;
@@ -18,9 +18,10 @@ std::vector<Entry> make_entries(std::mt19937& rng, double total_bytes) {
   }
   const double scale = total_bytes / static_cast<double>(total);
   std::vector<Entry> entries;
+  const std::size_t unit = count < static_cast<std::size_t>(kSlotCount) ? 256 : 1;
   for (std::size_t k = 0; k < sizes.size(); ++k) {
-    std::string content =
-        test::random_bytes(rng, static_cast<std::size_t>(static_cast<double>(sizes[k]) * scale));
+    const auto size = static_cast<std::size_t>(static_cast<double>(sizes[k]) * scale) / unit * unit;
+    std::string content = test::random_bytes(rng, size);
     char name[32];
     std::snprintf(name, sizeof name, "E%04zu.DAT", k);
     entries.push_back({name, std::move(content)});

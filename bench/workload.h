@@ -15,7 +15,9 @@ struct Entry {
 };
 
 // Entry sizes of a game archive: mostly small, a few large, ~16 MB in all.
-std::vector<Entry> make_entries(std::mt19937& rng, double total_bytes = 16.0e6);
+// Fewer entries than slots take sizes in whole 256-byte units, so that no
+// offset has three non-zero bytes and the slots after them stay placeholders.
+std::vector<Entry> make_entries(std::mt19937& rng, double total_bytes = 16.0e6, std::size_t count = 1242);
 // The game archive holding the entries back to back.
 std::string make_archive(const std::vector<Entry>& entries);
 // 300 entries, spread over the archive, get a translated file of their own.
