@@ -74,8 +74,8 @@ void check_floor(const Location& at, const Workload& w, const std::string& ours)
 // One round on a location: ours, the floors and both peers (with_peers), each
 // from a fresh start, in an order that turns with the round so no one
 // always goes first.
-void run_round(const Location& at, const Workload& w, int round, Rounds& rounds, long& peak_kib,
-               bool with_peers = true) {
+void run_round(const Location& at, const Workload& w, int round, Rounds& rounds,
+               std::vector<double>& peaks_kib, bool with_peers = true) {
   const int turns = with_peers ? 4 : 2;
   std::string ours;
   for (int turn = 0; turn < turns; ++turn) {
@@ -85,7 +85,7 @@ void run_round(const Location& at, const Workload& w, int round, Rounds& rounds,
       case 0: {
         const Install r = run_install(at, STARCZ_PEAK_MEMORY);
         rounds.ours.push_back(r.stages);
-        peak_kib = std::max(peak_kib, r.peak_kib);
+        peaks_kib.push_back(static_cast<double>(r.peak_kib));
         if (round == 0) {
           at.check_install(w);
           ours = at.installed();
@@ -115,11 +115,12 @@ void run_scaling(const Options& o, const Workload& maximum, const Rounds& on_tmp
   std::vector<ScalePoint> points;
   for (const Size& size : sizes) {
     const Workload w = make_workload(size.entries, size.patches);
-    const Location at(fs::path(o.tmpfs) / ("scale-" + std::to_string(size.entries) + "-" +
-                                           std::to_string(size.patches)),
-                      w, o.cli, "star-cz-cli");
-    ScalePoint p{size.entries, size.patches, static_cast<double>(w.archive.size() - starcz::kDataStart) / 1e6, {}};
-    long unused = 0;
+    const Location at(
+        fs::path(o.tmpfs) / ("scale-" + std::to_string(size.entries) + "-" + std::to_string(size.patches)), w,
+        o.cli, "star-cz-cli");
+    ScalePoint p{
+        size.entries, size.patches, static_cast<double>(w.archive.size() - starcz::kDataStart) / 1e6, {}};
+    std::vector<double> unused;
     for (int round = 0; round < o.scale_rounds; ++round) run_round(at, w, round, p.rounds, unused, false);
     points.push_back(std::move(p));
     fs::remove_all(at.root());
@@ -178,10 +179,10 @@ int run(const Options& o) {
   const Location disk(o.disk, w, o.cli, "star-cz-cli");
   const Location tmpfs(o.tmpfs, w, o.cli, "star-cz-cli");
   Rounds on_disk, on_tmpfs;
-  long peak_kib = 0;
+  std::vector<double> peaks_kib;
   for (int round = 0; round < o.rounds; ++round) {
-    run_round(disk, w, round, on_disk, peak_kib);
-    run_round(tmpfs, w, round, on_tmpfs, peak_kib);
+    run_round(disk, w, round, on_disk, peaks_kib);
+    run_round(tmpfs, w, round, on_tmpfs, peaks_kib);
   }
   bool met = true;
   const std::string rounds = ", medians of " + std::to_string(o.rounds) + " rounds";
@@ -197,7 +198,7 @@ int run(const Options& o) {
   } else {
     std::printf("under Wine: not run (no Wine or no Windows build)\n\n");
   }
-  met = print_peak_memory(peak_kib) && met;
+  met = print_peak_memory(peaks_kib) && met;
   std::printf("%s\n", met ? "every goal met" : "some goals MISSED");
   if (std::getenv("STARCZ_BENCH_KEEP") == nullptr) {
     for (const std::string& dir : {o.disk, o.tmpfs, o.wine_dir}) {

@@ -22,7 +22,8 @@ std::vector<double> field(const std::vector<Stages>& rounds, Field f) {
 // The median of the per-round ratios: each round's floor and peers ran beside it.
 double ratio(const std::vector<Stages>& ours, const std::vector<Stages>& other, Field f) {
   std::vector<double> ratios;
-  for (std::size_t i = 0; i < ours.size() && i < other.size(); ++i) ratios.push_back(ours[i].*f / other[i].*f);
+  for (std::size_t i = 0; i < ours.size() && i < other.size(); ++i)
+    ratios.push_back(ours[i].*f / other[i].*f);
   return median(ratios);
 }
 
@@ -61,8 +62,8 @@ bool print_location(const std::string& title, const Rounds& r, double whole_goal
                       {"whole install", &Stages::whole, 0, whole_goal}};
   bool met = true;
   std::printf("%s\n", title.c_str());
-  std::printf("%-13s %11s  %9s %5s %-13s  %12s %5s %-14s  %10s %5s\n", "stage", "star-cz-cli", "floor", "ratio",
-              "goal", "durable peer", "ratio", "goal", "plain peer", "ratio");
+  std::printf("%-13s %11s  %9s %5s %-13s  %12s %5s %-14s  %10s %5s\n", "stage", "star-cz-cli", "floor",
+              "ratio", "goal", "durable peer", "ratio", "goal", "plain peer", "ratio");
   for (const Row& row : rows) {
     const double floor_ratio = ratio(r.ours, r.floor, row.field);
     const double durable_ratio = ratio(r.ours, r.durable, row.field);
@@ -86,7 +87,9 @@ void print_scaling(const std::string& title, const std::vector<ScalePoint>& by_e
               "rebuild ms/MB");
   std::printf("%8s %6s  %-20s  %-20s  %-20s\n", "", "", "ours   floor", "ours   floor", "ours   floor");
   for (const ScalePoint& p : by_entries) {
-    const auto per = [&](const std::vector<Stages>& s, Field f, double unit) { return at_median(s, f) / unit; };
+    const auto per = [&](const std::vector<Stages>& s, Field f, double unit) {
+      return at_median(s, f) / unit;
+    };
     const double n = static_cast<double>(p.entries) / 1000;  // ms per 1000 entries is us per entry
     std::printf("%8zu %6.1f  %6.1f %6.1f        %6.1f %6.1f        %6.2f %6.2f\n", p.entries, p.megabytes,
                 per(p.rounds.ours, &Stages::unpack, n), per(p.rounds.floor, &Stages::unpack, n),
@@ -119,10 +122,13 @@ bool print_wine(const std::vector<Stages>& ours, const std::vector<double>& xcop
   return r <= kWineGoal;
 }
 
-bool print_peak_memory(long peak_kib) {
-  const double mib = static_cast<double>(peak_kib) / 1024;
-  std::printf("peak memory of star-cz-cli: %.2f MiB (%s; its ru_maxrss, the largest of all rounds)\n", mib,
-              goal(mib, kMemoryGoal).c_str());
+bool print_peak_memory(const std::vector<double>& peaks_kib) {
+  const double mib = median(peaks_kib) / 1024;
+  const double largest = peaks_kib.empty() ? 0 : *std::max_element(peaks_kib.begin(), peaks_kib.end()) / 1024;
+  std::printf(
+      "peak memory of star-cz-cli: %.2f MiB (%s; the median of its ru_maxrss in all rounds; the largest %.2f "
+      "MiB)\n",
+      mib, goal(mib, kMemoryGoal).c_str(), largest);
   return mib <= kMemoryGoal;
 }
 

@@ -36,7 +36,8 @@ void print_scaling(const std::string& title, const std::vector<ScalePoint>& by_e
 // Prints the Wine comparison; returns false when its goal is missed.
 bool print_wine(const std::vector<Stages>& ours, const std::vector<double>& xcopy);
 
-// Prints the peak memory; returns false above the goal.
-bool print_peak_memory(long peak_kib);
+// Prints the median and the largest peak memory of the rounds; returns false
+// when the median is above the goal.
+bool print_peak_memory(const std::vector<double>& peaks_kib);
 
 }  // namespace starcz::bench

@@ -59,7 +59,8 @@ inline std::vector<std::uint8_t> read_all(int fd, std::size_t size, off_t at, co
 }
 
 // The kernel copies between the files; where it cannot, a buffer does.
-inline void copy_range(int from, off_t from_at, int to, off_t to_at, std::size_t size, const std::string& what) {
+inline void copy_range(int from, off_t from_at, int to, off_t to_at, std::size_t size,
+                       const std::string& what) {
   while (size > 0) {
     const ssize_t n = ::copy_file_range(from, &from_at, to, &to_at, size, 0);
     if (n > 0) {

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     copy_range(entry, 0, out, starcz::kDataStart + total, static_cast<std::size_t>(info.st_size), e.name);
     ::close(entry);
     const starcz::DirSlot slot = starcz::WriteSlotOffset(e.raw, static_cast<std::int32_t>(total));
-    std::copy(slot.begin(), slot.end(), header.begin() + starcz::kDirectoryStart + e.slot * starcz::kSlotSize);
+    std::copy(slot.begin(), slot.end(),
+              header.begin() + starcz::kDirectoryStart + e.slot * starcz::kSlotSize);
     total += info.st_size;
   }
   if (::pwrite(out, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size())) die("header");

@@ -3,10 +3,10 @@
 // and is on the disk before the first has a file; each entry grows unnamed
 // (O_TMPFILE), copied by the kernel, and is named (linkat) only when whole,
 // after its record line; four writers side by side.
+#include <dirent.h>
 #include <sys/file.h>
 
 #include <atomic>
-#include <dirent.h>
 #include <set>
 #include <thread>
 
@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
       copy_range(archive, job.start, fd, 0, job.length, job.name);
       struct stat info {};
       checked(::fstat(fd, &info), "fstat");
-      const std::string line = std::to_string(info.st_size) + ' ' + std::to_string(info.st_mtim.tv_nsec) + ' ' +
-                               std::to_string(info.st_ino) + ' ' + job.name + '\n';
+      const std::string line = std::to_string(info.st_size) + ' ' + std::to_string(info.st_mtim.tv_nsec) +
+                               ' ' + std::to_string(info.st_ino) + ' ' + job.name + '\n';
       write_all(record, line.data(), line.size(), kRecord);
       name_open_file(fd, dir, job.name);
       ::close(fd);

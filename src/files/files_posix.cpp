@@ -509,6 +509,12 @@ class PosixFileSystem final : public FileSystem {
     for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
     work();
     for (std::thread& t : pool) t.join();
+#ifdef __GLIBC__
+    // The run's last threads are done: what they and the unpacking's writers
+    // freed, scattered over the heap, goes back to the system before the
+    // patcher takes its window.
+    ::malloc_trim(0);
+#endif
     return std::vector<bool>(deleted.begin(), deleted.end());
   }
 
@@ -596,8 +602,11 @@ class PosixFileSystem final : public FileSystem {
 FileSystem& native() {
 #ifdef __GLIBC__
   // The few threads that write and delete side by side share one heap, so
-  // they add no heaps of their own to the installer's memory.
-  static const int one_heap = mallopt(M_ARENA_MAX, 1);
+  // they add no heaps of their own to the installer's memory; and buffers
+  // of 64 KiB and more (the copy buffers, the patcher's window) come from
+  // the system and go back to it when freed, so that one stage's buffers
+  // never stay in the memory of the next.
+  static const int one_heap = mallopt(M_ARENA_MAX, 1) + mallopt(M_MMAP_THRESHOLD, 64 * 1024);
   static_cast<void>(one_heap);
 #endif
   static PosixFileSystem system;
