@@ -132,17 +132,17 @@ void run_scaling(const Options& o, const Workload& maximum, const Rounds& on_tmp
                 {points[0], points[3], top}, {points[0], points[1], points[2]});
 }
 
-bool run_wine(const Options& o, const Workload& w) {
-  const Location at(o.wine_dir, w, o.wine_cli, "star-cz-cli.exe");
-  std::vector<Stages> ours;
-  std::vector<double> xcopy;
-  // A first run of each loads Wine's libraries into the cache; not counted.
+// The Windows build's install on one location under Wine, beside xcopy of
+// its files (with_xcopy); the first round loads Wine's libraries into the
+// cache and is not counted.
+void run_wine_rounds(const Location& at, const Workload& w, const Options& o, bool with_xcopy,
+                     std::vector<Stages>& ours, std::vector<double>& xcopy) {
   for (int round = -1; round < o.wine_rounds; ++round) {
     Stages install;
     double copy = 0;
-    for (int turn = 0; turn < 2; ++turn) {
+    for (int turn = 0; turn < (with_xcopy ? 2 : 1); ++turn) {
       at.reset();
-      if (((round + turn) & 1) == 0) {
+      if (((round + turn) & 1) == 0 || !with_xcopy) {
         install = run_install_under_wine(at, o.wine).stages;
       } else {
         copy = run_xcopy_under_wine(at, o.wine);
@@ -155,7 +155,32 @@ bool run_wine(const Options& o, const Workload& w) {
     ours.push_back(install);
     xcopy.push_back(copy);
   }
-  return print_wine(ours, xcopy);
+}
+
+bool run_wine(const Options& o, const Workload& w) {
+  std::vector<Stages> ours;
+  std::vector<double> xcopy;
+  {
+    const Location at(o.wine_dir, w, o.wine_cli, "star-cz-cli.exe");
+    run_wine_rounds(at, w, o, true, ours, xcopy);
+  }
+  const bool met = print_wine(ours, xcopy);
+  if (o.scale_rounds == 0) return met;
+  std::vector<WineScalePoint> points;
+  for (const std::size_t entries : {std::size_t{100}, std::size_t{400}}) {
+    const Workload smaller = make_workload(entries, 20000);
+    const Location at(fs::path(o.wine_dir) / ("scale-" + std::to_string(entries)), smaller, o.wine_cli,
+                      "star-cz-cli.exe");
+    WineScalePoint p{entries, static_cast<double>(smaller.archive.size() - starcz::kDataStart) / 1e6, {}};
+    std::vector<double> unused;
+    run_wine_rounds(at, smaller, o, false, p.rounds, unused);
+    points.push_back(std::move(p));
+    fs::remove_all(at.root());
+  }
+  points.push_back(
+      {w.entries.size(), static_cast<double>(w.archive.size() - starcz::kDataStart) / 1e6, ours});
+  print_wine_scaling(points);
+  return met;
 }
 
 int run(const Options& o) {

@@ -107,6 +107,20 @@ void print_scaling(const std::string& title, const std::vector<ScalePoint>& by_e
   std::printf("\n");
 }
 
+void print_wine_scaling(const std::vector<WineScalePoint>& points) {
+  std::printf("how the Windows build scales under Wine, on the disk, medians of %zu rounds\n",
+              points.empty() ? std::size_t{0} : points.front().rounds.size());
+  std::printf("%8s %6s  %16s  %18s  %14s\n", "entries", "MB", "unpack ms/entry", "emptying ms/entry",
+              "rebuild ms/MB");
+  for (const WineScalePoint& p : points) {
+    const double n = static_cast<double>(p.entries);
+    std::printf("%8zu %6.1f  %16.2f  %18.2f  %14.1f\n", p.entries, p.megabytes,
+                at_median(p.rounds, &Stages::unpack) / n, at_median(p.rounds, &Stages::emptying) / n,
+                at_median(p.rounds, &Stages::rebuild) / p.megabytes);
+  }
+  std::printf("\n");
+}
+
 bool print_wine(const std::vector<Stages>& ours, const std::vector<double>& xcopy) {
   std::vector<double> ratios;
   for (std::size_t i = 0; i < ours.size() && i < xcopy.size(); ++i)

@@ -33,6 +33,14 @@ struct ScalePoint {
 void print_scaling(const std::string& title, const std::vector<ScalePoint>& by_entries,
                    const std::vector<ScalePoint>& by_patches);
 
+// One size of the Windows build's scaling rows under Wine.
+struct WineScalePoint {
+  std::size_t entries = 0;
+  double megabytes = 0;
+  std::vector<Stages> rounds;
+};
+void print_wine_scaling(const std::vector<WineScalePoint>& points);
+
 // Prints the Wine comparison; returns false when its goal is missed.
 bool print_wine(const std::vector<Stages>& ours, const std::vector<double>& xcopy);
 
