@@ -256,7 +256,8 @@ class PosixHandle final : public FileHandle {
 class PosixHold final : public Hold {
  public:
   PosixHold(int fd, std::string path) : fd_(fd), path_(std::move(path)), slot_(interrupt::add(path_)) {
-    if (::stat(posix::folder_of(path_).c_str(), &folder_) == 0) posix::hold_folder(folder_);
+    const std::string folder = posix::folder_of(path_);
+    if (::stat(folder.c_str(), &folder_) == 0) posix::hold_folder(folder_, folder);
   }
   ~PosixHold() override {
     posix::release_folder(folder_);
@@ -495,27 +496,15 @@ class PosixFileSystem final : public FileSystem {
     return linked;
   }
 
-  // Deletions wait on the disk one after the other; side by side they overlap.
   std::vector<bool> delete_all(const std::vector<std::string>& paths) override {
-    constexpr std::size_t kPerThread = 64;
-    const std::size_t threads = std::min<std::size_t>(8, paths.size() / kPerThread);
-    if (threads < 2) return FileSystem::delete_all(paths);
-    std::vector<char> deleted(paths.size(), 0);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-      for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) deleted[i] = delete_file(paths[i]) ? 1 : 0;
-    };
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool) t.join();
+    std::vector<bool> deleted = delete_side_by_side(paths);
 #ifdef __GLIBC__
     // The run's last threads are done: what they and the unpacking's writers
     // freed, scattered over the heap, goes back to the system before the
     // patcher takes its window.
     ::malloc_trim(0);
 #endif
-    return std::vector<bool>(deleted.begin(), deleted.end());
+    return deleted;
   }
 
   std::string follow_links(const std::string& path) override {
