@@ -37,7 +37,8 @@ test: deps test-native test-fuzz test-windows
 test-native:
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTARCZ_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@cd $(TEST_DIR) && rm -f fsmatrix/*.txt && { ctest --output-on-failure -j $(JOBS) --timeout 600; status=$$?; \
+	  echo "File systems (game and package on each):"; cat fsmatrix/*.txt 2>/dev/null | sed 's/^/  /'; exit $$status; }
 
 # The libFuzzer targets (clang), in memory, all side by side for FUZZ_SECONDS:
 # make test a short run, make fuzz with FUZZ_WORKERS processes for the archive
@@ -73,26 +74,20 @@ windows: deps
 PACKAGE_CONTENT ?=
 WINE ?= /usr/lib/wine/wine
 
-# build/star-cz-windows.zip: star-cz/, the player's package that
-# star-cz-tool.exe package build makes from PACKAGE_CONTENT (run under Wine),
-# and tools/, star-cz-tool.exe beside the installer programs for translators.
+# build/star-cz-windows.zip (star-cz/, the player's package that
+# star-cz-tool.exe package build makes from PACKAGE_CONTENT under Wine, with
+# the player's text CTIME.TXT), build/star-cz-tools-windows.zip (the three
+# programs for translators) and build/SHA256SUMS.
 windows-package: windows
-	rm -rf $(WIN_PACKAGE_DIR) build/star-cz-windows.zip && mkdir -p $(WIN_PACKAGE_DIR)/tools
 	@content="$(PACKAGE_CONTENT)"; \
 	if [ -z "$$content" ]; then \
 	  cmake -S . -B build/win-host -DCMAKE_BUILD_TYPE=Release -DSTARCZ_TESTS=OFF -DSTARCZ_FLTK=OFF >/dev/null && \
 	  cmake --build build/win-host -j $(JOBS) --target star-cz-demo >/dev/null && \
-	  build/win-host/tools/demo/star-cz-demo $(WIN_PACKAGE_DIR)/demo >/dev/null || exit 1; \
-	  content=$(WIN_PACKAGE_DIR)/demo/package; \
+	  rm -rf build/win-demo && build/win-host/tools/demo/star-cz-demo build/win-demo >/dev/null || exit 1; \
+	  content=build/win-demo/package; \
 	fi; \
-	windows_path() { printf 'Z:%s' "$$(realpath -m "$$1" | tr / '\\')"; }; \
-	WINEPREFIX="$(abspath build/wine32-package-prefix)" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-	  $(WINE) $(WIN_RELEASE_DIR)/star-cz-tool.exe package build \
-	  "$$(windows_path "$$content")" "$$(windows_path $(WIN_PACKAGE_DIR)/star-cz)"
-	cp $(WIN_RELEASE_DIR)/star-cz-tool.exe $(WIN_RELEASE_DIR)/star-cz.exe $(WIN_RELEASE_DIR)/star-cz-cli.exe \
-	  $(WIN_PACKAGE_DIR)/tools/
-	cd $(WIN_PACKAGE_DIR) && cmake -E tar cf ../star-cz-windows.zip --format=zip star-cz tools
-	@echo "build/star-cz-windows.zip"
+	WINE=$(WINE) WINEPREFIX="$(abspath build/wine32-package-prefix)" WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml=" \
+	  scripts/windows-package $(WIN_RELEASE_DIR) "$$content" $(WIN_PACKAGE_DIR) build
 
 clean:
 	rm -rf build

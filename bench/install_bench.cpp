@@ -13,6 +13,7 @@
 #include "location.h"
 #include "report.h"
 #include "sequences.h"
+#include "window_rows.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ struct Options {
   int scale_rounds = 5;
   std::string wine, wine_cli, wine_dir;
   int wine_rounds = 5;
+  std::string wine_window, wine_driver;  // the window's rows, where an X display is given
 };
 
 Options parse(int argc, char** argv) {
@@ -50,13 +52,17 @@ Options parse(int argc, char** argv) {
       o.wine_dir = v;
     else if (a == "--wine-rounds")
       o.wine_rounds = std::max(1, std::atoi(v.c_str()));
+    else if (a == "--wine-window")
+      o.wine_window = v;
+    else if (a == "--wine-driver")
+      o.wine_driver = v;
     else
       throw std::runtime_error("unknown option " + a);
   }
   if (o.cli.empty() || o.disk.empty() || o.tmpfs.empty()) {
     throw std::runtime_error(
         "usage: install_bench --cli CLI --disk DIR --tmpfs DIR [--rounds N] [--scale-rounds N]"
-        " [--wine WINE --wine-cli EXE --wine-dir DIR [--wine-rounds N]]");
+        " [--wine WINE --wine-cli EXE --wine-dir DIR [--wine-rounds N] [--wine-window EXE --wine-driver EXE]]");
   }
   return o;
 }
@@ -220,6 +226,12 @@ int run(const Options& o) {
   if (o.scale_rounds > 0) run_scaling(o, w, on_tmpfs);
   if (!o.wine.empty()) {
     met = run_wine(o, w) && met;
+    if (!o.wine_window.empty()) {
+      const WindowRun window{o.wine, o.wine_window, o.wine_cli, o.wine_driver, o.wine_dir + "/window", o.wine_rounds};
+      met = run_window_rows(window, w) && met;
+    } else {
+      std::printf("the window under Wine: not run (no X display)\n\n");
+    }
   } else {
     std::printf("under Wine: not run (no Wine or no Windows build)\n\n");
   }

@@ -13,20 +13,6 @@ namespace starcz::bench {
 
 namespace fs = std::filesystem;
 
-// The maximum case (or a smaller one for the scaling rows), generated once
-// and written to every location.
-struct Workload {
-  std::vector<Entry> entries;  // the game's
-  std::vector<bool> translated;
-  std::string archive;
-  std::string rebuilt;  // what the install must make of it (the maximum case only)
-  std::string exe;
-  std::string patch_list;
-};
-// With fewer entries than slots, the rest of the directory is placeholders,
-// whose name the rebuild opens: the package then holds an empty "DUMMY".
-Workload make_workload(std::size_t entries = 1242, int patches = 20000);
-
 class Location {
  public:
   // Writes the workload under root; the installer is copied in as cli_name.

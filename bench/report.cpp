@@ -27,19 +27,18 @@ double ratio(const std::vector<Stages>& ours, const std::vector<Stages>& other, 
   return median(ratios);
 }
 
-// "<= 1.3 met" or "<= 1.3 MISSED"; blank when there is no goal.
+double at_median(const std::vector<Stages>& rounds, Field f) {
+  return median(field(rounds, f));
+}
+
+}  // namespace
+
 std::string goal(double value, double limit) {
   if (limit <= 0) return "";
   char text[32];
   std::snprintf(text, sizeof text, "<= %.2g %s", limit, value <= limit ? "met" : "MISSED");
   return text;
 }
-
-double at_median(const std::vector<Stages>& rounds, Field f) {
-  return median(field(rounds, f));
-}
-
-}  // namespace
 
 double median(std::vector<double> values) {
   if (values.empty()) return 0;

@@ -16,6 +16,8 @@ struct Rounds {
 };
 
 double median(std::vector<double> values);
+// "<= 0.7 met" or "<= 0.7 MISSED"; blank when there is no goal.
+std::string goal(double value, double limit);
 
 // Prints the location's table; returns false when a goal is missed. Each
 // stage's goal is against its floor, the whole install's against the durable peer.

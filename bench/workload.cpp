@@ -73,4 +73,24 @@ std::string make_patch_list(const std::string& exe, int count, std::mt19937& rng
   return list;
 }
 
+Workload make_workload(std::size_t entries, int patches) {
+  Workload w;
+  std::mt19937 rng(1242);
+  const double bytes = 16.0e6 * static_cast<double>(entries) / kSlotCount;
+  w.entries = make_entries(rng, bytes, entries);
+  w.archive = make_archive(w.entries);
+  std::vector<Entry> installed = w.entries;
+  for (std::size_t k = 0; k < installed.size(); ++k) {
+    w.translated.push_back(is_translated(k));
+    if (w.translated.back()) installed[k].content = translated(installed[k].content);
+  }
+  // The last slot's successor is a copy of itself: unpacked, its entry is empty.
+  if (!w.translated.back()) installed.back().content.clear();
+  if (entries == static_cast<std::size_t>(kSlotCount)) w.rebuilt = make_archive(installed);
+  std::mt19937 patch_rng(20240607);
+  w.exe = make_exe(patch_rng);
+  w.patch_list = make_patch_list(w.exe, patches, patch_rng);
+  return w;
+}
+
 }  // namespace starcz::bench

@@ -33,4 +33,18 @@ std::string make_exe(std::mt19937& rng, std::size_t size = 2 * 1024 * 1024);
 // not at all; positions anywhere, so some overlap.
 std::string make_patch_list(const std::string& exe, int count, std::mt19937& rng);
 
+// The maximum case (or a smaller one for the scaling rows), generated once
+// and written to every location.
+struct Workload {
+  std::vector<Entry> entries;  // the game's
+  std::vector<bool> translated;
+  std::string archive;
+  std::string rebuilt;  // what the install must make of it (the maximum case only)
+  std::string exe;
+  std::string patch_list;
+};
+// With fewer entries than slots, the rest of the directory is placeholders,
+// whose name the rebuild opens: the package then holds an empty "DUMMY".
+Workload make_workload(std::size_t entries = 1242, int patches = 20000);
+
 }  // namespace starcz::bench

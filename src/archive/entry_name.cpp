@@ -22,7 +22,9 @@ bool is_device_name(const std::string& name) {
   for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
     if (same_ascii_case_blind(stem, device)) return true;
   }
-  if (stem.size() == 4 && stem[3] >= '0' && stem[3] <= '9') {
+  // Also superscript 1, 2, 3 (bytes B9, B2, B3 as Western Windows reads them).
+  const auto digit = static_cast<unsigned char>(stem.size() == 4 ? stem[3] : 0);
+  if ((digit >= '0' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3) {
     const std::string port = stem.substr(0, 3);
     return same_ascii_case_blind(port, "COM") || same_ascii_case_blind(port, "LPT");
   }

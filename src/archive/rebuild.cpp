@@ -43,28 +43,17 @@ std::int64_t read_slot_pair(const std::vector<std::uint8_t>& cze, std::int64_t p
   return p;
 }
 
-// A read-only or locked archive must fail here, before any work, as it
-// would when the archive is opened for writing in place. The file is kept
-// open until the new one has replaced it.
-File open_writable(files::FileSystem& fs, const std::string& path) {
-  try {
-    return fs.open(path);
-  } catch (const EInOutError& e) {
-    // Only a missing archive is created here; never empty one that is there.
-    if (e.code() != kFileNotFound) throw;
-    return fs.create(path);
-  }
-}
-
 }  // namespace
 
-void RebuildArchive(files::FileSystem& fs, const std::string& path, const std::string& dataDir,
-                    Progress& progress) {
-  File old_archive = open_writable(fs, path);
+void RebuildArchive(files::FileSystem& fs, OldArchive& old, const std::string& dataDir, Progress& progress) {
+  // A read-only or locked archive must fail here, before any work, as it
+  // would when the archive is opened for writing in place. The run's handle
+  // is kept open until the new one has replaced it.
+  old.open(true);
 #ifdef _WIN32
-  old_archive.close();  // Windows will not replace a file held open
+  old.file().close();  // Windows will not replace a file held open
 #endif
-  files::PendingFile pending(fs, path);
+  files::PendingFile pending(fs, old.path());
   File& archive = pending.file();
 
   // star.cze is read once; its size decides where the walk ends.
@@ -124,9 +113,15 @@ void RebuildArchive(files::FileSystem& fs, const std::string& path, const std::s
   pending.commit();
   // Only now are the old archive's blocks given back, after the new one is
   // safely in place: the commit need not wait for that on the disk.
-  old_archive = File();
+  old.file() = File();
   fs.delete_file(dataDir + "star.cze");  // a star.cze that stays is removed with the working files
   progress.set_progress_position(progress.progress_max());
+}
+
+void RebuildArchive(files::FileSystem& fs, const std::string& path, const std::string& dataDir,
+                    Progress& progress) {
+  OldArchive old(fs, path);
+  RebuildArchive(fs, old, dataDir, progress);
 }
 
 }  // namespace starcz

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "archive/old_archive.h"
 #include "archive/progress.h"
 #include "files/files.h"
 
@@ -18,7 +19,10 @@ class ArchiveTooLarge : public std::runtime_error {
 };
 
 // dataDir ends in a separator. Throws EInOutError or ArchiveTooLarge; on any
-// failure the archive at path stays as it was.
+// failure the archive at path stays as it was. Opens `old` unless the
+// unpacking did (a missing archive is made), and closes its handle.
+void RebuildArchive(files::FileSystem& fs, OldArchive& old, const std::string& dataDir, Progress& progress);
+// The same on the archive at a path.
 void RebuildArchive(files::FileSystem& fs, const std::string& path, const std::string& dataDir,
                     Progress& progress);
 

@@ -1,8 +1,10 @@
-// The run record: a first line naming the format, then one line per entry
-// file, "size modified id name", written as each file is made.
+// The run record: a first line naming the format, then "+ name" for each
+// entry file the run is about to make, flushed before the first is named,
+// and "size modified id name" as each one gets its name.
 #include "archive/run_record.h"
 
 #include <charconv>
+#include <map>
 #include <optional>
 
 #include "archive/entry_name.h"
@@ -11,7 +13,8 @@
 namespace starcz {
 namespace {
 
-constexpr const char* kFormat = "star-cz run record 1\n";
+constexpr const char* kFormat = "star-cz run record 2\n";
+constexpr const char* kFormatOne = "star-cz run record 1\n";  // identities only
 
 constexpr bool no_slot_name(const char* name) {
   return std::char_traits<char>::length(name) > kSlotSize;
@@ -28,28 +31,46 @@ bool take_number(std::string_view& line, T& value) {
   return true;
 }
 
-using Entries = std::vector<std::pair<std::string, files::FileIdentity>>;
+// Each name the record lists, with the identity it was given, if any.
+using Entries = std::vector<std::pair<std::string, std::optional<files::FileIdentity>>>;
+
+bool starts_with(const std::string& text, const char* prefix) {
+  return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
 
 // nullopt for anything but a whole, well-formed record of entry names.
 std::optional<Entries> parse(const std::string& text) {
-  const std::string format = kFormat;
-  if (text.compare(0, format.size(), format) != 0) return std::nullopt;
+  const bool intents = starts_with(text, kFormat);
+  if (!intents && !starts_with(text, kFormatOne)) return std::nullopt;
   Entries entries;
-  std::size_t at = format.size();
+  std::size_t at = std::char_traits<char>::length(kFormat);
   while (at < text.size()) {
     const std::size_t end = text.find('\n', at);
     if (end == std::string::npos) return std::nullopt;  // a line cut short
     std::string_view line(text.data() + at, end - at);
-    files::FileIdentity id;
-    if (!take_number(line, id.size) || !take_number(line, id.modified) || !take_number(line, id.id)) {
-      return std::nullopt;
+    std::optional<files::FileIdentity> known;
+    if (intents && line.substr(0, 2) == "+ ") {
+      line.remove_prefix(2);
+    } else {
+      files::FileIdentity id;
+      if (!take_number(line, id.size) || !take_number(line, id.modified) || !take_number(line, id.id)) {
+        return std::nullopt;
+      }
+      known = id;
     }
     const std::string name(line);
     if (!is_entry_name(name)) return std::nullopt;  // never a path outside the folder
-    entries.emplace_back(name, id);
+    entries.emplace_back(name, known);
     at = end + 1;
   }
   return entries;
+}
+
+std::string upper(std::string name) {
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
 }
 
 }  // namespace
@@ -64,8 +85,14 @@ void RunRecord::begin() {
   record_.write(kFormat, std::char_traits<char>::length(kFormat));
 }
 
+std::string RunRecord::entry_in_work(int writer) const {
+  std::string path = dataDir_ + kEntryInWork;
+  if (writer > 0) path += '.' + std::to_string(writer);
+  return path;
+}
+
 void RunRecord::remove_leftovers() {
-  fs_.delete_file(entry_in_work());
+  for (int writer = 0; writer < kScratchNames; ++writer) fs_.delete_file(entry_in_work(writer));
   const std::string path = dataDir_ + kRecordName;
   if (!fs_.file_exists(path)) return;
   std::string text;
@@ -79,9 +106,35 @@ void RunRecord::remove_leftovers() {
   } catch (const EInOutError&) {
     return;  // an unreadable record is no instruction
   }
-  if (const std::optional<Entries> entries = parse(text)) {
-    for (const auto& [name, id] : *entries) fs_.delete_if_unchanged(dataDir_ + name, id);
+  const std::optional<Entries> entries = parse(text);
+  if (!entries) return;
+  // The identity a name got last: a name listed as about to be made and then
+  // as named is known; one that never got its identity line (killed, or cut
+  // off by a power cut, in between) was that run's all the same.
+  std::map<std::string, std::optional<files::FileIdentity>> last;
+  for (const auto& [name, id] : *entries) {
+    auto& slot = last[name];
+    if (id) slot = id;
   }
+  for (const auto& [name, id] : last) {
+    const std::string path = dataDir_ + name;
+    if (!id) {
+      fs_.delete_file(path);
+    } else if (!fs_.delete_if_unchanged(path, *id) && fs_.file_exists(path)) {
+      doubtful_.insert(upper(name));
+    }
+  }
+}
+
+bool RunRecord::doubtful(const std::string& name) const {
+  return doubtful_.count(upper(name)) != 0;
+}
+
+void RunRecord::will_create(const std::vector<std::string>& names) {
+  std::string lines;
+  for (const std::string& name : names) lines += "+ " + name + '\n';
+  record_.write(lines.data(), lines.size());
+  record_.flush();
 }
 
 void RunRecord::created(const std::string& name, const files::FileIdentity& id) {

@@ -1,13 +1,16 @@
 // What a run creates in the working folder, so that it deletes exactly that
 // and nothing that was there before; and the lock that lets one run at a
 // time work there. The record is a hidden file in the working folder until
-// the emptying stage ends; a run that finds one left by a run that failed
-// or was killed first removes the files it names that are still exactly as
-// that run left them.
+// the emptying stage ends. It names every entry file the run is about to
+// make, on the disk before the first of them has its name, and then each
+// one's identity as it is named. A run that finds a record left by a run
+// that failed or was killed first removes the files it names: those still
+// as that run left them, and those whose identity it never wrote.
 #pragma once
 
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,11 +29,19 @@ class RunRecord {
   // what an unfinished earlier run left as it left it, and starts this
   // run's record. Once per run; later calls do nothing.
   void begin();
-  // Where an entry file is written before it gets its name, so that no
-  // entry cut short ever stands under its name.
-  std::string entry_in_work() const { return dataDir_ + kEntryInWork; }
+  // Where writer `writer` (0 up to kScratchNames - 1) writes an entry file
+  // before it gets its name, where the system makes no unnamed files, so
+  // that no entry cut short ever stands under its name.
+  std::string entry_in_work(int writer = 0) const;
+  // The entry files this run is about to make, flushed to the disk before
+  // the first of them is named.
+  void will_create(const std::vector<std::string>& names);
   // An entry file of this run, about to get its name with this identity.
   void created(const std::string& name, const files::FileIdentity& id);
+  // A file an unfinished earlier run named and that has changed since (or
+  // that reads as changed, where the system renumbers its files): it is
+  // that run's only where it holds the entry's bytes, which the unpacking checks.
+  bool doubtful(const std::string& name) const;
   // The emptying stage: deletes this run's entry files, AA.tmp, star.cze and
   // the record. Failures are not reported.
   void remove_created();
@@ -39,6 +50,7 @@ class RunRecord {
   static constexpr const char* kRecordName = ".star-cz-run-of-this-package";
   static constexpr const char* kLockName = ".star-cz-lock-of-this-package";
   static constexpr const char* kEntryInWork = ".star-cz-entry-being-written";
+  static constexpr int kScratchNames = 8;
 
  private:
   void remove_leftovers();
@@ -49,6 +61,7 @@ class RunRecord {
   std::unique_ptr<files::Hold> lock_;
   files::File record_;
   std::vector<std::string> created_;  // paths of this run's entry files
+  std::set<std::string> doubtful_;    // names, in upper case
 };
 
 }  // namespace starcz

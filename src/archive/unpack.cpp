@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "archive/before_writing.h"
 #include "archive/directory.h"
 #include "archive/entry_name.h"
 #include "archive/slots.h"
@@ -24,12 +25,13 @@ namespace {
 using files::File;
 
 constexpr std::size_t kCopyPiece = 100000;
+// Positioned reads: every writer reads the run's one handle of the archive.
 void copy_entry(File& archive, File& target, std::int64_t start, std::int64_t length,
                 std::vector<std::uint8_t>& buffer) {
-  archive.seek(start);
   while (length > 0) {
     const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(length, kCopyPiece));
-    const std::size_t got = archive.read_some(buffer.data(), piece);
+    const std::size_t got = archive.read_some_at(buffer.data(), piece, start);
+    start += static_cast<std::int64_t>(piece);
     // An entry running past the archive's end is written with zeros, never
     // with what an earlier piece left in the buffer.
     std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got),
@@ -47,22 +49,23 @@ struct Job {
   std::int64_t start = 0;
   std::int64_t length = 0;
   bool first_of_name = true;  // a later slot of a name finds the earlier slot's file
+  bool present = false;       // a file of the name stood there before the run
   typ1 entry_after;
   bool seen_after = false;
 };
 
-// The entry grows unnamed and gets its name only when whole, so that a run
-// stopped half-way never leaves a cut-short entry that the next run would
-// keep like a translated file. True when this run made the file.
+// The entry grows unnamed (or under its writer's own scratch name) and gets
+// its name only when whole, so that a run stopped half-way never leaves a
+// cut-short entry that the next run would keep like a translated file.
+// True when this run made the file.
 bool unpack_entry(files::FileSystem& fs, File& archive, const std::string& dataDir, RunRecord& record,
-                  const Job& job, std::vector<std::uint8_t>& buffer) {
+                  const Job& job, const std::string& in_work, std::vector<std::uint8_t>& buffer) {
   const std::string path = dataDir + job.name;
-  if (fs.file_exists(path)) {
+  if (job.present && fs.file_exists(path)) {
     // A file already present (a translated one) is kept; it must still open.
     fs.open(path).close();
     return false;
   }
-  const std::string in_work = record.entry_in_work();
   File target = fs.create_unnamed(in_work);
   try {
     if (job.length > 0) copy_entry(archive, target, job.start, job.length, buffer);
@@ -78,6 +81,49 @@ bool unpack_entry(files::FileSystem& fs, File& archive, const std::string& dataD
   }
 }
 
+// The file holds exactly what this run would unpack for the entry.
+bool holds_entry(files::FileSystem& fs, File& archive, const std::string& path, const Job& job) {
+  try {
+    File file = fs.open_text(path);
+    if (file.size() != job.length) return false;
+    std::vector<std::uint8_t> want(kCopyPiece), got(kCopyPiece);
+    std::int64_t at = job.start;
+    for (std::int64_t left = job.length; left > 0;) {
+      const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(left, kCopyPiece));
+      const std::size_t read = archive.read_some_at(want.data(), piece, at);
+      at += static_cast<std::int64_t>(piece);
+      std::fill(want.begin() + static_cast<std::ptrdiff_t>(read), want.begin() + static_cast<std::ptrdiff_t>(piece),
+                0);
+      file.read(got.data(), piece);
+      if (!std::equal(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(piece), got.begin())) return false;
+      left -= static_cast<std::int64_t>(piece);
+    }
+    return true;
+  } catch (const EInOutError&) {
+    return false;  // unreadable: not known to be the run's
+  }
+}
+
+// Which entry files stand there already and which this run makes; the names
+// it makes go into the record, on the disk, before the first is named. A
+// file an unfinished run left that changed since is that run's only if it
+// holds the entry's bytes: then it goes, and this run makes it anew.
+void sort_out_present(files::FileSystem& fs, File& archive, const std::string& dataDir, RunRecord& record,
+                      std::vector<Job>& jobs) {
+  std::vector<std::string> to_make;
+  for (Job& job : jobs) {
+    job.present = true;  // a later slot of a name finds its first slot's file
+    if (!job.first_of_name) continue;
+    const std::string path = dataDir + job.name;
+    job.present = fs.file_exists(path);
+    if (job.present && record.doubtful(job.name) && holds_entry(fs, archive, path, job)) {
+      job.present = !fs.delete_file(path);
+    }
+    if (!job.present) to_make.push_back(job.name);
+  }
+  record.will_create(to_make);
+}
+
 std::string folded(std::string name) {
   for (char& c : name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -86,8 +132,10 @@ std::string folded(std::string name) {
 }
 
 // The entries of the directory in slot order, up to a name that cannot be
-// one (bad_slot: its slot, where the walk stopped), or -1.
-std::vector<Job> plan_entries(const std::vector<std::uint8_t>& header, int& bad_slot) {
+// one (bad_slot: its slot, where the walk stopped), or -1. `reserved`
+// (folded; may be empty) is a name of the run's own that no entry may take.
+std::vector<Job> plan_entries(const std::vector<std::uint8_t>& header, const std::string& reserved,
+                              int& bad_slot) {
   struct Stop {};
   std::vector<Job> jobs;
   std::set<std::string> names;
@@ -95,7 +143,7 @@ std::vector<Job> plan_entries(const std::vector<std::uint8_t>& header, int& bad_
   try {
     walk_directory(header, [&](const DirectoryEntry& e) {
       if (e.placeholder) return;
-      if (!is_entry_name(e.name)) {
+      if (!is_entry_name(e.name) || (!reserved.empty() && folded(e.name) == reserved)) {
         bad_slot = e.slot;
         throw Stop{};
       }
@@ -114,16 +162,16 @@ std::vector<Job> plan_entries(const std::vector<std::uint8_t>& header, int& bad_
   return jobs;
 }
 
-// Writes the jobs side by side on `workers` threads (each with its own view
-// of the archive) while this thread takes their results in slot order, so
+// Writes the jobs side by side on `workers` threads (all reading the run's
+// one archive handle) while this thread takes their results in slot order, so
 // that progress, the error that stops the run and the files it leaves are
 // those of writing them one after the other.
 class ParallelUnpack {
  public:
-  ParallelUnpack(files::FileSystem& fs, const std::string& archivePath, const std::string& dataDir,
-                 RunRecord& record, const std::vector<Job>& jobs)
+  ParallelUnpack(files::FileSystem& fs, File& archive, const std::string& dataDir, RunRecord& record,
+                 const std::vector<Job>& jobs)
       : fs_(fs),
-        archivePath_(archivePath),
+        archive_(archive),
         dataDir_(dataDir),
         record_(record),
         jobs_(jobs),
@@ -131,7 +179,7 @@ class ParallelUnpack {
   ~ParallelUnpack() { stop(); }
 
   void start(int workers) {
-    for (int t = 0; t < workers; ++t) threads_.emplace_back([this] { work(); });
+    for (int t = 0; t < workers; ++t) threads_.emplace_back([this, t] { work(record_.entry_in_work(t)); });
   }
 
   // Waits for job k; rethrows its failure. made: the job created its file.
@@ -160,15 +208,13 @@ class ParallelUnpack {
     std::exception_ptr failure;
   };
 
-  void work() {
-    File archive;
+  void work(const std::string& in_work) {
     std::vector<std::uint8_t> buffer(kCopyPiece);
     for (std::size_t k; !stopping_ && (k = next_.fetch_add(1)) < jobs_.size();) {
       Result r;
       if (jobs_[k].first_of_name) {
         try {
-          if (!archive.is_open()) archive = fs_.open_text(archivePath_);
-          r.made = unpack_entry(fs_, archive, dataDir_, record_, jobs_[k], buffer);
+          r.made = unpack_entry(fs_, archive_, dataDir_, record_, jobs_[k], in_work, buffer);
         } catch (...) {
           r.failure = std::current_exception();
         }
@@ -183,7 +229,7 @@ class ParallelUnpack {
   }
 
   files::FileSystem& fs_;
-  const std::string& archivePath_;
+  File& archive_;
   const std::string& dataDir_;
   RunRecord& record_;
   const std::vector<Job>& jobs_;
@@ -205,23 +251,47 @@ void save_header(files::FileSystem& fs, const std::vector<std::uint8_t>& header,
   cze.close();
 }
 
+std::vector<PlannedEntry> planned(const std::vector<Job>& jobs) {
+  std::vector<PlannedEntry> entries;
+  entries.reserve(jobs.size());
+  for (const Job& job : jobs) entries.push_back({job.name, job.length, job.first_of_name});
+  return entries;
+}
+
 }  // namespace
 
-void UnpackArchive(files::FileSystem& fs, const std::string& archivePath, const std::string& dataDir,
-                   Progress& progress, RunRecord& record) {
-  if (!fs.file_exists(archivePath)) return;
-  File archive = fs.open(archivePath);
+void UnpackArchive(files::FileSystem& fs, OldArchive& old, const std::string& dataDir, Progress& progress,
+                   RunRecord& record) {
+  if (!fs.file_exists(old.path())) return;
+  old.open();
+  File& archive = old.file();
   // The archive is opened before anything is made in the working folder.
   record.begin();
   const std::vector<std::uint8_t> header = read_directory_header(archive);
-  save_header(fs, header, dataDir);
 
   int bad_slot = -1;
-  const std::vector<Job> jobs = plan_entries(header, bad_slot);
+  std::vector<Job> jobs;
+  try {
+    // Where the working folder is the game's data folder, an entry named as
+    // the temporary archive would be overwritten by it.
+    const std::string temporary = try_temporary_archive(fs, old.path(), dataDir);
+    jobs = plan_entries(header, folded(temporary), bad_slot);
+    check_room(fs, planned(jobs), static_cast<std::int64_t>(header.size()) + 1, dataDir, old.path(),
+               !temporary.empty());
+  } catch (...) {
+    record.remove_created();  // nothing of this run is there yet, the record aside
+    throw;
+  }
+  sort_out_present(fs, archive, dataDir, record, jobs);
+  save_header(fs, header, dataDir);
+
   // Side by side only where the system says so: elsewhere, and under a fault
-  // wrapper, the operations come one after the other in slot order.
-  const int workers = jobs.size() >= 64 ? fs.concurrency() : 1;
-  ParallelUnpack parallel(fs, archivePath, dataDir, record, jobs);
+  // wrapper, the operations come one after the other in slot order. Each
+  // writer, and this thread, has a scratch name of its own.
+  const int workers =
+      jobs.size() >= 64 ? std::clamp(fs.concurrency(), 1, RunRecord::kScratchNames - 1) : 1;
+  const std::string in_work = record.entry_in_work(workers > 1 ? workers : 0);
+  ParallelUnpack parallel(fs, archive, dataDir, record, jobs);
   if (workers > 1) parallel.start(workers);
   std::vector<std::uint8_t> buffer(kCopyPiece);
   for (std::size_t k = 0; k < jobs.size(); ++k) {
@@ -230,7 +300,7 @@ void UnpackArchive(files::FileSystem& fs, const std::string& archivePath, const 
       // A later slot of a name runs here, once its first slot's file is there.
       if (workers == 1 || !job.first_of_name) {
         if (workers > 1) parallel.result(k);
-        unpack_entry(fs, archive, dataDir, record, job, buffer);
+        unpack_entry(fs, archive, dataDir, record, job, in_work, buffer);
       } else {
         parallel.result(k);
       }
@@ -245,7 +315,13 @@ void UnpackArchive(files::FileSystem& fs, const std::string& archivePath, const 
   }
   if (workers > 1) parallel.stop();
   if (bad_slot >= 0) throw EInOutError(kInvalidFilename);
-  archive.close();
+}
+
+void UnpackArchive(files::FileSystem& fs, const std::string& archivePath, const std::string& dataDir,
+                   Progress& progress, RunRecord& record) {
+  OldArchive old(fs, archivePath);
+  UnpackArchive(fs, old, dataDir, progress, record);
+  if (old.opened()) old.file().close();
 }
 
 void UnpackArchive(files::FileSystem& fs, const std::string& archivePath, const std::string& dataDir,

@@ -33,6 +33,10 @@ class FaultyHandle final : public FileHandle {
     fs_.check();
     return inner_.read_some(buffer, count);
   }
+  std::size_t read_at(void* buffer, std::size_t count, std::int64_t offset) override {
+    fs_.check();
+    return inner_.read_some_at(buffer, count, offset);
+  }
   std::size_t write_some(const void* buffer, std::size_t count) override {
     fs_.check();
     return inner_.write_some(buffer, count);

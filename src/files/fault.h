@@ -2,15 +2,15 @@
 // fail the N-th operation with a code, once or from then on, and count them.
 //
 // Counted, once per call: open, create, open_text, and on a File read,
-// read_some, write, write_some, seek, size, eof, flush, close;
+// read_some, read_some_at, write, write_some, seek, size, eof, flush, close;
 // list_plain_files, replace_file, rename_new, identity, create_unnamed,
 // publish, create_held, hold, create_folder;
 // and the yes/no operations file_exists, delete_if_unchanged, delete_file
 // (once per file also in delete_all, in the files' order),
 // delete_file, copy_file and remove_folder, which answer false when chosen.
 // Not counted: the quiet close of a File's destructor, the end of a hold,
-// start_writeback, follow_links, program_path and the folder queries, none
-// of which moves or tests file data.
+// start_writeback, follow_links, program_path and the folder queries (free
+// space among them), none of which moves or tests file data.
 #pragma once
 
 #include <functional>
@@ -60,6 +60,9 @@ class FaultyFileSystem final : public FileSystem {
   File create_unnamed(const std::string& scratch) override;
   bool publish(File& file, const std::string& scratch, const std::string& path,
                const std::function<void(const FileIdentity&)>& named_as) override;
+  std::optional<std::int64_t> free_space(const std::string& folder) override {
+    return inner_.free_space(folder);
+  }
   bool folder_exists(const std::string& path) override { return inner_.folder_exists(path); }
   void create_folder(const std::string& path) override {
     check();

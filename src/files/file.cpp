@@ -142,7 +142,7 @@ void sort_for_players(std::vector<std::string>& names) {
 PendingFile::PendingFile(FileSystem& fs, const std::string& target)
     : fs_(fs), target_(fs.follow_links(target)) {
   // A temporary file left by an earlier failed run is simply emptied.
-  file_ = fs_.create_held(target_ + ".tmp");
+  file_ = fs_.create_held(target_ + kTempSuffix);
   file_.start_writeback();  // the commit flushes it: start early
   temp_path_ = file_.path();
 }

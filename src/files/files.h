@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,9 @@ class FileHandle {
   virtual ~FileHandle() = default;  // closes quietly
   virtual std::size_t read_some(void* buffer, std::size_t count) = 0;
   virtual std::size_t write_some(const void* buffer, std::size_t count) = 0;
+  // Up to count bytes from `offset` on, leaving the position as it was;
+  // fewer only at the end. Several threads may read so side by side.
+  virtual std::size_t read_at(void* buffer, std::size_t count, std::int64_t offset) = 0;
   // Returns the new position; before the start fails with the system's code.
   virtual std::int64_t seek(std::int64_t position) = 0;
   virtual std::int64_t size() = 0;
@@ -65,6 +69,11 @@ class File final : public ByteSource {
   // fill keeps its earlier content.
   std::size_t read_some(void* buffer, std::size_t count) override;
   std::size_t write_some(const void* buffer, std::size_t count);
+  // Counted, from `offset` on, and position() stays: the one way several
+  // threads read one open file side by side.
+  std::size_t read_some_at(void* buffer, std::size_t count, std::int64_t offset) {
+    return handle_->read_at(buffer, count, offset);
+  }
 
   // Beyond the end is allowed; before the start fails with the system's code.
   void seek(std::int64_t position);
@@ -156,6 +165,9 @@ class FileSystem {
   // beginning with "." (not "." and ".."), where games often live; none on
   // Windows, whose hidden folders belong to the system.
   std::vector<std::string> list_hidden_subfolders(const std::string& folder);
+  // Bytes that may still be written in the folder, as far as the system
+  // says; nullopt where it cannot be asked. Never throws.
+  virtual std::optional<std::int64_t> free_space(const std::string&) { return std::nullopt; }
   // A folder exists at path (a file does not count). Never throws.
   virtual bool folder_exists(const std::string& path) = 0;
   // Makes one new folder inside an existing one. Fails with EInOutError when
@@ -202,6 +214,11 @@ class PendingFile {
 
   File& file() { return file_; }
   const std::string& temp_path() const { return temp_path_; }
+  // Where the temporary file for a target goes (before the system resolves its case).
+  static std::string temp_path_for(FileSystem& fs, const std::string& target) {
+    return fs.follow_links(target) + kTempSuffix;
+  }
+  static constexpr const char* kTempSuffix = ".tmp";
   // Flushes, closes and replaces the target.
   void commit();
 

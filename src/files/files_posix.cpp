@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,10 @@
 
 #ifdef __APPLE__
 #include <mach-o/dyld.h>
+#endif
+
+#ifdef STARCZ_WITHOUT_O_TMPFILE
+#undef O_TMPFILE  // as on macOS: the test build of the path without unnamed files
 #endif
 
 namespace starcz::files {
@@ -194,6 +199,20 @@ class PosixHandle final : public FileHandle {
     return t.done;
   }
 
+  std::size_t read_at(void* buffer, std::size_t count, std::int64_t offset) override {
+    auto* at = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t n = ::pread(fd_, at + done, std::min(count - done, kMaxTransfer),
+                                static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fail(errno, path_);
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+
   std::size_t write_some(const void* buffer, std::size_t count) override {
     const Transfer t = write_loop(fd_, static_cast<const char*>(buffer), count);
     if (t.error != 0) fail(t.error, path_);
@@ -344,6 +363,11 @@ class SignalsHeld {
   sigset_t before_;
 };
 
+// The system will not set this attribute here, which is no failure of ours.
+bool refused(int error) {
+  return error == EPERM || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
 bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -378,7 +402,14 @@ class PosixFileSystem final : public FileSystem {
     // The copy grows under another name and takes the target's place whole;
     // like CopyFile it carries the source's permissions (its read-only bit).
     std::string temp;
-    const int out = create_beside(target.path, source.info.st_mode & 0777, temp);
+    int out = -1;
+    int slot = -1;
+    {
+      // Named for removal before an interrupt can end the program.
+      const SignalsHeld signals;
+      out = create_beside(target.path, source.info.st_mode & 0777, temp);
+      if (out >= 0) slot = interrupt::add(temp);
+    }
     if (out < 0) {
       // A folder where we may write the file but not create one: in place.
       const bool ok = target.exists() && copy_in_place(in, target.path);
@@ -390,6 +421,7 @@ class PosixFileSystem final : public FileSystem {
     ok = ::close(out) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), target.path.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
+    interrupt::drop(slot);
     if (ok) posix::note_added(target.path);
     return ok;
   }
@@ -406,7 +438,10 @@ class PosixFileSystem final : public FileSystem {
       if (::chown(source.path.c_str(), target.info.st_uid, target.info.st_gid) != 0) {
         // Not ours to give away: the file stays the writer's.
       }
-      if (::chmod(source.path.c_str(), target.info.st_mode & 07777) != 0) fail(errno, source.path);
+      // Best effort too: FAT and exFAT keep no modes, and some FUSE drivers refuse.
+      if (::chmod(source.path.c_str(), target.info.st_mode & 07777) != 0 && !refused(errno)) {
+        fail(errno, source.path);
+      }
     }
     if (::rename(source.path.c_str(), target.path.c_str()) != 0) fail(errno, target.path);
     posix::note_removed(source.path);
@@ -516,6 +551,16 @@ class PosixFileSystem final : public FileSystem {
     std::string target(real);
     std::free(real);
     return target;
+  }
+
+  std::optional<std::int64_t> free_space(const std::string& folder) override {
+    const Resolved r = resolve(folder);
+    struct statvfs info {};
+    if (!r.exists() || ::statvfs(r.path.c_str(), &info) != 0) return std::nullopt;
+    // Root may also write the blocks the file system keeps back for it.
+    const auto blocks = ::geteuid() == 0 ? info.f_bfree : info.f_bavail;
+    return static_cast<std::int64_t>(std::min<unsigned long long>(
+        static_cast<unsigned long long>(blocks) * info.f_frsize, INT64_MAX));
   }
 
   bool folder_exists(const std::string& path) override {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -203,6 +204,34 @@ class Win32Handle final : public FileHandle {
     return done;
   }
 
+  // A read at an offset moves the position of a handle that is not
+  // overlapped: it is put back, and positioned reads take turns for that.
+  std::size_t read_at(void* buffer, std::size_t count, std::int64_t offset) override {
+    const std::lock_guard<std::mutex> turn(positioned_);
+    LARGE_INTEGER was{}, zero{};
+    if (!SetFilePointerEx(h_, zero, &was, FILE_CURRENT)) fail_last();
+    auto* at = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    DWORD code = ERROR_SUCCESS;
+    while (done < count) {
+      OVERLAPPED where{};
+      const std::uint64_t from = static_cast<std::uint64_t>(offset) + done;
+      where.Offset = static_cast<DWORD>(from);
+      where.OffsetHigh = static_cast<DWORD>(from >> 32);
+      DWORD got = 0;
+      const auto want = static_cast<DWORD>(std::min(count - done, kChunk));
+      if (!ReadFile(h_, at + done, want, &got, &where)) {
+        if (GetLastError() != ERROR_HANDLE_EOF) code = GetLastError();
+        break;
+      }
+      done += got;
+      if (got == 0) break;
+    }
+    if (!SetFilePointerEx(h_, was, nullptr, FILE_BEGIN) && code == ERROR_SUCCESS) code = GetLastError();
+    if (code != ERROR_SUCCESS) fail(code);
+    return done;
+  }
+
   std::size_t write_some(const void* buffer, std::size_t count) override {
     const auto* at = static_cast<const char*>(buffer);
     std::size_t done = 0;
@@ -251,6 +280,7 @@ class Win32Handle final : public FileHandle {
   HANDLE h_;
   int interrupt_slot_;
   bool unnamed_;  // made by create_unnamed, with the right to rename and delete it
+  std::mutex positioned_;
 };
 
 // A lock file opened without sharing and deleted when the handle closes,
@@ -469,6 +499,14 @@ class Win32FileSystem final : public FileSystem {
       final_path = final_path.substr(4);
     }
     return from_wide(final_path);
+  }
+
+  std::optional<std::int64_t> free_space(const std::string& folder) override {
+    ULARGE_INTEGER available{};
+    if (folder.empty() || !GetDiskFreeSpaceExW(wide_path(folder).c_str(), &available, nullptr, nullptr)) {
+      return std::nullopt;
+    }
+    return static_cast<std::int64_t>(std::min<ULONGLONG>(available.QuadPart, INT64_MAX));
   }
 
   bool folder_exists(const std::string& path) override {

@@ -11,7 +11,7 @@
 namespace starcz::files::interrupt {
 namespace {
 
-constexpr int kSlots = 8;
+constexpr int kSlots = 16;  // locks, the temporary archive, the copies, the writers
 constexpr std::size_t kPathMax = 4096;
 
 char paths[kSlots][kPathMax];

@@ -50,7 +50,8 @@ std::vector<std::string_view> components(const std::string& path) {
 
 struct Data {
   std::string bytes;
-  bool linked = true;  // still named in a folder, so it counts against the quota
+  bool linked = true;  // named in a folder or open unnamed, so it counts against the quota
+  bool unnamed = false;  // made by create_unnamed, not yet published
   std::uint64_t id = 0;
   std::int64_t version = 0;  // counts the changes: the file's modification time
 };
@@ -106,6 +107,7 @@ MemoryFileSystem::Found MemoryFileSystem::find(const std::string& path) {
 }
 
 void MemoryFileSystem::make_folder(const std::string& path) {
+  const Guard guard(mutex_);
   Node* at = root_.get();
   for (const std::string_view part : components(path)) {
     auto& slot = at->children[folded(part)];
@@ -120,6 +122,7 @@ void MemoryFileSystem::make_folder(const std::string& path) {
 }
 
 void MemoryFileSystem::put(const std::string& path, std::string content) {
+  const Guard guard(mutex_);
   const std::vector<std::string_view> parts = components(path);
   std::string folder;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) (folder += '/') += parts[i];
@@ -129,6 +132,7 @@ void MemoryFileSystem::put(const std::string& path, std::string content) {
 }
 
 void MemoryFileSystem::set_read_only(const std::string& path, bool read_only) {
+  const Guard guard(mutex_);
   const Found f = find(path);
   if (f.node == nullptr) throw EInOutError(f.error);
   f.node->read_only = read_only;
@@ -139,17 +143,20 @@ std::string MemoryFileSystem::content(const std::string& path) {
 }
 
 std::string_view MemoryFileSystem::view(const std::string& path) {
+  const Guard guard(mutex_);
   const Found f = find(path);
   if (f.node == nullptr || f.node->folder) throw EInOutError(kFileNotFound);
   return f.node->data->bytes;
 }
 
 bool MemoryFileSystem::read_only(const std::string& path) {
+  const Guard guard(mutex_);
   const Found f = find(path);
   return f.node != nullptr && f.node->read_only;
 }
 
 std::vector<std::string> MemoryFileSystem::all_files(const std::string& folder) {
+  const Guard guard(mutex_);
   std::vector<std::string> out;
   const Found f = find(folder);
   if (f.node == nullptr || !f.node->folder) return out;
@@ -176,11 +183,13 @@ class MemoryHandle final : public FileHandle {
     ++fs_.open_files_;
   }
   ~MemoryHandle() override {
+    const MemoryFileSystem::Guard guard(fs_.mutex_);
     release();
     --fs_.open_files_;
   }
 
   std::size_t read_some(void* buffer, std::size_t count) override {
+    const MemoryFileSystem::Guard guard(fs_.mutex_);
     const std::string& bytes = data_->bytes;
     const std::int64_t size = static_cast<std::int64_t>(bytes.size());
     const std::size_t n = pos_ >= size ? 0 : std::min(count, static_cast<std::size_t>(size - pos_));
@@ -189,7 +198,16 @@ class MemoryHandle final : public FileHandle {
     return n;
   }
 
+  std::size_t read_at(void* buffer, std::size_t count, std::int64_t offset) override {
+    const std::string& bytes = data_->bytes;
+    const std::int64_t size = static_cast<std::int64_t>(bytes.size());
+    const std::size_t n = offset >= size ? 0 : std::min(count, static_cast<std::size_t>(size - offset));
+    if (n > 0) std::memcpy(buffer, bytes.data() + offset, n);
+    return n;
+  }
+
   std::size_t write_some(const void* buffer, std::size_t count) override {
+    const MemoryFileSystem::Guard guard(fs_.mutex_);
     if (!writable_) throw EInOutError(kAccessDenied);
     std::string& bytes = data_->bytes;
     const std::int64_t size = static_cast<std::int64_t>(bytes.size());
@@ -218,13 +236,26 @@ class MemoryHandle final : public FileHandle {
     return pos_ = position;
   }
 
-  std::int64_t size() override { return static_cast<std::int64_t>(data_->bytes.size()); }
+  std::int64_t size() override {
+    const MemoryFileSystem::Guard guard(fs_.mutex_);
+    return static_cast<std::int64_t>(data_->bytes.size());
+  }
   void flush() override {}
-  void close() override { release(); }
+  void close() override {
+    const MemoryFileSystem::Guard guard(fs_.mutex_);
+    release();
+  }
+  const std::shared_ptr<Data>& data() const { return data_; }
 
  private:
   void release() {
     if (!held_key_.empty()) fs_.held_.erase(std::exchange(held_key_, std::string()));
+    // An unnamed file closed before it was published is gone.
+    if (data_->unnamed) {
+      data_->unnamed = false;
+      data_->linked = false;
+      fs_.used_ -= static_cast<std::int64_t>(data_->bytes.size());
+    }
   }
 
   MemoryFileSystem& fs_;
@@ -260,23 +291,65 @@ File MemoryFileSystem::open_node(const std::string& path, bool create, bool writ
 }
 
 File MemoryFileSystem::open(const std::string& path) {
+  const Guard guard(mutex_);
   return open_node(path, false, true);
 }
 
 File MemoryFileSystem::create(const std::string& path) {
+  const Guard guard(mutex_);
   return open_node(path, true, true);
 }
 
 File MemoryFileSystem::open_text(const std::string& path) {
+  const Guard guard(mutex_);
   return open_node(path, false, false);
 }
 
+File MemoryFileSystem::create_unnamed(const std::string& scratch) {
+  const Guard guard(mutex_);
+  if (refuse_unnamed_) return FileSystem::create_unnamed(scratch);
+  const Found f = find(scratch);
+  if (f.parent == nullptr || (f.node == nullptr && f.error != kFileNotFound)) throw EInOutError(f.error);
+  auto data = std::make_shared<Data>();
+  data->id = next_id_++;
+  data->unnamed = true;
+  return File(std::make_unique<MemoryHandle>(*this, std::move(data), true, std::string()), f.path);
+}
+
+bool MemoryFileSystem::publish(File& file, const std::string& scratch, const std::string& path,
+                               const std::function<void(const FileIdentity&)>& named_as) {
+  auto* handle = dynamic_cast<MemoryHandle*>(file.handle());
+  if (handle == nullptr || !handle->data()->unnamed) return FileSystem::publish(file, scratch, path, named_as);
+  std::unique_lock<std::recursive_mutex> lock(mutex_);
+  const std::shared_ptr<Data> data = handle->data();
+  const FileIdentity id{static_cast<std::int64_t>(data->bytes.size()), data->version, data->id};
+  // Told without the lock: the caller may write to this file system (or fork).
+  lock.unlock();
+  named_as(id);
+  lock.lock();
+  const Found f = find(path);
+  if (f.node != nullptr || f.error != kFileNotFound) {
+    file.close();
+    if (f.node != nullptr) return false;
+    throw EInOutError(f.error);
+  }
+  auto node = std::make_unique<Node>();
+  node->name = f.name;
+  node->data = data;
+  data->unnamed = false;
+  f.parent->children[folded(f.name)] = std::move(node);
+  file.close();
+  return true;
+}
+
 bool MemoryFileSystem::file_exists(const std::string& path) {
+  const Guard guard(mutex_);
   const Found f = find(path);
   return f.node != nullptr && !f.node->folder;
 }
 
 bool MemoryFileSystem::delete_file(const std::string& path) {
+  const Guard guard(mutex_);
   const Found f = find(path);
   if (f.node == nullptr || f.node->folder || f.node->read_only) return false;
   used_ -= static_cast<std::int64_t>(f.node->data->bytes.size());
@@ -286,6 +359,7 @@ bool MemoryFileSystem::delete_file(const std::string& path) {
 }
 
 bool MemoryFileSystem::copy_file(const std::string& from, const std::string& to) {
+  const Guard guard(mutex_);
   const Found source = find(from);
   if (source.node == nullptr || source.node->folder) return false;
   const Found target = find(to);
@@ -297,7 +371,7 @@ bool MemoryFileSystem::copy_file(const std::string& from, const std::string& to)
   auto node = std::make_unique<Node>();
   node->name = target.name;
   node->read_only = source.node->read_only;  // like CopyFile, the source's read-only bit
-  node->data = std::make_shared<Data>(Data{source.node->data->bytes, true, next_id_++, 0});
+  node->data = std::make_shared<Data>(Data{source.node->data->bytes, true, false, next_id_++, 0});
   if (target.node != nullptr) target.node->data->linked = false;
   used_ += new_size - old_size;
   target.parent->children[folded(target.name)] = std::move(node);
@@ -305,6 +379,7 @@ bool MemoryFileSystem::copy_file(const std::string& from, const std::string& to)
 }
 
 void MemoryFileSystem::replace_file(const std::string& from, const std::string& to) {
+  const Guard guard(mutex_);
   const Found source = find(from);
   if (source.node == nullptr) throw EInOutError(source.error);
   const Found target = find(to);
@@ -324,6 +399,7 @@ void MemoryFileSystem::replace_file(const std::string& from, const std::string& 
 }
 
 bool MemoryFileSystem::rename_new(const std::string& from, const std::string& to) {
+  const Guard guard(mutex_);
   const Found target = find(to);
   if (target.node != nullptr) return false;
   replace_file(from, to);
@@ -331,6 +407,7 @@ bool MemoryFileSystem::rename_new(const std::string& from, const std::string& to
 }
 
 FileIdentity MemoryFileSystem::identity(const std::string& path) {
+  const Guard guard(mutex_);
   const Found f = find(path);
   if (f.node == nullptr) throw EInOutError(f.error);
   if (f.node->folder) return {};
@@ -343,6 +420,7 @@ std::string MemoryFileSystem::key_of(const std::string& path) {
 }
 
 File MemoryFileSystem::create_held(const std::string& path) {
+  const Guard guard(mutex_);
   const std::string key = key_of(path);
   if (held_.count(key) != 0) throw EInOutError(kSharingViolation);
   return open_node(path, true, true, key);
@@ -364,6 +442,7 @@ class MemoryHold final : public Hold {
 };
 
 std::unique_ptr<Hold> MemoryFileSystem::hold(const std::string& path) {
+  const Guard guard(mutex_);
   const std::string key = key_of(path);
   if (held_.count(key) != 0) throw EInOutError(kSharingViolation);
   open_node(path, true, true).close();
@@ -372,12 +451,14 @@ std::unique_ptr<Hold> MemoryFileSystem::hold(const std::string& path) {
 }
 
 bool MemoryFileSystem::folder_exists(const std::string& path) {
+  const Guard guard(mutex_);
   if (path.empty()) return false;
   const Found f = find(path);
   return f.node != nullptr && f.node->folder;
 }
 
 void MemoryFileSystem::create_folder(const std::string& path) {
+  const Guard guard(mutex_);
   const Found f = find(path);
   if (f.node != nullptr) throw EInOutError(kAlreadyExists);
   if (f.error != kFileNotFound || f.parent == nullptr) throw EInOutError(kInvalidFilename);
@@ -388,6 +469,7 @@ void MemoryFileSystem::create_folder(const std::string& path) {
 }
 
 bool MemoryFileSystem::remove_folder(const std::string& path) {
+  const Guard guard(mutex_);
   const Found f = find(path);
   if (f.node == nullptr || !f.node->folder || !f.node->children.empty() || f.parent == nullptr) return false;
   f.parent->children.erase(folded(f.name));
@@ -395,6 +477,7 @@ bool MemoryFileSystem::remove_folder(const std::string& path) {
 }
 
 std::vector<std::string> MemoryFileSystem::plain_file_names(const std::string& folder) {
+  const Guard guard(mutex_);
   const Found f = find(folder);
   if (f.node == nullptr || !f.node->folder) throw EInOutError(kInvalidFilename);
   std::vector<std::string> names;
@@ -413,6 +496,7 @@ std::vector<std::string> MemoryFileSystem::hidden_subfolder_names(const std::str
 }
 
 std::vector<std::string> MemoryFileSystem::folder_names(const std::string& folder, bool hidden) {
+  const Guard guard(mutex_);
   const Found f = find(folder);
   if (f.node == nullptr || !f.node->folder) throw EInOutError(kInvalidFilename);
   std::vector<std::string> names;

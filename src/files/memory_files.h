@@ -2,12 +2,17 @@
 // under "/", names matched without regard to ASCII case (a file created
 // where a case variant stands takes that name), a read-only bit, a size
 // quota that makes writes short ("Disk full"), and names beginning with "."
-// hidden from listings, all as the POSIX backend behaves.
+// hidden from listings, all as the POSIX backend behaves. Unnamed files
+// work unless refused (as on FUSE, NFS, macOS); writers may be let work
+// truly side by side, every operation under one lock.
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -27,8 +32,16 @@ class MemoryFileSystem final : public FileSystem {
   void put(const std::string& path, std::string content);
   void set_read_only(const std::string& path, bool read_only);
   // Bytes all files together may hold; writes beyond it come up short.
-  void set_quota(std::int64_t bytes) { quota_ = bytes; }
+  // `told`: free_space() says what is left (else it cannot be asked).
+  void set_quota(std::int64_t bytes, bool told = true) {
+    quota_ = bytes;
+    quota_told_ = told;
+  }
   void set_program_path(const std::string& path) { program_path_ = path; }
+  // No file without a name: create_unnamed makes its scratch file instead.
+  void refuse_unnamed_files(bool refuse) { refuse_unnamed_ = refuse; }
+  // How many writers concurrency() offers; above 1 they run side by side.
+  void set_writers(int writers) { writers_ = writers; }
 
   // A file's content; throws EInOutError(2) when there is none.
   std::string content(const std::string& path);
@@ -37,9 +50,15 @@ class MemoryFileSystem final : public FileSystem {
   bool read_only(const std::string& path);
   // Every file below a folder, as paths relative to it ("data/star.dat"), sorted.
   std::vector<std::string> all_files(const std::string& folder = "/");
-  std::int64_t used() const { return used_; }
+  std::int64_t used() const {
+    const Guard guard(mutex_);
+    return used_;
+  }
   // Files open now: a run that has ended, however, must have closed its own.
-  int open_files() const { return open_files_; }
+  int open_files() const {
+    const Guard guard(mutex_);
+    return open_files_;
+  }
 
   File open(const std::string& path) override;
   File create(const std::string& path) override;
@@ -52,13 +71,22 @@ class MemoryFileSystem final : public FileSystem {
   FileIdentity identity(const std::string& path) override;
   File create_held(const std::string& path) override;
   std::unique_ptr<Hold> hold(const std::string& path) override;
+  File create_unnamed(const std::string& scratch) override;
+  bool publish(File& file, const std::string& scratch, const std::string& path,
+               const std::function<void(const FileIdentity&)>& named_as) override;
   std::string follow_links(const std::string& path) override { return path; }
+  // What the quota leaves; nullopt without one, as where the system cannot say.
+  std::optional<std::int64_t> free_space(const std::string&) override {
+    if (quota_ == INT64_MAX || !quota_told_) return std::nullopt;
+    return std::max<std::int64_t>(0, quota_ - used_);
+  }
   bool folder_exists(const std::string& path) override;
   void create_folder(const std::string& path) override;
   bool remove_folder(const std::string& path) override;
   std::string current_folder() override { return "/"; }
   std::string program_path() override { return program_path_; }
   char separator() const override { return '/'; }
+  int concurrency() const override { return writers_; }
 
   struct Node;
 
@@ -77,12 +105,18 @@ class MemoryFileSystem final : public FileSystem {
 
   std::string key_of(const std::string& path);  // one spelling per file, for holds
 
+  using Guard = std::lock_guard<std::recursive_mutex>;
+  mutable std::recursive_mutex mutex_;  // every operation, for writers side by side
+
   std::unique_ptr<Node> root_;
   std::set<std::string> held_;
   std::uint64_t next_id_ = 1;
   std::int64_t quota_ = INT64_MAX;
+  bool quota_told_ = true;
   std::int64_t used_ = 0;
   int open_files_ = 0;
+  bool refuse_unnamed_ = false;
+  int writers_ = 1;
   std::string program_path_ = "/installer/star-cz";
 };
 

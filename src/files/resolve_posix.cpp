@@ -138,6 +138,10 @@ int io_code(int error, const std::string& path) {
     case EISDIR: return kAccessDenied;
     case EMFILE:
     case ENFILE: return kTooManyOpenFiles;
+    // Met when a file is made, flushed or closed (FUSE and xfs report a
+    // full disk as late as that): the same "Disk full" as a short write.
+    case ENOSPC:
+    case EDQUOT: return kDiskFull;
     default: return error;
   }
 }

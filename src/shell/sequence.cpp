@@ -49,12 +49,14 @@ InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, con
   }
   window.disable_folder_button();
 
-  // Holds the working folder's lock from the unpacking to the end of the run.
+  // The game's lock and the working folder's, from the unpacking to the end
+  // of the run: star.exe and the extra files are the game's too.
+  OldArchive old(fs, archive);
   RunRecord record(fs, folders.DataDir);
   window.set_status(texts::kUnpacking);
-  UnpackArchive(fs, archive, folders.DataDir, window, record);
+  UnpackArchive(fs, old, folders.DataDir, window, record);
   window.set_status(texts::kRebuilding);
-  RebuildArchive(fs, archive, folders.DataDir, window);
+  RebuildArchive(fs, old, folders.DataDir, window);
   window.set_status(texts::kCleaning);
   // Only what this run made goes: the package works again, and nothing that
   // was in the working folder before (a saved game, if it is the game's own) is lost.

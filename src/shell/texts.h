@@ -31,4 +31,14 @@ inline constexpr const char* kCompletion =
     "\r"
     "   Trelomir";
 
+// star-cz-cli.exe started from Explorer (a console of its own): it installs
+// nothing, says what it is, and waits for Enter before its console closes.
+inline constexpr const char* kConsoleDoubleClicked =
+    "star-cz-cli je instalátor překladu pro příkazový řádek a skripty.\n"
+    "Použití: star-cz-cli ADRESÁŘ_HRY\n"
+    "Nainstaluje překlad z adresáře tohoto programu do hry v ADRESÁŘ_HRY.\n"
+    "Pro instalaci v okně spusťte star-cz.exe.\n"
+    "\n"
+    "Stiskněte Enter...";
+
 }  // namespace starcz::texts

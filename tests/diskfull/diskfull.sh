@@ -2,8 +2,9 @@
 # diskfull.sh CLI DEMO: runs the console installer with the game folder on a
 # size-limited tmpfs (in a private mount namespace) that holds the game but
 # not the rebuilt archive beside it, then with the working folder on one too
-# small for the unpacked entries. Each must stop with "Disk full." and leave
-# the archive byte for byte as it was; with room made, a rerun completes.
+# small for the unpacked entries. Each must stop with "Disk full." before it
+# writes anything (the package as shipped, the archive byte for byte as it
+# was); with room made, a rerun completes.
 set -euo pipefail
 cli="$1"
 demo="$2"
@@ -34,6 +35,8 @@ unshare -m --propagation private bash -euo pipefail -c '
     cmp -s "$2/game/data/star.dat" "$WORK/demo/game/data/star.dat" || fail "$1: the archive changed"
     [ "$(ls -A "$2/game/data")" = "star.dat" ] || fail "$1: left in game/data: $(ls -A "$2/game/data")"
     cmp -s "$2/game/star.exe" "$WORK/demo/game/star.exe" || fail "$1: star.exe changed"
+    [ "$(ls -A "$2/package/data")" = "$(ls -A "$WORK/demo/package/data")" ] ||
+      fail "$1: the run wrote into the package: $(ls -A "$2/package/data" | head -n 5)"
     echo "diskfull: $1: stopped with \"Disk full.\" in \"$(tail -n 1 "$WORK/out")\", archive intact"
   }
   check_rerun() {

@@ -92,6 +92,9 @@ struct Demo {
   }
 };
 
+// Whence the two runs of a race come.
+enum class Race { OnePackage, TwoCopies, TwoPackages };
+
 class PlayerCases : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -107,10 +110,13 @@ class PlayerCases : public ::testing::Test {
 
   // The invariants of every row; `done`: the run ended "Hotovo".
   // `own_run_done`: the run from this package finished (another may have).
+  // `any_archive`: the archive is checked by the caller.
   void check(const Demo& d, bool done, const Tree& shipped, const std::string& what,
-             bool own_run_done = true) {
+             bool own_run_done = true, bool any_archive = false) {
     const std::string archive = read_bytes(d.game / "data/star.dat");
-    if (done) {
+    if (any_archive) {
+      EXPECT_EQ(differences(tree(d.package / "data"), shipped), "") << what << ": the package changed";
+    } else if (done) {
       EXPECT_EQ(archive, new_archive) << what << ": not the complete translated archive";
       EXPECT_EQ(differences(tree(d.package / "data"), shipped), "")
           << what << ": the package is not as shipped";
@@ -138,7 +144,11 @@ class PlayerCases : public ::testing::Test {
     }
   }
 
-  int race(bool two_packages);
+  struct RaceCount {
+    int overlapped = 0;
+    int one_after_the_other = 0;
+  };
+  RaceCount race(Race kind);
 
   TempDir tmp;
   std::string old_archive, new_archive, old_exe, new_exe;
@@ -215,74 +225,178 @@ TEST_F(PlayerCases, AKilledRunsLeftoversGoAndATranslationPutInSinceStays) {
   EXPECT_EQ(entry_named(read_bytes(d.game / "data/star.dat"), leftover), "a newer translation");
 }
 
-// Two installers started at once on one game, from one package or from two:
-// each finishes or stops with "I/O error 32.", and one of them finishes.
-// Returns how many trials had both finish, one after the other.
-int PlayerCases::race(bool two_packages) {
-  int both_done = 0;
+// Two installers started at once on one game: from one package, from two
+// copies of one package, or from two packages with other translations. When
+// they overlap, exactly one ends "Hotovo" and the other stops with "I/O
+// error 32." having changed nothing; when they do not, both finish one after
+// the other and the game holds both translations as that order gives them.
+// The second package's translations: one of the first's otherwise, one left
+// out (the first's stays), one for an entry the first leaves as it is.
+void translate_otherwise(const fs::path& package, const std::string& archive) {
+  std::vector<std::string> shipped;
+  for (const auto& e : fs::directory_iterator(package / "data")) {
+    if (e.path().filename() != "DUMMY") shipped.push_back(e.path().filename().string());
+  }
+  std::sort(shipped.begin(), shipped.end());
+  write_bytes(package / "data" / shipped.front(), "the second translation of " + shipped.front());
+  fs::remove(package / "data" / shipped.back());
+  for (int k = 0; k < 1242; ++k) {
+    const char* slot = archive.data() + 1 + 20 * k;
+    const std::string name(slot, strnlen(slot, 17));
+    if (name.size() > 4 && name != "DUMMY" && std::find(shipped.begin(), shipped.end(), name) == shipped.end()) {
+      write_bytes(package / "data" / name, "newly translated " + name);
+      return;
+    }
+  }
+}
+
+PlayerCases::RaceCount PlayerCases::race(Race kind) {
+  RaceCount count;
+  // For two packages: the archive after each alone and after both in either order.
+  std::map<std::string, std::string> after;
+  if (kind == Race::TwoPackages) {
+    for (const char* order : {"1", "2", "12", "21"}) {
+      Demo d(tmp.path() / ("order" + std::string(order)));
+      fs::copy(d.package, d.package.string() + "2", fs::copy_options::recursive);
+      translate_otherwise(d.package.string() + "2", old_archive);
+      for (const char* p = order; *p != 0; ++p) {
+        const RunResult r = d.install(*p == '1' ? d.package : fs::path(d.package.string() + "2"));
+        EXPECT_EQ(r.exit_code, 0) << order << ": " << r.err;
+      }
+      after[order] = read_bytes(d.game / "data/star.dat");
+    }
+    EXPECT_NE(after["12"], after["21"]);
+  }
   for (int trial = 0; trial < 20; ++trial) {
     const std::string what = "trial " + std::to_string(trial);
     const fs::path at = tmp.path() / ("race" + std::to_string(trial));
     Demo d(at);
     const Tree shipped = tree(d.package / "data");
-    const fs::path second = two_packages ? at / "package2" : d.package;
-    if (two_packages) fs::copy(d.package, second, fs::copy_options::recursive);
+    const fs::path second = kind == Race::OnePackage ? d.package : at / "package2";
+    if (kind != Race::OnePackage) fs::copy(d.package, second, fs::copy_options::recursive);
+    if (kind == Race::TwoPackages) translate_otherwise(second, old_archive);
+    const Tree shipped2 = tree(second / "data");
     Child a((d.package / "star-cz-cli").string(), {d.game_dir()}, Child::Stderr::kWithStdout);
     Child b((second / "star-cz-cli").string(), {d.game_dir()}, Child::Stderr::kWithStdout);
     const int sa = a.wait(), sb = b.wait();
     const std::string oa = a.output(), ob = b.output();
-    for (const auto& [status, out] : {std::pair{sa, oa}, std::pair{sb, ob}}) {
-      EXPECT_TRUE(status == 0 || (status == 1 && out.find("I/O error 32.") != std::string::npos))
-          << what << ": " << out;
+    auto done = [](int status, const std::string& out) {
+      return status == 0 && out.size() >= 7 && out.find("Hotovo\n") != std::string::npos;
+    };
+    auto refused = [](int status, const std::string& out) {
+      return status == 1 && out.find("I/O error 32.") != std::string::npos && out.find("Hotovo") == std::string::npos;
+    };
+    const bool da = done(sa, oa), db = done(sb, ob);
+    EXPECT_TRUE((da && db) || (da && refused(sb, ob)) || (db && refused(sa, oa)))
+        << what << ": not one \"Hotovo\" and one \"I/O error 32.\"\n" << oa << "\n" << ob;
+    if (!da && !db) break;
+    (da && db ? count.one_after_the_other : count.overlapped)++;
+    if (kind == Race::TwoPackages) {
+      const std::string archive = read_bytes(d.game / "data/star.dat");
+      const std::string expected = da && db ? "12 or 21" : da ? "1" : "2";
+      EXPECT_TRUE(da && db ? archive == after["12"] || archive == after["21"] : archive == after[expected])
+          << what << ": not the archive of " << expected;
     }
-    EXPECT_TRUE(sa == 0 || sb == 0) << what << ": neither finished\n" << oa << ob;
-    if (sa != 0 && sb != 0) break;
-    if (sa == 0 && sb == 0) ++both_done;
-    if (two_packages) {
-      // A refused run may leave its own unpacking in its package, for its next run to clear.
-      check(d, true, sa == 0 ? shipped : tree(d.package / "data"), what, sa == 0);
-      if (sb == 0) {
-        EXPECT_EQ(differences(tree(second / "data"), shipped), "") << what;
-      }
-    } else {
-      check(d, true, shipped, what);
+    // The refused run changed nothing in its package either.
+    check(d, true, shipped, what, da, kind == Race::TwoPackages);
+    if (kind != Race::OnePackage) {
+      EXPECT_EQ(differences(tree(second / "data"), shipped2), "") << what;
     }
     fs::remove_all(at);
   }
-  return both_done;
+  return count;
 }
 
 TEST_F(PlayerCases, TwoRunsAtOnceFromOnePackage) {
-  const int both_done = race(false);
-  std::printf("one package: %d trials both finished one after the other, %d had one refused\n", both_done,
-              20 - both_done);
+  const RaceCount c = race(Race::OnePackage);
+  std::printf("one package: %d trials overlapped, %d ran one after the other\n", c.overlapped,
+              c.one_after_the_other);
+}
+
+TEST_F(PlayerCases, TwoRunsAtOnceFromTwoCopiesOfOnePackageOnOneGame) {
+  const RaceCount c = race(Race::TwoCopies);
+  std::printf("two copies of one package, one game: %d trials overlapped, %d ran one after the other\n",
+              c.overlapped, c.one_after_the_other);
 }
 
 TEST_F(PlayerCases, TwoRunsAtOnceFromTwoPackagesOnOneGame) {
-  race(true);
+  const RaceCount c = race(Race::TwoPackages);
+  std::printf("two packages, one game: %d trials overlapped, %d ran one after the other\n", c.overlapped,
+              c.one_after_the_other);
 }
 
 TEST_F(PlayerCases, AnInterruptLeavesNothingBehind) {
   const struct {
     int sig;
     int status;
-  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    const char* during;
+  } cases[] = {{SIGINT, 130, "Skládám nový soubor..."},
+               {SIGTERM, 143, "Skládám nový soubor..."},
+               {SIGHUP, 129, "Skládám nový soubor..."},
+               {SIGINT, 130, "Kopíruji další soubory..."},
+               {SIGTERM, 143, "Kopíruji další soubory..."},
+               {SIGHUP, 129, "Kopíruji další soubory..."}};
+  int n = 0;
   for (const auto& c : cases) {
-    const std::string what = "signal " + std::to_string(c.sig);
-    Demo d(tmp.path() / ("sig" + std::to_string(c.sig)));
-    // A large entry makes the rebuild long enough to be caught in it.
+    const std::string what = "signal " + std::to_string(c.sig) + " during " + c.during;
+    Demo d(tmp.path() / ("sig" + std::to_string(n++)));
+    const bool copying = std::string(c.during) == "Kopíruji další soubory...";
+    // A large entry makes the rebuild long enough to be caught in it, a large
+    // extra file the copies.
     write_bytes(d.package / "data/ITEM003.IMG", std::string(12 << 20, 'x'));
+    if (copying) write_bytes(d.package / "alone/sound.bat", std::string(32 << 20, 's'));
     const Tree shipped = tree(d.package / "data");
     Child run((d.package / "star-cz-cli").string(), {d.game_dir()}, Child::Stderr::kWithStdout);
-    run.wait_for("Skládám nový soubor...");
+    run.wait_for(c.during);
     run.signal(c.sig);
     EXPECT_EQ(run.wait(), c.status) << what << ": " << run.output();
     EXPECT_FALSE(fs::exists(d.game / "data/star.dat.tmp")) << what;
     EXPECT_FALSE(fs::exists(d.package / "data/.star-cz-lock-of-this-package")) << what;
-    EXPECT_EQ(read_bytes(d.game / "data/star.dat"), old_archive)
-        << what << ": the archive must stay the old one";
+    EXPECT_FALSE(fs::exists(d.game / "data/.star-cz-lock-of-this-game")) << what;
+    for (const auto& e : fs::directory_iterator(d.game)) {
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << what << ": left " << e.path();
+    }
+    if (!copying) {
+      EXPECT_EQ(read_bytes(d.game / "data/star.dat"), old_archive) << what << ": the archive must stay the old one";
+    }
     EXPECT_EQ(read_bytes(d.package / "data/ITEM003.IMG"), shipped.at("ITEM003.IMG")) << what;
   }
+}
+
+TEST_F(PlayerCases, AGameDataFolderThePlayerMayNotWriteInStopsTheRunBeforeItWrites) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the installer as another user";
+  Demo d(tmp.path() / "one");
+  const Tree shipped = tree(d.package / "data");
+  // The player (uid 65534) owns everything but the game's data folder, which is root's;
+  // star.dat in it stays the player's and writable.
+  const uid_t player = 65534;
+  for (const auto& e : fs::recursive_directory_iterator(tmp.path() / "one")) {
+    ASSERT_EQ(lchown(e.path().c_str(), player, player), 0);
+  }
+  ASSERT_EQ(chown((tmp.path() / "one").c_str(), player, player), 0);
+  chmod(tmp.path().c_str(), 0755);
+  ASSERT_EQ(chown((d.game / "data").c_str(), 0, 0), 0);
+  ASSERT_EQ(chmod((d.game / "data").c_str(), 0755), 0);
+  const std::string err = (tmp.path() / "one/err").string();
+  const int code = exit_code_in_child([&] {
+    if (setgid(player) != 0 || setuid(player) != 0) return 126;
+    const int out = ::open("/dev/null", O_WRONLY);
+    dup2(out, 1);
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    dup2(fd, 2);
+    execl((d.package / "star-cz-cli").c_str(), "star-cz-cli", d.game_dir().c_str(), nullptr);
+    return 127;
+  });
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(read_bytes(err), "File access denied.\n");
+  check(d, false, shipped, "a data folder of root's");
+  EXPECT_EQ(read_bytes(d.game / "data/star.dat"), old_archive);
+  EXPECT_EQ(differences(tree(d.package / "data"), shipped), "") << "nothing was unpacked";
+  std::vector<std::string> hidden;
+  for (const auto& e : fs::directory_iterator(d.package / "data")) {
+    if (e.path().filename().string()[0] == '.') hidden.push_back(e.path().filename().string());
+  }
+  EXPECT_TRUE(hidden.empty()) << "the run left its record or lock";
 }
 
 TEST_F(PlayerCases, LinkedGameFilesAreReplacedWhereTheyLead) {

@@ -616,16 +616,25 @@ TEST(Pending, MissingFolderFailsAtOnce) {
   EXPECT_EQ(code_of([&] { PendingFile p(native(), tmp.dir() + "nodir/star.dat"); }), 3);
 }
 
+#ifdef STARCZ_WITHOUT_O_TMPFILE
+constexpr bool kUnnamedFiles = false;  // built as where the system has none (macOS)
+#else
+constexpr bool kUnnamedFiles = true;
+#endif
+
 TEST(Unnamed, AFileGetsItsNameOnlyWhenPublishedAndNeverReplacesOne) {
   TempDir tmp;
   const std::string scratch = tmp.dir() + ".scratch";
+  // Without unnamed files the file grows under the hidden scratch name,
+  // which the caller clears after a failure.
+  const std::set<std::string> in_work = kUnnamedFiles ? std::set<std::string>{} : std::set<std::string>{".scratch"};
   {
     File f = native().create_unnamed(scratch);
     f.write("half", 4);
-    EXPECT_EQ(names_in(tmp.path()), std::set<std::string>{})
-        << "nothing stands under a name while it is written";
+    EXPECT_EQ(names_in(tmp.path()), in_work) << "nothing stands under its name while it is written";
   }
-  EXPECT_EQ(names_in(tmp.path()), std::set<std::string>{}) << "an unpublished file leaves nothing";
+  EXPECT_EQ(names_in(tmp.path()), in_work) << "an unpublished file leaves nothing but the scratch name";
+  native().delete_file(scratch);
 
   File f = native().create_unnamed(scratch);
   f.write("whole", 5);
@@ -660,7 +669,7 @@ TEST(ProgramPath, IsTheRunningProgram) {
   ASSERT_FALSE(self.empty());
   EXPECT_EQ(self.front(), '/');
   EXPECT_TRUE(native().file_exists(self));
-  EXPECT_EQ(test::fs::path(self).filename(), "unit_tests");
+  EXPECT_EQ(test::fs::path(self).filename().string().rfind("unit_tests", 0), 0u);
   EXPECT_EQ(native().separator(), '/');
 }
 

@@ -114,6 +114,59 @@ TEST_F(RunRecordTest, AnUnfinishedRunsLeftoversGoWhereTheyAreAsItLeftThem) {
   EXPECT_EQ(entry_in_archive(2), "newer translated C");
 }
 
+// A record names what its run was about to make before the files get their
+// names: a listed file whose identity never reached the record (a kill or a
+// power cut in between), or reads as changed but holds the entry's bytes (a
+// system that renumbers its files on a new mount), is that run's; one with
+// other bytes is the player's.
+TEST_F(RunRecordTest, WhatARecordSaysWasAboutToBeMadeIsTheRunsOwn) {
+  fs_.put("/pkg/data/A.DAT", "aaaa");
+  const files::FileIdentity a = fs_.identity("/pkg/data/A.DAT");
+  auto line = [](files::FileIdentity id, const std::string& name) {
+    return std::to_string(id.size) + " " + std::to_string(id.modified) + " " + std::to_string(id.id) + " " +
+           name + "\n";
+  };
+  files::FileIdentity renumbered = a;
+  renumbered.id += 1000;
+  const struct {
+    const char* what;
+    std::string record;
+    std::string c_content;  // empty: no C.DAT
+    std::vector<std::string> kept;
+  } cases[] = {
+      {"named, no identity line", "+ A.DAT\n+ C.DAT\n", "", {"B.DAT", "DUMMY"}},
+      {"renumbered, the entry's bytes", "+ A.DAT\n" + line(renumbered, "A.DAT"), "", {"B.DAT", "DUMMY"}},
+      {"an upper-case line, the entry's bytes", "+ a.dat\n" + line(renumbered, "a.dat"), "", {"B.DAT", "DUMMY"}},
+      {"changed since, other bytes", "+ A.DAT\n+ C.DAT\n" + line(a, "A.DAT") + line(renumbered, "C.DAT"),
+       "newer translated C", {"B.DAT", "C.DAT", "DUMMY"}},
+      {"an identity line of the first format", "star-cz run record 1\n" + line(a, "A.DAT"), "",
+       {"B.DAT", "DUMMY"}},
+  };
+  for (const auto& c : cases) {
+    fs_.put("/pkg/data/A.DAT", "aaaa");
+    if (!c.c_content.empty()) fs_.put("/pkg/data/C.DAT", c.c_content);
+    const std::string record = c.record.rfind("star-cz", 0) == 0 ? c.record : "star-cz run record 2\n" + c.record;
+    fs_.put("/pkg/data/.star-cz-run-of-this-package", record);
+    fs_.put("/game/data/star.dat", kArchive);
+    ASSERT_EQ(install(), InstallResult::Completed) << c.what;
+    EXPECT_EQ(files_in("/pkg/data"), c.kept) << c.what;
+    if (!c.c_content.empty()) {
+      EXPECT_EQ(entry_in_archive(2), c.c_content) << c.what;
+    }
+    fs_.delete_file("/pkg/data/C.DAT");
+  }
+}
+
+TEST_F(RunRecordTest, TheRecordNamesEveryFileBeforeItIsMadeAndNoneThatStoodThere) {
+  ASSERT_EQ(unpack_code(), 0);
+  const std::string record = fs_.content("/pkg/data/.star-cz-run-of-this-package");
+  const std::size_t a = record.find("+ A.DAT\n"), c = record.find("+ C.DAT\n");
+  ASSERT_NE(a, std::string::npos) << record;
+  ASSERT_NE(c, std::string::npos) << record;
+  EXPECT_EQ(record.find("B.DAT"), std::string::npos) << "the translation was there before";
+  EXPECT_LT(std::max(a, c), record.find(" A.DAT\n", std::max(a, c))) << "named before they were listed";
+}
+
 TEST_F(RunRecordTest, ARecordThatIsNoRecordIsNeverObeyed) {
   fs_.put("/pkg/data/A.DAT", "aaaa");
   fs_.put("/outside.txt", "keep");
@@ -132,6 +185,8 @@ TEST_F(RunRecordTest, ARecordThatIsNoRecordIsNeverObeyed) {
       {"a name outside the folder",
        "star-cz run record 1\n" + good + " A.DAT\n" + outside + " ../../outside.txt\n"},
       {"garbage", "star-cz run record 1\nnot a number A.DAT\n"},
+      {"a name outside the folder about to be made", "star-cz run record 2\n+ A.DAT\n+ ../../outside.txt\n"},
+      {"an intent in the first format", "star-cz run record 1\n+ A.DAT\n"},
   };
   for (const auto& c : cases) {
     fs_.put("/pkg/data/.star-cz-run-of-this-package", c.record);
@@ -161,7 +216,9 @@ TEST_F(RunRecordTest, AFullDiskFailsInsteadOfCuttingEntriesShort) {
                                      .entry("C.DAT", "cc")
                                      .bytes());
   fs_.delete_file("/pkg/data/B.DAT");
-  fs_.set_quota(fs_.used() + 1 + 24842 + 100);  // the header files, the record and A, not B
+  // The header files, the record and A, not B; on a disk that does not say
+  // so beforehand (else the run would stop before writing anything).
+  fs_.set_quota(fs_.used() + 1 + 24842 + 100, false);
   EXPECT_EQ(unpack_code(), kDiskFull);
   EXPECT_EQ(fs_.content("/pkg/data/A.DAT"), "aaaa");
   EXPECT_FALSE(fs_.file_exists("/pkg/data/C.DAT"));

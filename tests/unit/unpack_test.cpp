@@ -11,6 +11,7 @@
 #include <csignal>
 #endif
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -121,6 +122,64 @@ TEST_F(Unpack, AFailureAmongManyEntriesLeavesWhatOneAtATimeLeaves) {
     }
     if (failing != 400) test::set_read_only(data_ / name, false);
     progress_ = RecordingProgress();
+  }
+}
+
+// Writers side by side in memory, where unnamed files work and where they
+// do not (each writer then has a scratch name of its own): the files, their
+// bytes, the error, the walk's state and the progress are those of one
+// writer, and no scratch file stays.
+TEST_F(Unpack, FourWritersSideBySideLeaveWhatOneWriterLeaves) {
+  ArchiveBuilder builder;
+  for (int i = 0; i < 300; ++i) builder.entry("E" + std::to_string(i), pattern(300 + 7 * i, i));
+  builder.entry("E20", "a later slot of a name keeps the earlier one's file");
+  const std::string archive = builder.bytes();
+  struct Outcome {
+    int code = 0;
+    bool seen = false;
+    std::map<std::string, std::string> files;
+    std::vector<int> positions;
+  };
+  auto run = [&](int writers, bool unnamed, int failing) {
+    files::MemoryFileSystem memory;
+    memory.put("/game/data/star.dat", archive);
+    memory.put("/pkg/data/E5", "translated");
+    if (failing >= 0) {
+      memory.put("/pkg/data/E" + std::to_string(failing), "read-only");
+      memory.set_read_only("/pkg/data/E" + std::to_string(failing), true);
+    }
+    memory.set_writers(writers);
+    memory.refuse_unnamed_files(!unnamed);
+    Outcome o;
+    RecordingProgress progress;
+    {
+      test::SlotStateGuard fresh;
+      o.code = test::code_of([&] { UnpackArchive(memory, "/game/data/star.dat", "/pkg/data/", progress); });
+      o.seen = FullOffsetSeen;
+    }
+    for (const std::string& f : memory.all_files("/pkg/data")) {
+      if (f != RunRecord::kRecordName) o.files[f] = memory.content("/pkg/data/" + f);
+    }
+    o.positions = progress.positions;
+    EXPECT_EQ(memory.open_files(), 0);
+    return o;
+  };
+  for (const int failing : {-1, 9, 150, 299}) {
+    const Outcome one = run(1, true, failing);
+    EXPECT_EQ(one.code, failing < 0 ? 0 : kAccessDenied);
+    for (const bool unnamed : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "failing at " << failing << (unnamed ? ", unnamed" : ", scratch names"));
+      const Outcome four = run(4, unnamed, failing);
+      EXPECT_EQ(four.code, one.code);
+      EXPECT_EQ(four.seen, one.seen);
+      EXPECT_EQ(four.positions, one.positions);
+      EXPECT_EQ(four.files.size(), one.files.size());
+      for (const auto& [name, bytes] : one.files) {
+        const auto it = four.files.find(name);
+        EXPECT_TRUE(it != four.files.end() && it->second == bytes) << name << " is missing or mixed up";
+      }
+      for (const auto& [name, bytes] : four.files) EXPECT_NE(name[0], '.') << name << " was left behind";
+    }
   }
 }
 

@@ -44,8 +44,11 @@ wine_make_template() {
   as_wine_user "$WINESERVER" -w
 }
 
-# Starts a test run: $WORK (owned by the Wine user) with its own prefix.
-# $1 names the run; the prepared prefix's path is in $STARCZ_WINE_TEMPLATE_FILE.
+# Starts a test run: $WORK (owned by the Wine user) with its own prefix, and
+# the current folder. $1 names the run; the prepared prefix's path is in
+# $STARCZ_WINE_TEMPLATE_FILE. The Wine user may be unable to enter the
+# checkout (a home folder or a mktemp -d folder, mode 0700): what it runs or
+# reads is copied into $WORK with wine_copy, and it never starts there.
 wine_begin() {
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/star-cz-wine-$1-XXXXXX")
   chmod 755 "$WORK"
@@ -58,8 +61,23 @@ wine_begin() {
   if [ -d "$template" ]; then cp -a "$template" "$WINEPREFIX"; fi
   chown -R "$WINE_UID:$WINE_GID" "$WORK"
   trap wine_end EXIT
+  CALLER_DIR=$PWD
+  cd "$WORK"
   # One server for the whole run, not one per program: starts stay fast.
   as_wine_user "$WINESERVER" -p >/dev/null 2>&1 || true
+}
+
+# wine_copy SOURCE... FOLDER: copies into a folder of $WORK (made if need
+# be) as this user, who can read the sources, for the Wine user. A relative
+# SOURCE is taken from the folder the test started in.
+wine_copy() {
+  local to=${*: -1} source
+  mkdir -p "$to"
+  for source in "${@:1:$#-1}"; do
+    [[ $source == /* ]] || source=$CALLER_DIR/$source
+    cp -- "$source" "$to/" || return 1
+  done
+  chown -R "$WINE_UID:$WINE_GID" "$to"
 }
 
 XVFB_PID=""

@@ -34,6 +34,13 @@ int starcz::console_main(int argc, char** argv, files::FileSystem& fs) {
                  "(default c:\\star\\).\n");
     return argc > 2 ? 2 : 0;
   }
+  // Double-clicked, it would install into the default folder at once and its
+  // console would close before the player could read a line.
+  if (argc == 1 && starcz::console_of_its_own()) {
+    starcz::show_on_console(starcz::texts::kConsoleDoubleClicked);
+    starcz::wait_for_enter();
+    return 0;
+  }
   starcz::ConsoleWindow window;
   const starcz::StartOutcome outcome =
       starcz::press_start(fs, game_dir_argument(starcz::utf8_arguments(argc, argv), fs.separator()), window);

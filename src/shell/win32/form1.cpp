@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "shell/sequence.h"
 #include "shell/start.h"
 #include "shell/texts.h"
+#include "shell/win32/busy_window.h"
 #include "shell/win32/elevation_system.h"
 #include "shell/win32/ui.h"
 
@@ -99,6 +101,7 @@ LRESULT CALLBACK Form1::procedure(HWND window, UINT message, WPARAM wparam, LPAR
 LRESULT Form1::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND:
+      if (busy_) return 0;  // a click sent by another program while the sequence runs
       if (HIWORD(wparam) == BN_CLICKED) {
         switch (LOWORD(wparam)) {
           case kButton1Id: Button1Click(); return 0;
@@ -120,7 +123,9 @@ LRESULT Form1::handle(UINT message, WPARAM wparam, LPARAM lparam) {
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
-    case WM_CLOSE: DestroyWindow(hwnd_); return 0;
+    case WM_CLOSE:
+      if (!busy_) DestroyWindow(hwnd_);
+      return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
   }
   return DefWindowProcW(hwnd_, message, wparam, lparam);
@@ -133,9 +138,12 @@ void Form1::Button1Click() {
     DestroyWindow(hwnd_);
     return;
   }
-  // The whole sequence runs here, on this thread; it repaints by itself and
-  // takes no input until it ends.
-  const StartOutcome outcome = press_start(files::native(), GameDir, *this);
+  // The window takes no input until the sequence ends, yet answers Windows
+  // meanwhile: it is never "Not Responding", and nobody closes it mid-install.
+  busy_ = true;
+  const StartOutcome outcome = run_beside_window(
+      *this, [this](WindowOps& window) { return press_start(files::native(), GameDir, window); });
+  busy_ = false;
   if (outcome.error) error_box(hwnd_, *outcome.error);
 }
 
@@ -157,9 +165,11 @@ void Form1::Button3Click() {
 }
 
 void Form1::set_status(const std::string& text) {
+  if (text == status_) return;
+  status_ = text;
   set_text(Label1, text);
   fit_label(Label1, kForm1.Label1, dpi_);
-  // No event loop runs during the sequence: paint now.
+  // On screen before the next stage begins: paint now.
   RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
@@ -167,9 +177,18 @@ void Form1::set_progress_max(int max) {
   progress_max_ = max;
   SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, max);
   UpdateWindow(ProgressBar1);
+  drawn_fill_ = -1;
 }
 
+// Drawn only when the bar's filled pixels change: thousands of entries move
+// it by a few hundred pixels.
 void Form1::set_progress_position(int position) {
+  RECT bar;
+  GetClientRect(ProgressBar1, &bar);
+  const int shown = std::clamp(position, 0, std::max(progress_max_, 0));
+  const int fill = progress_max_ > 0 ? MulDiv(shown, bar.right - bar.left, progress_max_) : 0;
+  if (fill == drawn_fill_) return;
+  drawn_fill_ = fill;
   SendMessageW(ProgressBar1, PBM_SETPOS, static_cast<WPARAM>(position), 0);
   UpdateWindow(ProgressBar1);
 }

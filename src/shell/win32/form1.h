@@ -55,6 +55,9 @@ class Form1 : public WindowOps {
   HFONT font_ = nullptr;
   UINT dpi_ = 96;
   int progress_max_ = 100;
+  int drawn_fill_ = -1;     // the bar's filled pixels as last drawn
+  std::string status_;      // the status text as last set
+  bool busy_ = false;       // the sequence runs: no click and no close acts
 };
 
 }  // namespace starcz::win32

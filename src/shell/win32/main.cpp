@@ -16,8 +16,9 @@
 
 namespace {
 
-// The install runs without an event loop; Windows must not swap the window
-// for a "not responding" ghost that could be closed in the middle of it.
+// The window keeps answering during the install; should one step still keep
+// it from that, Windows must not swap it for a "not responding" ghost that
+// could be closed in the middle of it.
 void keep_window_during_long_work() {
   FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), "DisableProcessWindowsGhosting");
   if (found != nullptr) reinterpret_cast<void(WINAPI*)()>(reinterpret_cast<void (*)()>(found))();

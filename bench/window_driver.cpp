@@ -1,0 +1,319 @@
+// window-driver: runs an installer as a player would and times it, for the
+// benchmark and the window tests (Windows programs, run under Wine).
+//   window-driver window STAR_CZ_EXE GAMEDIR [--probe]
+//   window-driver console STAR_CZ_CLI_EXE GAMEDIR
+//   window-driver double-click STAR_CZ_CLI_EXE
+// window: starts the window with the game folder handed over, presses Start,
+// waits for the completion message and confirms it, then closes the window.
+// console: runs the console installer on the folder to its end. Both print
+// "ms N", the milliseconds from the start to the completion message (window)
+// or to the exit (console); the window also "from Start N", from Start pressed. --probe also, while the install runs, asks the
+// window for an answer (WM_NULL, 1 s at most) every 50 ms and tries to end it
+// (a click and BM_CLICK on Zavřít, Alt+F4, WM_CLOSE, SC_CLOSE); it prints
+// the probes and the longest answer, and fails unless every probe was
+// answered and the window outlived every try. double-click: starts the
+// console installer as Explorer does (a console of its own, no argument),
+// prints what its console shows once it waits, whether it still runs a
+// second later, then presses Enter and prints its exit status.
+// Exit status 0 when all went well.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr wchar_t kMessageTitle[] = L"Brozavil k ViD2: Star Trail";
+constexpr wchar_t kClose[] = L"Zav\u0159\u00edt";
+
+double now_ms() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// One argument as CommandLineToArgvW reads it back: backslashes before a
+// quote, and at the end, doubled.
+std::wstring quoted(const std::wstring& argument) {
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+std::wstring folder_of(const std::wstring& path) {
+  const std::size_t cut = path.find_last_of(L"\\/");
+  return cut == std::wstring::npos ? L"." : path.substr(0, cut);
+}
+
+PROCESS_INFORMATION start(const std::wstring& exe, const std::wstring& game_dir, bool quiet) {
+  std::wstring command = quoted(exe) + L" " + quoted(game_dir);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE nul = INVALID_HANDLE_VALUE;
+  if (quiet) {
+    nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                      OPEN_EXISTING, 0, nullptr);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+  }
+  PROCESS_INFORMATION process{};
+  const std::wstring cwd = folder_of(exe);
+  if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, quiet, 0, nullptr, cwd.c_str(), &startup,
+                      &process)) {
+    std::fwprintf(stderr, L"window-driver: cannot start %ls (%lu)\n", exe.c_str(), GetLastError());
+    std::exit(1);
+  }
+  if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
+  return process;
+}
+
+struct Search {
+  DWORD process;
+  const wchar_t* window_class;
+  const wchar_t* title;
+  HWND found;
+};
+
+BOOL CALLBACK match(HWND window, LPARAM data) {
+  auto* s = reinterpret_cast<Search*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  wchar_t text[256];
+  if (owner != s->process || !IsWindowVisible(window)) return TRUE;
+  if (GetClassNameW(window, text, 256) == 0 || std::wcscmp(text, s->window_class) != 0) return TRUE;
+  if (s->title != nullptr && (GetWindowTextW(window, text, 256) == 0 || std::wcscmp(text, s->title) != 0)) {
+    return TRUE;
+  }
+  s->found = window;
+  return FALSE;
+}
+
+// A visible top-level window of the process, polled for every 2 ms (at most 5 minutes).
+HWND wait_for_window(const PROCESS_INFORMATION& p, const wchar_t* window_class, const wchar_t* title,
+                     const std::function<void()>& meanwhile = {}) {
+  for (double end = now_ms() + 300000; now_ms() < end;) {
+    Search s{p.dwProcessId, window_class, title, nullptr};
+    EnumWindows(match, reinterpret_cast<LPARAM>(&s));
+    if (s.found != nullptr) return s.found;
+    if (WaitForSingleObject(p.hProcess, 0) == WAIT_OBJECT_0) break;
+    if (meanwhile) meanwhile();
+    Sleep(2);
+  }
+  std::fwprintf(stderr, L"window-driver: no window %ls\n", title != nullptr ? title : window_class);
+  return nullptr;
+}
+
+// The tries to end the install that a window at work must ignore.
+void try_to_end(HWND main, HWND close_button) {
+  RECT r;
+  GetWindowRect(close_button, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  INPUT click[2] = {};
+  click[0].type = click[1].type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, click, sizeof(INPUT));
+  INPUT alt_f4[4] = {};
+  for (INPUT& k : alt_f4) k.type = INPUT_KEYBOARD;
+  alt_f4[0].ki.wVk = alt_f4[3].ki.wVk = VK_MENU;
+  alt_f4[1].ki.wVk = alt_f4[2].ki.wVk = VK_F4;
+  alt_f4[2].ki.dwFlags = alt_f4[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(4, alt_f4, sizeof(INPUT));
+  PostMessageW(close_button, BM_CLICK, 0, 0);
+  PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+  PostMessageW(main, WM_CLOSE, 0, 0);
+}
+
+int finish(const PROCESS_INFORMATION& p) {
+  WaitForSingleObject(p.hProcess, 60000);
+  DWORD code = 1;
+  GetExitCodeProcess(p.hProcess, &code);
+  CloseHandle(p.hThread);
+  CloseHandle(p.hProcess);
+  return static_cast<int>(code);
+}
+
+int run_console(const std::wstring& exe, const std::wstring& game_dir) {
+  const double begin = now_ms();
+  const PROCESS_INFORMATION p = start(exe, game_dir, true);
+  const int code = finish(p);
+  std::printf("ms %.0f\n", now_ms() - begin);
+  return code == 0 ? 0 : 1;
+}
+
+int run_window(const std::wstring& exe, const std::wstring& game_dir, bool probe) {
+  const double begin = now_ms();
+  const PROCESS_INFORMATION p = start(exe, game_dir, false);
+  HWND main = wait_for_window(p, L"StarCzForm1", nullptr);
+  HWND start_button = main ? FindWindowExW(main, nullptr, L"Button", L"Start") : nullptr;
+  HWND close_button = main ? FindWindowExW(main, nullptr, L"Button", kClose) : nullptr;
+  if (start_button == nullptr || close_button == nullptr) {
+    TerminateProcess(p.hProcess, 1);
+    return 1;
+  }
+  const double pressed = now_ms();
+  PostMessageW(start_button, BM_CLICK, 0, 0);
+
+  int probes = 0, unanswered = 0;
+  double longest = 0, next_probe = now_ms() + 50;
+  std::function<void()> poke;
+  if (probe) {
+    poke = [&] {
+      if (now_ms() < next_probe) return;
+      const double sent = now_ms();
+      DWORD_PTR result = 0;
+      if (SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) == 0) ++unanswered;
+      longest = std::max(longest, now_ms() - sent);
+      if (++probes == 4) try_to_end(main, close_button);
+      next_probe = now_ms() + 50;
+    };
+  }
+  HWND message = wait_for_window(p, L"#32770", kMessageTitle, poke);
+  const double took = now_ms() - begin;
+  const bool kept = IsWindow(main);
+  if (message == nullptr) {
+    TerminateProcess(p.hProcess, 1);
+    return 1;
+  }
+  std::printf("ms %.0f\nfrom Start %.0f\n", took, took - (pressed - begin));
+  PostMessageW(message, WM_COMMAND, IDOK, 0);
+  bool kept_after = true;
+  if (probe) {
+    Sleep(500);  // a click taken in the meantime would act now
+    kept_after = IsWindow(main);
+    std::printf("probes %d, unanswered %d, longest answer %.0f ms\n", probes, unanswered, longest);
+    std::printf("window kept during the install: %s, after it: %s\n", kept ? "yes" : "no",
+                kept_after ? "yes" : "no");
+  }
+  // Closed as soon as it takes input again (a close while it works is ignored).
+  for (int i = 0; i < 600; ++i) {
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(p.hProcess, 100) == WAIT_OBJECT_0) break;
+  }
+  const int code = finish(p);
+  const bool probed_well = !probe || (probes >= 4 && unanswered == 0 && kept && kept_after);
+  return code == 0 && probed_well ? 0 : 1;
+}
+
+// The whole text of the console this program is attached to.
+std::wstring console_text() {
+  HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  std::wstring text;
+  if (out != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(out, &info)) {
+    const SHORT width = info.dwSize.X;
+    std::wstring row(static_cast<std::size_t>(width), L' ');
+    for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+      DWORD read = 0;
+      ReadConsoleOutputCharacterW(out, row.data(), static_cast<DWORD>(width), COORD{0, y}, &read);
+      std::wstring line = row.substr(0, read);
+      line.erase(line.find_last_not_of(L' ') + 1);
+      text += line + L"\n";
+    }
+  }
+  if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+  return text;
+}
+
+void press_enter() {
+  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+  INPUT_RECORD keys[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    keys[i].EventType = KEY_EVENT;
+    keys[i].Event.KeyEvent.bKeyDown = i == 0;
+    keys[i].Event.KeyEvent.wRepeatCount = 1;
+    keys[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+    keys[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';
+  }
+  DWORD written = 0;
+  WriteConsoleInputW(in, keys, 2, &written);
+  CloseHandle(in);
+}
+
+int run_double_click(const std::wstring& exe) {
+  // Explorer's way, made by hand: a new console that only the installer
+  // keeps, its input and output that console.
+  FreeConsole();
+  if (!AllocConsole()) return 1;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                          OPEN_EXISTING, 0, nullptr);
+  HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                           OPEN_EXISTING, 0, nullptr);
+  std::wstring line = quoted(exe);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = startup.hStdError = out;
+  PROCESS_INFORMATION p{};
+  if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                      folder_of(exe).c_str(), &startup, &p)) {
+    std::fwprintf(stderr, L"window-driver: cannot start %ls (%lu)\n", exe.c_str(), GetLastError());
+    return 1;
+  }
+  CloseHandle(in);
+  CloseHandle(out);
+  FreeConsole();
+  Sleep(300);  // Wine's console lets go of this process a little later
+  ResumeThread(p.hThread);
+  std::wstring text;
+  for (int i = 0; i < 500 && text.find(L"Enter") == std::wstring::npos; ++i) {
+    Sleep(20);
+    if (AttachConsole(p.dwProcessId)) {
+      text = console_text();
+      if (text.find(L"Enter") == std::wstring::npos) FreeConsole();
+    }
+  }
+  Sleep(1000);
+  const bool waits = WaitForSingleObject(p.hProcess, 0) == WAIT_TIMEOUT;
+  press_enter();
+  FreeConsole();
+  const DWORD ended = WaitForSingleObject(p.hProcess, 10000);
+  DWORD code = 1;
+  GetExitCodeProcess(p.hProcess, &code);
+  if (ended != WAIT_OBJECT_0) TerminateProcess(p.hProcess, 1);
+  std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+  std::printf("%s", utf8.c_str());
+  std::printf("still waiting a second later: %s\nended after Enter: %s, exit status %lu\n", waits ? "yes" : "no",
+              ended == WAIT_OBJECT_0 ? "yes" : "no", code);
+  return waits && ended == WAIT_OBJECT_0 ? 0 : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::wstring mode = argc > 1 ? argv[1] : L"";
+  const bool probe = argc == 5 && std::wcscmp(argv[4], L"--probe") == 0;
+  if (mode == L"console" && argc == 4) return run_console(argv[2], argv[3]);
+  if (mode == L"double-click" && argc == 3) return run_double_click(argv[2]);
+  if (mode == L"window" && (argc == 4 || probe)) return run_window(argv[2], argv[3], probe);
+  std::fputws(L"usage: window-driver window STAR_CZ_EXE GAMEDIR [--probe]\n"
+              L"       window-driver console STAR_CZ_CLI_EXE GAMEDIR\n"
+              L"       window-driver double-click STAR_CZ_CLI_EXE\n",
+              stderr);
+  return 2;
+}

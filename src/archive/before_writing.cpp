@@ -1,0 +1,78 @@
+#include "archive/before_writing.h"
+
+#include <optional>
+#include <unordered_map>
+
+#include "archive/slots.h"
+#include "files/errors.h"
+
+namespace starcz {
+namespace {
+
+std::string folder_of(const std::string& path) {
+  const std::string::size_type cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::string folded(std::string name) {
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
+}
+
+}  // namespace
+
+std::string try_temporary_archive(files::FileSystem& fs, const std::string& archivePath,
+                                  const std::string& dataDir) {
+  files::File probe = fs.create_held(files::PendingFile::temp_path_for(fs, archivePath));
+  const std::string path = probe.path();
+  const std::string name = path.substr(folder_of(path).size());
+  bool same_folder = false;
+  try {
+    const files::FileIdentity made = fs.identity(path);
+    try {
+      same_folder = fs.identity(dataDir + name) == made;
+    } catch (const EInOutError& e) {
+      if (e.code() != kFileNotFound && e.code() != kInvalidFilename) throw;
+    }
+  } catch (...) {
+    fs.delete_file(path);
+    throw;
+  }
+  // Deleted while still held, as the rebuild's temporary file is.
+  fs.delete_file(path);
+  return same_folder ? name : std::string();
+}
+
+void check_room(files::FileSystem& fs, const std::vector<PlannedEntry>& entries, std::int64_t header_bytes,
+                const std::string& dataDir, const std::string& archivePath, bool same_folder) {
+  std::int64_t unpacked = header_bytes;
+  std::int64_t archive = kDataStart;
+  std::unordered_map<std::string, std::int64_t> size_of;
+  for (const PlannedEntry& e : entries) {
+    std::int64_t& size = size_of[folded(e.name)];
+    if (e.first_of_name) {
+      const std::string path = dataDir + e.name;
+      // A file already there is what the rebuild takes; the unpacking keeps it.
+      if (fs.file_exists(path)) {
+        size = fs.identity(path).size;
+      } else {
+        size = e.length;
+        unpacked += e.length;
+      }
+    }
+    archive += size;
+  }
+  // In the order the run would meet them: the unpacking, then the rebuild.
+  const std::optional<std::int64_t> work_free = fs.free_space(dataDir);
+  if (work_free && unpacked > *work_free) throw EInOutError(kDiskFull);
+  if (same_folder) {
+    if (work_free && unpacked + archive > *work_free) throw EInOutError(kDiskFull);
+    return;
+  }
+  const std::optional<std::int64_t> game_free = fs.free_space(folder_of(fs.follow_links(archivePath)));
+  if (game_free && archive > *game_free) throw EInOutError(kDiskFull);
+}
+
+}  // namespace starcz

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The Windows release as make windows-package packs it, from the demo
+# package under Wine: package.sh SOURCE_DIR STAR_CZ_EXE CLI_EXE TOOL_EXE DEMO_EXE
+# Each zip unpacked holds exactly its list of files; CTIME.TXT is the text in
+# Windows-1250 with CR LF; SHA256SUMS checks out.
+set -uo pipefail
+. "$(dirname "$0")/wine-lib.sh"
+src=$1
+wine_begin package
+wine_copy "$2" "$3" "$4" "$WORK/exes"
+wine_copy "$5" "$WORK"
+wine_copy "$src/scripts/windows-package" "$src/scripts/release-sums" "$WORK/src/scripts"
+wine_copy "$src/docs/CTIME.TXT" "$WORK/src/docs"
+wine_run "$WORK/star-cz-demo.exe" "$(winpath "$WORK/demo")" >/dev/null || exit 1
+as_wine_user "$WORK/src/scripts/windows-package" "$WORK/exes" "$WORK/demo/package" "$WORK/work" "$WORK/out" \
+  >"$WORK/package.log" 2>&1 || { cat "$WORK/package.log" >&2; exit 1; }
+
+same_list() {  # same_list ZIP EXPECTED: the files the zip unpacks to
+  local got
+  got=$(cd "$WORK/unpacked-$(basename "$1")" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+  [ "$got" = "$2" ] || { diff <(echo "$2") <(echo "$got") >&2; return 1; }
+}
+for zip in star-cz-windows.zip star-cz-tools-windows.zip; do
+  mkdir -p "$WORK/unpacked-$zip"
+  (cd "$WORK/unpacked-$zip" && unzip -q "$WORK/out/$zip")
+done
+shipped=$(cd "$WORK/demo/package" && find data alone -type f | sed 's|^|star-cz/|')
+player=$(printf '%s\n' "$shipped" star-cz/star-cz.exe star-cz/CTIME.TXT | LC_ALL=C sort)
+tools=$(printf '%s\n' star-cz-tools/CTIME.TXT star-cz-tools/star-cz-cli.exe star-cz-tools/star-cz-tool.exe \
+  star-cz-tools/star-cz.exe | LC_ALL=C sort)
+check "the player's zip: its files" same_list star-cz-windows.zip "$player"
+check "the translators' zip: its files" same_list star-cz-tools-windows.zip "$tools"
+check "the player's zip: the installer as built" cmp "$2" "$WORK/unpacked-star-cz-windows.zip/star-cz/star-cz.exe"
+check "CTIME.TXT in Windows-1250 with CR LF" cmp <(sed 's/$/\r/' "$src/docs/CTIME.TXT") \
+  <(iconv -f WINDOWS-1250 -t UTF-8 "$WORK/unpacked-star-cz-windows.zip/star-cz/CTIME.TXT")
+check "the same CTIME.TXT for translators" cmp "$WORK/unpacked-star-cz-windows.zip/star-cz/CTIME.TXT" \
+  "$WORK/unpacked-star-cz-tools-windows.zip/star-cz-tools/CTIME.TXT"
+check "SHA256SUMS names both zips" test "$(awk '{print $2}' "$WORK/out/SHA256SUMS" | sort | tr '\n' ' ')" = \
+  "star-cz-tools-windows.zip star-cz-windows.zip "
+check "SHA256SUMS checks out" bash -c "cd '$WORK/out' && sha256sum --quiet -c SHA256SUMS"
+finish
