@@ -1,8 +1,6 @@
 // The portable half of the seam: File's full forms and bookkeeping, the
 // sorted listings, and the pending file, the same over every FileSystem.
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <utility>
 
 #include "files/files.h"
@@ -83,23 +81,6 @@ std::vector<bool> FileSystem::delete_all(const std::vector<std::string>& paths) 
   deleted.reserve(paths.size());
   for (const std::string& path : paths) deleted.push_back(delete_file(path));
   return deleted;
-}
-
-// Deletions wait on the disk one after the other; side by side they overlap.
-std::vector<bool> FileSystem::delete_side_by_side(const std::vector<std::string>& paths) {
-  constexpr std::size_t kPerThread = 64;
-  const std::size_t threads = std::min<std::size_t>(8, paths.size() / kPerThread);
-  if (threads < 2) return FileSystem::delete_all(paths);
-  std::vector<char> deleted(paths.size(), 0);
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) deleted[i] = delete_file(paths[i]) ? 1 : 0;
-  };
-  std::vector<std::thread> pool;
-  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool) t.join();
-  return std::vector<bool>(deleted.begin(), deleted.end());
 }
 
 std::vector<std::string> FileSystem::list_plain_files(const std::string& folder) {

@@ -187,9 +187,6 @@ class FileSystem {
   virtual int concurrency() const { return 1; }
 
  protected:
-  // delete_all for a backend whose deletions may run side by side: a few
-  // threads for many files, one after the other for a few.
-  std::vector<bool> delete_side_by_side(const std::vector<std::string>& paths);
   // Unsorted; list_plain_files and list_subfolders sort them.
   virtual std::vector<std::string> plain_file_names(const std::string& folder) = 0;
   virtual std::vector<std::string> subfolder_names(const std::string& folder) = 0;

@@ -531,15 +531,27 @@ class PosixFileSystem final : public FileSystem {
     return linked;
   }
 
+  // Deletions wait on the disk one after the other; side by side they overlap.
   std::vector<bool> delete_all(const std::vector<std::string>& paths) override {
-    std::vector<bool> deleted = delete_side_by_side(paths);
+    constexpr std::size_t kPerThread = 64;
+    const std::size_t threads = std::min<std::size_t>(8, paths.size() / kPerThread);
+    if (threads < 2) return FileSystem::delete_all(paths);
+    std::vector<char> deleted(paths.size(), 0);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+      for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) deleted[i] = delete_file(paths[i]) ? 1 : 0;
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
 #ifdef __GLIBC__
     // The run's last threads are done: what they and the unpacking's writers
     // freed, scattered over the heap, goes back to the system before the
     // patcher takes its window.
     ::malloc_trim(0);
 #endif
-    return deleted;
+    return std::vector<bool>(deleted.begin(), deleted.end());
   }
 
   std::string follow_links(const std::string& path) override {
@@ -559,8 +571,8 @@ class PosixFileSystem final : public FileSystem {
     if (!r.exists() || ::statvfs(r.path.c_str(), &info) != 0) return std::nullopt;
     // Root may also write the blocks the file system keeps back for it.
     const auto blocks = ::geteuid() == 0 ? info.f_bfree : info.f_bavail;
-    return static_cast<std::int64_t>(std::min<unsigned long long>(
-        static_cast<unsigned long long>(blocks) * info.f_frsize, INT64_MAX));
+    return static_cast<std::int64_t>(
+        std::min<unsigned long long>(static_cast<unsigned long long>(blocks) * info.f_frsize, INT64_MAX));
   }
 
   bool folder_exists(const std::string& path) override {

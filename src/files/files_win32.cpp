@@ -552,10 +552,8 @@ class Win32FileSystem final : public FileSystem {
   }
 
   char separator() const override { return '\\'; }
-
-  std::vector<bool> delete_all(const std::vector<std::string>& paths) override {
-    return delete_side_by_side(paths);
-  }
+  // The disk (and under Wine, the server) waits on each new file; a few at once overlap those waits.
+  int concurrency() const override { return 4; }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override {

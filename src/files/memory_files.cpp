@@ -50,7 +50,7 @@ std::vector<std::string_view> components(const std::string& path) {
 
 struct Data {
   std::string bytes;
-  bool linked = true;  // named in a folder or open unnamed, so it counts against the quota
+  bool linked = true;    // named in a folder or open unnamed, so it counts against the quota
   bool unnamed = false;  // made by create_unnamed, not yet published
   std::uint64_t id = 0;
   std::int64_t version = 0;  // counts the changes: the file's modification time
@@ -319,7 +319,8 @@ File MemoryFileSystem::create_unnamed(const std::string& scratch) {
 bool MemoryFileSystem::publish(File& file, const std::string& scratch, const std::string& path,
                                const std::function<void(const FileIdentity&)>& named_as) {
   auto* handle = dynamic_cast<MemoryHandle*>(file.handle());
-  if (handle == nullptr || !handle->data()->unnamed) return FileSystem::publish(file, scratch, path, named_as);
+  if (handle == nullptr || !handle->data()->unnamed)
+    return FileSystem::publish(file, scratch, path, named_as);
   std::unique_lock<std::recursive_mutex> lock(mutex_);
   const std::shared_ptr<Data> data = handle->data();
   const FileIdentity id{static_cast<std::int64_t>(data->bytes.size()), data->version, data->id};
