@@ -24,8 +24,9 @@ release: deps
 
 # build/star-cz-linux.tar.gz: star-cz/, the player's package that
 # star-cz-tool package build makes from PACKAGE_CONTENT; without it, from a demo package.
+# GAME=path/to/game checks the content against that game (package build --game).
 linux-package: release
-	scripts/linux-package $(RELEASE_DIR) build/star-cz-linux.tar.gz "$(PACKAGE_CONTENT)"
+	scripts/linux-package $(RELEASE_DIR) build/star-cz-linux.tar.gz "$(PACKAGE_CONTENT)" "$(GAME)"
 
 # A fresh synthetic game and package under build/demo, then the installer on it.
 demo: release
@@ -72,6 +73,8 @@ windows: deps
 # The translator's folder (data/ and alone/) that a package is built from;
 # left empty, a demo package is made for trying the installer out.
 PACKAGE_CONTENT ?=
+# The game the package is checked against (package build --game); none: only the checks that need no game.
+GAME ?=
 WINE ?= /usr/lib/wine/wine
 
 # build/star-cz-windows.zip (star-cz/, the player's package that
@@ -87,7 +90,7 @@ windows-package: windows
 	  content=build/win-demo/package; \
 	fi; \
 	WINE=$(WINE) WINEPREFIX="$(abspath build/wine32-package-prefix)" WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml=" \
-	  scripts/windows-package $(WIN_RELEASE_DIR) "$$content" $(WIN_PACKAGE_DIR) build
+	  scripts/windows-package $(WIN_RELEASE_DIR) "$$content" $(WIN_PACKAGE_DIR) build "$(GAME)"
 
 clean:
 	rm -rf build

@@ -3,6 +3,7 @@
 // and "size modified id name" as each one gets its name.
 #include "archive/run_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <optional>
@@ -66,6 +67,22 @@ std::optional<Entries> parse(const std::string& text) {
   return entries;
 }
 
+std::optional<Entries> read_record(files::FileSystem& fs, const std::string& path) {
+  if (!fs.file_exists(path)) return std::nullopt;
+  std::string text;
+  try {
+    files::File old = fs.open_text(path);
+    const std::int64_t size = old.size();
+    if (size > kMaxRecord) return std::nullopt;
+    text.resize(static_cast<std::size_t>(size));
+    text.resize(old.read_some(text.data(), text.size()));
+    old.close();
+  } catch (const EInOutError&) {
+    return std::nullopt;  // an unreadable record is no instruction
+  }
+  return parse(text);
+}
+
 std::string upper(std::string name) {
   for (char& c : name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -93,20 +110,7 @@ std::string RunRecord::entry_in_work(int writer) const {
 
 void RunRecord::remove_leftovers() {
   for (int writer = 0; writer < kScratchNames; ++writer) fs_.delete_file(entry_in_work(writer));
-  const std::string path = dataDir_ + kRecordName;
-  if (!fs_.file_exists(path)) return;
-  std::string text;
-  try {
-    files::File old = fs_.open_text(path);
-    const std::int64_t size = old.size();
-    if (size > kMaxRecord) return;
-    text.resize(static_cast<std::size_t>(size));
-    text.resize(old.read_some(text.data(), text.size()));
-    old.close();
-  } catch (const EInOutError&) {
-    return;  // an unreadable record is no instruction
-  }
-  const std::optional<Entries> entries = parse(text);
+  const std::optional<Entries> entries = read_record(fs_, dataDir_ + kRecordName);
   if (!entries) return;
   // The identity a name got last: a name listed as about to be made and then
   // as named is known; one that never got its identity line (killed, or cut
@@ -135,6 +139,16 @@ void RunRecord::will_create(const std::vector<std::string>& names) {
   for (const std::string& name : names) lines += "+ " + name + '\n';
   record_.write(lines.data(), lines.size());
   record_.flush();
+}
+
+std::vector<std::string> RunRecord::recorded_names(files::FileSystem& fs, const std::string& dataDir) {
+  std::vector<std::string> names;
+  if (const std::optional<Entries> entries = read_record(fs, dataDir + kRecordName)) {
+    for (const auto& entry : *entries) {  // a name comes twice: about to be made, then named
+      if (std::find(names.begin(), names.end(), entry.first) == names.end()) names.push_back(entry.first);
+    }
+  }
+  return names;
 }
 
 void RunRecord::created(const std::string& name, const files::FileIdentity& id) {

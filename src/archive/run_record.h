@@ -46,6 +46,10 @@ class RunRecord {
   // the record. Failures are not reported.
   void remove_created();
 
+  // The entry files that the record in dataDir names, as a run that did not
+  // end left it; none when there is no whole, readable record. Reads only.
+  static std::vector<std::string> recorded_names(files::FileSystem& fs, const std::string& dataDir);
+
   // Longer than a slot's 20 name bytes, so that no entry can be named so.
   static constexpr const char* kRecordName = ".star-cz-run-of-this-package";
   static constexpr const char* kLockName = ".star-cz-lock-of-this-package";

@@ -89,6 +89,12 @@ std::vector<std::string> FileSystem::list_plain_files(const std::string& folder)
   return names;
 }
 
+std::vector<std::string> FileSystem::list_linked_files(const std::string& folder) {
+  std::vector<std::string> names = linked_file_names(folder);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::vector<std::string> FileSystem::list_subfolders(const std::string& folder) {
   std::vector<std::string> names = subfolder_names(folder);
   sort_for_players(names);

@@ -158,6 +158,9 @@ class FileSystem {
   // files only, no folders, links or hidden files. Fails with EInOutError
   // when the folder cannot be read (a missing one gives 3).
   std::vector<std::string> list_plain_files(const std::string& folder);
+  // Names of the symbolic links in a folder that are not hidden, sorted by
+  // byte order, wherever they lead (also nowhere). Fails like list_plain_files.
+  std::vector<std::string> list_linked_files(const std::string& folder);
   // Names of the subfolders of a folder (links to folders count), sorted as
   // a player expects. Fails with EInOutError when it cannot be read.
   std::vector<std::string> list_subfolders(const std::string& folder);
@@ -191,6 +194,7 @@ class FileSystem {
   virtual std::vector<std::string> plain_file_names(const std::string& folder) = 0;
   virtual std::vector<std::string> subfolder_names(const std::string& folder) = 0;
   virtual std::vector<std::string> hidden_subfolder_names(const std::string&) { return {}; }
+  virtual std::vector<std::string> linked_file_names(const std::string&) { return {}; }
 };
 
 // The system's own file services (POSIX or Win32): one per process.

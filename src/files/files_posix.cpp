@@ -177,6 +177,14 @@ bool copy_bytes(int from, int to) {
   }
 }
 
+bool is_link(int folder_fd, const dirent& entry) {
+#ifdef DT_LNK
+  if (entry.d_type != DT_UNKNOWN) return entry.d_type == DT_LNK;
+#endif
+  struct stat info {};
+  return ::fstatat(folder_fd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+}
+
 bool is_folder(int folder_fd, const dirent& entry) {
   if (entry.d_type == DT_DIR) return true;
   if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
@@ -633,6 +641,9 @@ class PosixFileSystem final : public FileSystem {
   }
   std::vector<std::string> hidden_subfolder_names(const std::string& folder) override {
     return posix::read_folder(folder, is_folder, true);
+  }
+  std::vector<std::string> linked_file_names(const std::string& folder) override {
+    return posix::read_folder(folder, is_link);
   }
 
  private:

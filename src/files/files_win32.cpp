@@ -562,6 +562,14 @@ class Win32FileSystem final : public FileSystem {
     return read_folder(folder, [](DWORD attributes) { return (attributes & kNotPlain) == 0; });
   }
 
+  // Links and junctions to files; those to folders are folders to the system.
+  std::vector<std::string> linked_file_names(const std::string& folder) override {
+    return read_folder(folder, [](DWORD attributes) {
+      return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+             (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN)) == 0;
+    });
+  }
+
   std::vector<std::string> subfolder_names(const std::string& folder) override {
     return read_folder(folder, [](DWORD attributes) {
       return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_HIDDEN) == 0;

@@ -457,6 +457,36 @@ TEST_F(CliTest, GameFoldersAsPlayersGiveThem) {
   }
 }
 
+TEST_F(CliTest, CommandLineAsProgramsHaveIt) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;  // at the start of stdout for status 0, of stderr otherwise
+  } cases[] = {
+      {{"--version"}, 0, "star-cz-cli 1."},
+      {{"--help"}, 0, "usage: star-cz-cli [--] [GAMEDIR]\n"},
+      {{"-h"}, 0, "usage: star-cz-cli [--] [GAMEDIR]\n"},
+      {{"--bogus"}, 2, "star-cz-cli: unknown option --bogus\nusage: star-cz-cli"},
+      {{"a", "b"}, 2, "star-cz-cli: only one game folder, not also b\nusage: star-cz-cli"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run(utf8(installer), c.args);
+#ifdef _WIN32
+    for (std::string* text : {&r.out, &r.err}) std::erase(*text, '\r');  // the console's text mode
+#endif
+    EXPECT_EQ(r.exit_code, c.status) << c.says;
+    const std::string& text = c.status == 0 ? r.out : r.err;
+    EXPECT_EQ(text.substr(0, std::string(c.says).size()), c.says) << text;
+  }
+  EXPECT_EQ(read_bytes(game / "data/star.dat"), archive_before);
+  // After --, a folder named like an option is the game folder.
+  fs::rename(game, tmp.path() / "-game");
+  game = tmp.path() / "-game";
+  const RunResult dashed = run(utf8(installer), {"--", utf8(game)}, {}, tmp.dir());
+  EXPECT_EQ(dashed.exit_code, 0) << dashed.err;
+  expect_translated_archive(game);
+}
+
 #ifndef _WIN32  // on Windows, c:\star is a folder of the machine, not of the test
 TEST_F(CliTest, TheDefaultGameFolderIsCStar) {
   RunResult r = run(utf8(installer), {}, {}, tmp.dir());

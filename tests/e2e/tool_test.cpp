@@ -2,7 +2,10 @@
 // every command's main path, its errors and its exit status.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -70,7 +73,13 @@ TEST(ToolUsage, HelpAndUsageErrors) {
       {{"--help"}, 0, "package check PACKAGE_DIR GAME_DIR"},
       {{"archive", "list", "-h"}, 0, "usage:"},
       {{}, 2, "no command given"},
-      {{"patch"}, 2, "'patch' needs a command"},
+      {{"patch"}, 2, "'patch' needs a command: make or check"},
+      {{"bogus"}, 2, "unknown command 'bogus'"},
+      {{"--bogus"}, 2, "unknown option --bogus"},
+      {{"--version"}, 0, "star-cz-tool "},
+      {{"package", "check", "a", "b", "--version"}, 0, "star-cz-tool "},
+      {{"patch", "check", "a", "b", "--strict"}, 2, "--strict belongs to 'package check' and 'package build' only"},
+      {{"--help"}, 0, "files of data/ ending\nin .TXT or .LTX"},
       {{"patch", "frob", "a", "b"}, 2, "unknown command 'patch frob'"},
       {{"patch", "make", "a"}, 2, "'patch make' takes 2 arguments, not 1"},
       {{"archive", "list", "a", "b"}, 2, "'archive list' takes 1 file, not 2"},
@@ -88,8 +97,9 @@ TEST(ToolUsage, HelpAndUsageErrors) {
     const RunResult r = tool(c.args);
     EXPECT_EQ(r.exit_code, c.status) << c.says;
     EXPECT_TRUE(contains(c.status == 0 ? r.out : r.err, c.says)) << c.says << "\n" << r.out << r.err;
-    if (c.status == 2) {
-      EXPECT_TRUE(contains(r.err, "usage: star-cz-tool")) << c.says;
+    if (c.status == 2) {  // the usage lists every command
+      EXPECT_TRUE(contains(r.err, "usage: star-cz-tool patch make")) << c.says;
+      EXPECT_TRUE(contains(r.err, "star-cz-tool package build")) << c.says;
     }
   }
 }
@@ -243,12 +253,44 @@ TEST_F(ToolTest, ArchiveExtractWritesWhatTheUnpackingWrites) {
   EXPECT_TRUE(contains(kept.out, "slot 0 TOWN000.DAT: kept the file already in the folder")) << kept.out;
   EXPECT_EQ(read_bytes(mine / "TOWN000.DAT"), "mine");
 
-  const RunResult no_dir =
-      tool({"archive", "extract", (game / "data/star.dat").string(), (tmp.path() / "no").string()});
+  // A missing folder is made; one whose folder above is missing too is named.
+  const std::string made = (tmp.path() / "new").string();
+  const RunResult new_dir = tool({"archive", "extract", (game / "data/star.dat").string(), made});
+  EXPECT_EQ(new_dir.exit_code, 0) << new_dir.err;
+  EXPECT_TRUE(contains(new_dir.out, "made the folder " + made + "\n")) << new_dir.out;
+  EXPECT_EQ(folder_bytes(made), expected);
+  const std::string deeper = (tmp.path() / "no" / "deeper").string();
+  const RunResult no_dir = tool({"archive", "extract", (game / "data/star.dat").string(), deeper});
   EXPECT_EQ(no_dir.exit_code, 1);
-  EXPECT_TRUE(contains(no_dir.err, "no: File not found.") || contains(no_dir.err, "no: Invalid filename."))
-      << no_dir.err;
+  EXPECT_TRUE(contains(no_dir.err, deeper + ": the folder is missing and cannot be made")) << no_dir.err;
+  EXPECT_FALSE(fs::exists(tmp.path() / "no"));
 }
+
+#ifndef _WIN32
+TEST_F(ToolTest, ArchiveExtractStoppedByCtrlCLeavesOnlyWholeEntries) {
+  ArchiveBuilder builder;
+  const std::size_t size = 4u << 20;  // each entry takes a moment to write
+  for (int k = 0; k < 4; ++k) builder.entry("BIG" + std::to_string(k) + ".DAT", std::string(size, 'a' + k));
+  write_bytes(tmp.path() / "big.dat", builder.bytes());
+  const fs::path whole = tmp.path() / "whole";
+  ASSERT_EQ(tool({"archive", "extract", (tmp.path() / "big.dat").string(), whole.string()}).exit_code, 0);
+  for (const int delay_ms : {2, 10, 25, 50, 100}) {
+    SCOPED_TRACE(delay_ms);
+    const fs::path out = tmp.path() / ("out" + std::to_string(delay_ms));
+    fs::create_directories(out);
+    Child child(tool_program(), {"archive", "extract", (tmp.path() / "big.dat").string(), out.string()});
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    child.signal(SIGINT);
+    const int status = child.wait();
+    EXPECT_TRUE(status == 130 || status == 0) << status;
+    for (const auto& e : fs::directory_iterator(out)) {
+      const std::string name = e.path().filename().string();
+      EXPECT_NE(name[0], '.') << "a hidden file is left: " << name;
+      EXPECT_EQ(fs::file_size(e.path()), fs::file_size(whole / name)) << name << " is cut short";
+    }
+  }
+}
+#endif
 
 TEST_F(ToolTest, ArchiveExtractStopsAtNoNameButGoesOnWithTheRest) {
   const std::string archive =
@@ -388,6 +430,73 @@ TEST_F(ToolTest, PackageBuildNamesEachMistakeAndWritesNothing) {
   EXPECT_EQ(folder_bytes(tmp.path()), before);
 }
 
+#ifndef _WIN32
+TEST_F(ToolTest, WhatAStoppedInstallRunLeftIsNamedAndNeverShipped) {
+  if (!programs_beside_the_tool()) GTEST_SKIP() << "built without the window, or for Windows";
+  const auto shipped = folder_bytes(package / "data");
+  fs::copy_file(cli_program(), package / "star-cz-cli");
+  {
+    // A translator's test install, stopped once its unpacking is done.
+    Child killed((package / "star-cz-cli").string(), {game.string() + "/"});
+    killed.wait_for("Skládám nový soubor...");
+    killed.kill();
+  }
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(package / "data")) {
+    const std::string name = e.path().filename().string();
+    if (shipped.count(name) == 0) left.push_back(name);
+  }
+  ASSERT_GT(left.size(), 1000u);
+  const RunResult checked = tool({"package", "check", package.string(), game.string()});
+  const RunResult built = tool({"package", "build", package.string(), (tmp.path() / "out").string()});
+  EXPECT_EQ(checked.exit_code, 1);
+  EXPECT_EQ(built.exit_code, 1);
+  for (const std::string& name : left) {
+    EXPECT_TRUE(contains(checked.out, "  - data/" + name + " was left by an install run from this folder\n"))
+        << name;
+    EXPECT_TRUE(contains(built.out, "problem: data/" + name + " was left by an install run from this folder\n"))
+        << name;
+  }
+  EXPECT_TRUE(contains(built.out, "run the installer from it once more to the end")) << built.out;
+  EXPECT_FALSE(fs::exists(tmp.path() / "out"));
+
+  // As the advice says: a run to the end clears them.
+  ASSERT_EQ(run((package / "star-cz-cli").string(), {game.string() + "/"}).exit_code, 0);
+  fs::remove(package / "star-cz-cli");
+  EXPECT_EQ(folder_bytes(package / "data"), shipped);
+  EXPECT_EQ(tool({"package", "build", package.string(), (tmp.path() / "out").string()}).exit_code, 0);
+}
+
+TEST_F(ToolTest, ALinkInTheContentIsCopiedAsItsFileOrRefusedByName) {
+  if (!programs_beside_the_tool()) GTEST_SKIP() << "built without the window, or for Windows";
+  ASSERT_EQ(tool({"patch", "make", (game / "star.exe").string(), translated_exe().string(), "-o",
+                  (package / "alone/star.txt").string()})
+                .exit_code,
+            0);
+  const auto shipped = folder_bytes(package / "data");
+  fs::create_directories(tmp.path() / "elsewhere");
+  fs::rename(package / "data/ITEM003.IMG", tmp.path() / "elsewhere/ITEM003.IMG");
+  fs::create_symlink(tmp.path() / "elsewhere/ITEM003.IMG", package / "data/ITEM003.IMG");
+  fs::rename(package / "alone/svitek.txt", tmp.path() / "elsewhere/svitek.txt");
+  fs::create_symlink("../../../elsewhere/svitek.txt", package / "alone/svitek.txt");
+  const RunResult checked = tool({"package", "check", package.string(), game.string()});
+  EXPECT_EQ(checked.exit_code, 0) << checked.out;
+  const fs::path out = tmp.path() / "out";
+  const RunResult built = tool({"package", "build", package.string(), out.string(), "--game", game.string()});
+  ASSERT_EQ(built.exit_code, 0) << built.out;
+  EXPECT_FALSE(fs::is_symlink(out / "data/ITEM003.IMG"));
+  EXPECT_EQ(folder_bytes(out / "data"), shipped);
+  EXPECT_EQ(read_bytes(out / "alone/svitek.txt"), read_bytes(tmp.path() / "elsewhere/svitek.txt"));
+
+  fs::create_symlink(tmp.path() / "gone.TXT", package / "data/TOWN999.TXT");
+  const std::string says = "data/TOWN999.TXT is a symbolic link that leads to no file";
+  const RunResult dangling = tool({"package", "build", package.string(), (tmp.path() / "out2").string()});
+  EXPECT_EQ(dangling.exit_code, 1);
+  EXPECT_TRUE(contains(dangling.out, "problem: " + says)) << dangling.out;
+  EXPECT_TRUE(contains(tool({"package", "check", package.string(), game.string()}).out, "PROBLEM: " + says));
+}
+#endif
+
 TEST_F(ToolTest, ArchiveExtractRefusesTheExecutable) {
   fs::create_directories(tmp.path() / "out");
   const RunResult r =
@@ -420,6 +529,7 @@ TEST(DemoUsage, OptionsNeverBecomeTheFolder) {
     int status;
     const char* says;  // on stdout for --help, else on stderr
   } cases[] = {{"--help", 0, "usage: star-cz-demo OUTDIR"},
+               {"--version", 0, "star-cz-demo "},
                {"-h", 2, "star-cz-demo: unknown option -h"},
                {"--force", 2, "star-cz-demo: unknown option --force"},
                {"-", 2, "star-cz-demo: unknown option -"}};

@@ -36,8 +36,8 @@ void double_click(FolderList& list, int line) {
   ASSERT_TRUE(list.displayed(line));
   list.topline(list.topline());
   Fl::e_x = list.x() + 20;
-  Fl::e_y = list.y() + Fl::box_dy(list.box()) + (line - list.topline()) * FolderList::kItemHeight +
-            FolderList::kItemHeight / 2;
+  Fl::e_y = list.y() + Fl::box_dy(list.box()) + (line - list.topline()) * fltk::px(FolderList::kItemHeight) +
+            fltk::px(FolderList::kItemHeight) / 2;
   Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
   Fl::e_state = 0;
   Fl::e_clicks = 1;

@@ -156,7 +156,8 @@ killed_at() {  # NAME STATUS
   kill -9 $pid 2>/dev/null
   wait $pid 2>/dev/null
   old_or_new "$mnt/$1"
-  [ -z "$(ls -A "$mnt/$1/game/data" | grep -vx 'SAVE1.GAM\|star.dat\|star.dat.tmp')" ] ||
+  # A killed run may leave its temporary archive and the game's lock; the next run removes both.
+  [ -z "$(ls -A "$mnt/$1/game/data" | grep -vx 'SAVE1.GAM\|star.dat\|star.dat.tmp\|.star-cz-lock-of-this-game')" ] ||
     fail "the killed run left in the game: $(ls -A "$mnt/$1/game/data" | tr '\n' ' ')"
   install "$mnt/$1" || fail "rerun: exit $?: $(cat "$WORK/err")"
   is_done "$mnt/$1"

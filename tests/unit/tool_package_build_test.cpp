@@ -3,11 +3,13 @@
 // failure while copying takes away what was written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "archive/run_record.h"
 #include "commands.h"
 #include "files/memory_files.h"
 #include "package_build.h"
@@ -117,8 +119,7 @@ const std::vector<Refusal>& refusals() {
       {"LF line ends", [](MemoryFileSystem& fs) { fs.put("/content/alone/star.txt", "5\nNEW\nOLD\n"); },
        "alone/star.txt line 1: a line ends in LF without CR (3 such line ends): the installer ends lines at "
        "CR "
-       "only, so the LF would become part of the texts; save the list with CR LF line ends\n"
-       "problem: alone/star.txt line 1: the replacement text is empty: nothing to patch"},
+       "only, so the LF would become part of the texts; save the list with CR LF line ends"},
       {"CR line ends", [](MemoryFileSystem& fs) { fs.put("/content/alone/star.txt", "5\r\nNEW\rOLD\r\n"); },
        "alone/star.txt line 2: a line ends in CR without LF (1 such line ends): save the list with CR LF "
        "line "
@@ -141,6 +142,21 @@ const std::vector<Refusal>& refusals() {
       {"no number", [](MemoryFileSystem& fs) { fs.put("/content/alone/star.txt", "5x\r\nNEW\r\nOLD\r\n"); },
        "alone/star.txt line 1: invalid position number: the install would stop here with \"Invalid numeric "
        "input\""},
+      {"what a stopped install run left",
+       [](MemoryFileSystem& fs) {
+         fs.put("/content/data/B.DAT", "bbb");  // unpacked from the translator's own game
+         fs.put("/content/data/AA.tmp", "header");
+         fs.put("/content/data/star.cze", "directory");
+         RunRecord run(fs, "/content/data/");
+         run.begin();
+         run.created("B.DAT", fs.identity("/content/data/B.DAT"));
+       },
+       "data/.star-cz-run-of-this-package was left by an install run from this folder\n"
+       "problem: data/AA.tmp was left by an install run from this folder\n"
+       "problem: data/star.cze was left by an install run from this folder\n"
+       "problem: data/B.DAT was left by an install run from this folder\n"
+       "problem: an install run from this folder did not finish: run the installer from it once more to the "
+       "end (it removes what the earlier run left), or delete the files it left"},
       {"a program missing", [](MemoryFileSystem& fs) { fs.delete_file("/kit/" + installer_programs()[0]); },
        "the installer program " + installer_programs()[0] + " is not beside the tool in /kit/"},
       {"OUT already there", [](MemoryFileSystem& fs) { fs.make_folder("/work/out"); },
@@ -161,11 +177,12 @@ TEST(PackageBuild, EachProblemRefusesTheBuildAndWritesNothing) {
     c.spoil(fs);
     const auto before = everything(fs);
     const bool out_there = fs.folder_exists(c.out);
-    const bool two = c.problems.find('\n') != std::string::npos;
+    const auto lines = 1 + std::count(c.problems.begin(), c.problems.end(), '\n');
     Printed printed;
     EXPECT_EQ(build(fs, printed, c.out), 1);
-    EXPECT_EQ(printed.out,
-              "problem: " + c.problems + (two ? "\n2 problems" : "\n1 problem") + ": nothing written.\n");
+    EXPECT_EQ(printed.out, "problem: " + c.problems + "\n" +
+                               (lines == 1 ? "1 problem" : std::to_string(lines) + " problems") +
+                               ": nothing written.\n");
     EXPECT_EQ(everything(fs), before);
     EXPECT_EQ(fs.folder_exists(c.out), out_there);
   }
@@ -242,7 +259,8 @@ TEST(PackageBuild, AUtf8TextIsAWarningOnly) {
   Printed printed;
   EXPECT_EQ(build(fs, printed), 0) << printed.out;
   EXPECT_EQ(printed.err,
-            "warning: the text at position 5 looks like UTF-8; the game expects its own 8-bit encoding\n");
+            "warning: alone/star.txt line 1: the text at position 5 looks like UTF-8; the game expects its own "
+            "8-bit encoding (code page 1250)\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/program_version.h"
 #include "support/archive_fixture.h"
 #include "support/random_bytes.h"
 
@@ -113,12 +114,17 @@ std::string make_patch_list() {
 
 constexpr const char* kUsage =
     "usage: star-cz-demo OUTDIR\n"
+    "       star-cz-demo --help | --version\n"
     "Makes a synthetic game (OUTDIR/game) and a package for it (OUTDIR/package);\n"
     "OUTDIR is emptied first.\n";
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--help") {
     std::printf("%s", kUsage);
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("%s", starcz::version_line("star-cz-demo").c_str());
     return 0;
   }
   // An option it does not know must not become the folder it empties.

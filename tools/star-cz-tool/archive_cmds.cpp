@@ -11,6 +11,7 @@
 #include "archive/slots.h"
 #include "archive_view.h"
 #include "commands.h"
+#include "files/errors.h"
 #include "files/files.h"
 #include "tool_util.h"
 
@@ -18,6 +19,8 @@ namespace starcz::tool {
 namespace {
 
 constexpr std::size_t kCopyPiece = 100000;
+// Longer than a slot's 20 name bytes, so that no entry can be named so.
+constexpr const char* kExtractInWork = ".star-cz-extract-entry-in-work";
 
 std::string note_of(const SlotView& s) {
   if (s.entry.placeholder) return "";
@@ -81,6 +84,20 @@ void copy_entry(files::File& archive, files::File& target, std::int64_t start, s
   }
 }
 
+// The folder extracted into: made when it is missing and the folder above
+// it is there.
+void make_output_folder(files::FileSystem& fs, const std::string& dir, Printed& printed) {
+  if (fs.folder_exists(dir)) return;
+  if (fs.file_exists(dir)) throw ToolError(dir + ": this is a file, not a folder; nothing extracted");
+  try {
+    fs.create_folder(dir);
+  } catch (const EInOutError& e) {
+    throw ToolError(dir + ": the folder is missing and cannot be made (" + e.what() +
+                    "): make it first; nothing extracted");
+  }
+  printed.out += "made the folder " + dir + "\n";
+}
+
 }  // namespace
 
 int run_archive_list(files::FileSystem& fs, const std::string& archive, bool as_json, Printed& printed) {
@@ -96,7 +113,7 @@ int run_archive_extract(files::FileSystem& fs, const std::string& archive_path, 
   if (const std::string why = not_an_archive(view); !why.empty()) {
     throw ToolError(archive_path + ": not an archive of the game: " + why + "; nothing extracted");
   }
-  about(dir_in, [&] { return fs.list_plain_files(dir); });  // the folder must be there
+  make_output_folder(fs, dir_in, printed);
 
   files::File archive = about(archive_path, [&] { return fs.open_text(archive_path); });
   // The installer's lock: no run works in the folder meanwhile, and its names
@@ -126,13 +143,28 @@ int run_archive_extract(files::FileSystem& fs, const std::string& archive_path, 
       continue;
     }
     about(path, [&] {
-      files::File target = fs.create(path);
+      // Under a hidden name until it is whole: a run stopped half-way leaves
+      // no entry cut short under its real name.
+      const std::string in_work = dir + kExtractInWork;
+      files::File target = fs.create_held(in_work);
       try {
         copy_entry(archive, target, kDataStart + std::int64_t{e.offset}, e.length, buffer);
-        target.close();
       } catch (...) {
         { files::File closing = std::move(target); }  // closed before the delete, as Windows needs
-        fs.delete_file(path);                         // no cut-short file that looks like a whole entry
+        fs.delete_file(in_work);
+        throw;
+      }
+      // Named while still open: until the close an interrupt removes the hidden
+      // file, so there is no moment in which Ctrl+C would leave it behind.
+      if (!fs.rename_new(in_work, path)) {
+        { files::File closing = std::move(target); }
+        fs.delete_file(in_work);
+        throw ToolError(path + ": a file of this name appeared meanwhile: kept it, and stopped");
+      }
+      try {
+        target.close();
+      } catch (...) {
+        fs.delete_file(path);  // no entry that may be cut short under its name
         throw;
       }
     });

@@ -14,6 +14,17 @@ namespace starcz::tool {
 struct Printed {
   std::string out;  // for stdout
   std::string err;  // for stderr: warnings and notes
+  // Set by main: what is collected goes there at each pass(), so that the
+  // report of a long patch list never sits whole in memory. Unset (tests),
+  // everything stays collected.
+  std::FILE* out_stream = nullptr;
+  std::FILE* err_stream = nullptr;
+  void pass();
+};
+
+// What package check and package build do with warnings.
+struct CheckOptions {
+  bool strict = false;  // warnings count as problems
 };
 
 // output empty: the list goes to out.
@@ -24,10 +35,10 @@ int run_archive_list(files::FileSystem& fs, const std::string& archive, bool jso
 int run_archive_extract(files::FileSystem& fs, const std::string& archive, const std::string& dir,
                         Printed& printed);
 int run_package_check(files::FileSystem& fs, const std::string& package_dir, const std::string& game_dir,
-                      Printed& printed);
+                      Printed& printed, const CheckOptions& options = {});
 // game_dir empty: only the checks that need no game.
 int run_package_build(files::FileSystem& fs, const std::string& content_dir, const std::string& out_dir,
-                      const std::string& game_dir, Printed& printed);
+                      const std::string& game_dir, Printed& printed, const CheckOptions& options = {});
 
 // Writes bytes as they are (no line-end translation on any system).
 void write_out(std::FILE* stream, const std::string& bytes);

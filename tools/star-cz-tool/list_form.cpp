@@ -17,21 +17,35 @@ std::string line_text(long line) {
   return "line " + std::to_string(line) + ": ";
 }
 
-// The first line end that is not CR LF, and how many there are.
-void check_line_ends(const std::vector<std::uint8_t>& bytes, std::vector<std::string>& problems) {
+// The first line end that is not CR LF, and how many there are, read piece
+// by piece. True when the list has a line end in LF alone.
+bool check_line_ends(files::FileSystem& fs, const std::string& path, std::vector<std::string>& problems) {
   long line = 1;
   long first_lf = 0, first_cr = 0;
   std::size_t lone_lf = 0, lone_cr = 0;
-  for (std::size_t i = 0; i < bytes.size() && bytes[i] != kEndOfList; ++i) {
-    if (bytes[i] == kCr) {
-      if (i + 1 >= bytes.size() || bytes[i + 1] != kLf) {
-        if (lone_cr++ == 0) first_cr = line;
+  bool after_cr = false;  // the byte before was a CR
+  files::File file = fs.open_text(path);
+  std::vector<std::uint8_t> piece(64 * 1024);
+  bool ended = false;
+  for (std::size_t n; !ended && (n = file.read_some(piece.data(), piece.size())) > 0;) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint8_t b = piece[i];
+      if (after_cr && b != kLf && lone_cr++ == 0) first_cr = line - 1;
+      if (b == kEndOfList) {
+        ended = true;
+        after_cr = false;
+        break;
       }
-      ++line;
-    } else if (bytes[i] == kLf && (i == 0 || bytes[i - 1] != kCr)) {
-      if (lone_lf++ == 0) first_lf = line;
+      if (b == kCr) {
+        ++line;
+      } else if (b == kLf && !after_cr) {
+        if (lone_lf++ == 0) first_lf = line;
+      }
+      after_cr = b == kCr;
     }
   }
+  if (after_cr && lone_cr++ == 0) first_cr = line - 1;
+  file.close();
   if (lone_lf > 0) {
     problems.push_back(line_text(first_lf) + "a line ends in LF without CR (" + std::to_string(lone_lf) +
                        " such line ends): the installer ends lines at CR only, so the LF would become part "
@@ -41,13 +55,15 @@ void check_line_ends(const std::vector<std::uint8_t>& bytes, std::vector<std::st
     problems.push_back(line_text(first_cr) + "a line ends in CR without LF (" + std::to_string(lone_cr) +
                        " such line ends): save the list with CR LF line ends");
   }
+  return lone_lf > 0;
 }
 
 }  // namespace
 
 ListForm check_list_form(files::FileSystem& fs, const std::string& path) {
   ListForm form;
-  check_line_ends(read_whole_file(fs, path), form.problems);
+  // With LF line ends every patch reads wrong; that one explanation says why.
+  if (check_line_ends(fs, path, form.problems)) return form;
 
   files::File list = fs.open_text(path);
   PatchListReader reader(list);
@@ -69,6 +85,7 @@ ListForm check_list_form(files::FileSystem& fs, const std::string& path) {
       break;
     }
     ++form.patches;
+    if (looks_like_utf8(p.replacement)) form.utf8.emplace_back(p.line, p.position);
     if (p.position < 1) {
       form.problems.push_back(at + "position " + std::to_string(p.position) +
                               " is before the first byte: the install would stop here with an I/O error");
@@ -80,7 +97,6 @@ ListForm check_list_form(files::FileSystem& fs, const std::string& path) {
                               " bytes, the expected text " + std::to_string(p.expected.size()) +
                               ": both texts must have the same length");
     }
-    if (looks_like_utf8(p.replacement)) form.utf8_positions.push_back(p.position);
   }
   list.close();
   return form;

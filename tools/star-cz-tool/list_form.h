@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/files.h"
@@ -13,7 +14,8 @@ namespace starcz::tool {
 struct ListForm {
   std::size_t patches = 0;
   std::vector<std::string> problems;         // "line N: ..."
-  std::vector<std::int64_t> utf8_positions;  // replacements that look like UTF-8
+  // Line and position of the replacements that look like UTF-8.
+  std::vector<std::pair<long, std::int64_t>> utf8;
 };
 
 // Every line end CR LF; every patch with a position of 1 or more and two

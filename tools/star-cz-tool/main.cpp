@@ -14,7 +14,9 @@
 #include "commands.h"
 #include "files/errors.h"
 #include "files/files.h"
+#include "files/interrupt.h"
 #include "shell/cli/console_setup.h"
+#include "shell/program_version.h"
 #include "tool_util.h"
 
 namespace {
@@ -24,8 +26,9 @@ constexpr const char* kUsage =
     "       star-cz-tool patch check LIST EXE\n"
     "       star-cz-tool archive list STAR.DAT [--json]\n"
     "       star-cz-tool archive extract STAR.DAT DIR\n"
-    "       star-cz-tool package check PACKAGE_DIR GAME_DIR\n"
-    "       star-cz-tool package build CONTENT_DIR OUT_DIR [--game GAME_DIR]\n";
+    "       star-cz-tool package check PACKAGE_DIR GAME_DIR [--strict]\n"
+    "       star-cz-tool package build CONTENT_DIR OUT_DIR [--game GAME_DIR] [--strict]\n"
+    "       star-cz-tool --help | --version\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -39,22 +42,33 @@ constexpr const char* kHelp =
     "                  fully, partly, not at all, or is already applied; writes nothing\n"
     "  archive list    the game archive's directory: slot, name, placeholder or\n"
     "                  entry, offset, length; as JSON with --json\n"
-    "  archive extract every entry of the archive into a file in the folder DIR,\n"
-    "                  as the installer unpacks them. Refuses, before it writes\n"
-    "                  anything, a file that cannot be the game's archive: one\n"
+    "  archive extract every entry of the archive into a file in the folder DIR\n"
+    "                  (made if it is missing), as the installer unpacks them;\n"
+    "                  each file gets its name only when it is whole. Refuses,\n"
+    "                  before it writes anything, a file that cannot be the game's archive: one\n"
     "                  shorter than the directory (24841 bytes), or one in which\n"
     "                  more than a tenth of the 1242 slots hold names the installer\n"
     "                  refuses\n"
     "  package check   what installing PACKAGE_DIR into GAME_DIR would do: which\n"
     "                  files of data/ replace which entries, which match none, the\n"
-    "                  rebuilt archive's size, the patch list, the extra files\n"
+    "                  rebuilt archive's size, the patch list, the extra files,\n"
+    "                  and what an unfinished install run from the folder left in\n"
+    "                  data/ (the files its record names, AA.tmp, star.cze)\n"
     "  package build   makes the player's package OUT_DIR (a new folder) from\n"
     "                  CONTENT_DIR (data/ and alone/) and the installer programs\n"
     "                  beside this tool, once the checks pass: names in data/ the\n"
     "                  installer accepts, no backup or editor left-overs, data/ not\n"
     "                  empty, the four extra files, a well-formed patch list with\n"
-    "                  CR LF line ends; with --game also the whole package check\n"
-    "                  against GAME_DIR. Any problem: nothing is written\n"
+    "                  CR LF line ends, nothing an install run left in data/;\n"
+    "                  with --game also the whole package check against GAME_DIR.\n"
+    "                  Any problem: nothing is written. Without --game the names\n"
+    "                  in data/ are not checked against an archive: its last line\n"
+    "                  says so. A symbolic link is copied as the file it leads to\n"
+    "\n"
+    "Both package commands warn about a text saved as UTF-8 or with a byte-order\n"
+    "mark, where the game reads 8-bit texts (code page 1250): files of data/ ending\n"
+    "in .TXT or .LTX, the four extra files, and the texts of the patch list. With\n"
+    "--strict a warning counts as a problem.\n"
     "\n"
     "A name the installer accepts is a plain file name: not empty, no byte below 32\n"
     "and none of \\ / : * ? \" < > |, not \".\" or \"..\", not ending in a dot or a\n"
@@ -70,7 +84,10 @@ struct Arguments {
   std::string output;
   std::string game;
   bool json = false;
+  bool strict = false;
 };
+
+enum class Asked { Run, Help, Version };
 
 int usage_error(const std::string& reason) {
   std::fprintf(stderr, "star-cz-tool: %s\n%sTry 'star-cz-tool --help'.\n", reason.c_str(), kUsage);
@@ -78,14 +95,18 @@ int usage_error(const std::string& reason) {
 }
 
 // Returns 0 when the arguments are fine, else the exit status to end with.
-int parse(const std::vector<std::string>& argv, Arguments& args, bool& help) {
+int parse(const std::vector<std::string>& argv, Arguments& args, Asked& asked) {
   bool options_done = false;
   bool have_output = false;
   const std::size_t argc = argv.size();
   for (std::size_t i = 0; i < argc; ++i) {
     const std::string a = argv[i];
     if (!options_done && (a == "--help" || a == "-h")) {
-      help = true;
+      asked = Asked::Help;
+      return 0;
+    }
+    if (!options_done && a == "--version") {
+      asked = Asked::Version;
       return 0;
     }
     if (!options_done && a == "--") {
@@ -102,6 +123,8 @@ int parse(const std::vector<std::string>& argv, Arguments& args, bool& help) {
       args.game = argv[++i];
     } else if (!options_done && a == "--json") {
       args.json = true;
+    } else if (!options_done && a == "--strict") {
+      args.strict = true;
     } else if (!options_done && a.size() > 1 && a[0] == '-') {
       return usage_error("unknown option " + a);
     } else {
@@ -114,7 +137,11 @@ int parse(const std::vector<std::string>& argv, Arguments& args, bool& help) {
 int dispatch(const Arguments& args, starcz::tool::Printed& printed) {
   const std::vector<std::string>& w = args.words;
   if (w.empty()) return usage_error("no command given");
-  if (w.size() < 2) return usage_error("'" + w[0] + "' needs a command");
+  const char* second = w[0] == "patch" ? "make or check" : w[0] == "archive" ? "list or extract"
+                       : w[0] == "package"                ? "check or build"
+                                                          : nullptr;
+  if (second == nullptr) return usage_error("unknown command '" + w[0] + "'");
+  if (w.size() < 2) return usage_error("'" + w[0] + "' needs a command: " + second);
   const std::string command = w[0] + " " + w[1];
   const std::size_t operands = w.size() - 2;
 
@@ -126,6 +153,7 @@ int dispatch(const Arguments& args, starcz::tool::Printed& printed) {
   if (!args.game.empty() && command != "package build") {
     return usage_error("--game belongs to 'package build' only");
   }
+  if (args.strict && w[0] != "package") return usage_error("--strict belongs to 'package check' and 'package build' only");
 
   const std::size_t wanted = command == "archive list" ? 1 : 2;
   if (operands != wanted) {
@@ -138,8 +166,9 @@ int dispatch(const Arguments& args, starcz::tool::Printed& printed) {
   if (command == "patch check") return run_patch_check(fs, w[2], w[3], printed);
   if (command == "archive list") return run_archive_list(fs, w[2], args.json, printed);
   if (command == "archive extract") return run_archive_extract(fs, w[2], w[3], printed);
-  if (command == "package check") return run_package_check(fs, w[2], w[3], printed);
-  return run_package_build(fs, w[2], w[3], args.game, printed);
+  const CheckOptions options{args.strict};
+  if (command == "package check") return run_package_check(fs, w[2], w[3], printed, options);
+  return run_package_build(fs, w[2], w[3], args.game, printed, options);
 }
 
 // What a command collected, on its way out also after a failure.
@@ -157,14 +186,22 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
   Arguments args;
-  bool help = false;
+  Asked asked = Asked::Run;
   starcz::prepare_console();
-  if (const int status = parse(starcz::utf8_arguments(argc, argv), args, help); status != 0) return status;
-  if (help) {
+  // Ctrl+C takes the lock and the file being written away with the tool.
+  starcz::files::interrupt::install();
+  if (const int status = parse(starcz::utf8_arguments(argc, argv), args, asked); status != 0) return status;
+  if (asked == Asked::Help) {
     std::printf("%s%s", kUsage, kHelp);
     return 0;
   }
+  if (asked == Asked::Version) {
+    std::printf("%s", starcz::version_line("star-cz-tool").c_str());
+    return 0;
+  }
   starcz::tool::Printed printed;
+  printed.out_stream = stdout;
+  printed.err_stream = stderr;
   try {
     const int status = dispatch(args, printed);
     print(printed);

@@ -4,6 +4,7 @@
 #include "package_build.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "archive/entry_name.h"
 #include "archive/slots.h"
@@ -13,6 +14,9 @@
 #include "package_check.h"
 #include "shell/sequence.h"
 #include "tool_util.h"
+#include "content_files.h"
+#include "run_left_overs.h"
+#include "text_encoding.h"
 #include "utf8_hint.h"
 
 namespace starcz::tool {
@@ -39,57 +43,96 @@ std::string tool_folder(files::FileSystem& fs) {
   return folders_of_program(fs.program_path(), fs.separator()).InstallerDir;
 }
 
-// A folder's plain files; a problem when it cannot be read.
-std::vector<std::string> list_or_report(files::FileSystem& fs, const std::string& folder, const char* label,
-                                        std::vector<std::string>& problems) {
+// What package build found: problems refuse the build, warnings do not.
+struct Findings {
+  const CheckOptions& options;
+  std::vector<std::string> problems;
+  std::vector<std::string> warnings;
+  void problem(const std::string& p) {
+    if (std::find(problems.begin(), problems.end(), p) == problems.end()) problems.push_back(p);
+  }
+  void warning(const std::string& w) {
+    if (options.strict) return problem(w);
+    if (std::find(warnings.begin(), warnings.end(), w) == warnings.end()) warnings.push_back(w);
+  }
+};
+
+// A content folder's files; a problem when it cannot be read.
+std::optional<ContentFiles> list_or_report(files::FileSystem& fs, const std::string& folder,
+                                           const std::string& label, Findings& found) {
   try {
-    return fs.list_plain_files(folder);
+    ContentFiles files = list_content_files(fs, folder);
+    for (const std::string& name : files.dangling) found.problem(dangling_link_problem(label + name));
+    return files;
   } catch (const EInOutError& e) {
-    problems.push_back(std::string("the content has no readable ") + label + " folder (" + e.what() + ")");
-    return {};
+    found.problem("the content has no readable " + label + " folder (" + e.what() + ")");
+    return std::nullopt;
   }
 }
 
-void check_data(files::FileSystem& fs, const std::string& data_dir, std::vector<std::string>& problems) {
-  const std::size_t before = problems.size();
-  const std::vector<std::string> names = list_or_report(fs, data_dir, "data/", problems);
-  if (problems.size() > before) return;
-  if (names.empty()) problems.push_back(kEmptyDataProblem);
+void check_data(files::FileSystem& fs, const std::string& data_dir, Findings& found) {
+  const std::optional<ContentFiles> listed = list_or_report(fs, data_dir, "data/", found);
+  if (!listed) return;
+  const std::vector<std::string>& names = listed->names;
+  if (names.empty()) found.problem(kEmptyDataProblem);
   for (const std::string& name : names) {
     const char* why = entry_name_problem(name);
     // A name runs into the offset bytes at the most.
     if (why == nullptr && name.size() > kSlotSize)
       why = "the name is longer than a directory slot (20 bytes)";
     if (why != nullptr) {
-      problems.push_back("data/" + printable(name) + ": " + why +
-                         ": no entry of the archive can have this name, so the installer would never use it");
+      found.problem("data/" + printable(name) + ": " + why +
+                    ": no entry of the archive can have this name, so the installer would never use it");
     }
   }
-  for (const std::string& name : find_left_overs(fs, data_dir, names)) {
-    problems.push_back(left_over_problem("data/" + name));
+  for (const std::string& name : find_left_overs(fs, data_dir, names)) found.problem(left_over_problem("data/" + name));
+  const std::vector<std::string> left = install_run_left_overs(fs, data_dir);
+  for (const std::string& name : left) found.problem(run_left_over_problem(name));
+  if (!left.empty()) found.problem(kRunLeftOversAdvice);
+  for (const std::string& name : names) {
+    if (!is_game_text(name)) continue;
+    if (const auto w = encoding_warning(fs, data_dir + name, "data/" + name)) found.warning(*w);
   }
 }
 
-void check_alone(files::FileSystem& fs, const std::string& alone_dir, std::vector<std::string>& problems,
-                 std::vector<std::string>& warnings) {
-  const std::size_t before = problems.size();
-  const std::vector<std::string> names = list_or_report(fs, alone_dir, "alone/", problems);
-  if (problems.size() > before) return;
+void check_alone(files::FileSystem& fs, const std::string& alone_dir, Findings& found) {
+  const std::optional<ContentFiles> listed = list_or_report(fs, alone_dir, "alone/", found);
+  if (!listed) return;
   for (const char* name : kExtraFiles) {
-    if (!fs.file_exists(alone_dir + name))
-      problems.push_back(missing_file_problem(std::string("alone/") + name));
+    if (!fs.file_exists(alone_dir + name)) {
+      found.problem(missing_file_problem(std::string("alone/") + name));
+    } else if (const auto w = encoding_warning(fs, alone_dir + name, std::string("alone/") + name)) {
+      found.warning(*w);
+    }
   }
-  for (const std::string& name : find_left_overs(fs, alone_dir, names)) {
-    problems.push_back(left_over_problem("alone/" + name));
+  for (const std::string& name : find_left_overs(fs, alone_dir, listed->names)) {
+    found.problem(left_over_problem("alone/" + name));
   }
   const std::string list = alone_dir + "star.txt";
   if (!fs.file_exists(list)) {
-    problems.push_back(missing_file_problem("alone/star.txt"));
+    found.problem(missing_file_problem("alone/star.txt"));
     return;
   }
+  if (const auto w = list_mark_warning(fs, list)) found.warning(*w);
   const ListForm form = about(list, [&] { return check_list_form(fs, list); });
-  for (const std::string& p : form.problems) problems.push_back("alone/star.txt " + p);
-  for (const std::int64_t position : form.utf8_positions) warnings.push_back(utf8_warning(position));
+  for (const std::string& p : form.problems) found.problem("alone/star.txt " + p);
+  for (const auto& [line, position] : form.utf8) found.warning(list_utf8_warning(line, position));
+}
+
+void check_target(files::FileSystem& fs, const std::string& out_dir, Findings& found) {
+  const std::string tools = tool_folder(fs);
+  for (const std::string& program : installer_programs()) {
+    if (!fs.file_exists(tools + program)) {
+      found.problem("the installer program " + program + " is not beside the tool in " + tools);
+    }
+  }
+  const std::string out = without_trailing_separators(out_dir);
+  const std::string parent = parent_of(out);
+  if (fs.folder_exists(out) || fs.file_exists(out)) {
+    found.problem(out_dir + " already exists: the package goes into a new folder");
+  } else if (!parent.empty() && !fs.folder_exists(parent)) {
+    found.problem("the folder " + parent + " for " + out_dir + " does not exist");
+  }
 }
 
 // Copies each file and makes each folder, remembering them, so that a
@@ -147,7 +190,8 @@ std::string write_package(files::FileSystem& fs, const std::string& content, con
       const std::string from = content + part + sep;
       const std::string to = out + part + sep;
       writer.folder(out + part);
-      const std::vector<std::string> names = about(from, [&] { return fs.list_plain_files(from); });
+      // A link is copied as the file it leads to, as the installer would read it.
+      const std::vector<std::string> names = about(from, [&] { return list_content_files(fs, from).names; });
       for (const std::string& name : names) writer.copy(from + name, to + name);
       summary += std::string(part) + "/ (" + std::to_string(names.size()) +
                  (names.size() == 1 ? " file)" : " files)") + (part[0] == 'd' ? ", " : ".\n");
@@ -172,48 +216,47 @@ std::vector<std::string> installer_programs() {
 }
 
 std::vector<std::string> content_problems(files::FileSystem& fs, const std::string& content_dir,
-                                          const std::string& out_dir, std::vector<std::string>& warnings) {
-  std::vector<std::string> problems;
+                                          const std::string& out_dir, std::vector<std::string>& warnings,
+                                          const CheckOptions& options) {
+  Findings found{options, {}, {}};
   const std::string content = as_folder(fs, content_dir);
   const char sep = fs.separator();
-  check_data(fs, content + "data" + sep, problems);
-  check_alone(fs, content + "alone" + sep, problems, warnings);
-
-  const std::string tools = tool_folder(fs);
-  for (const std::string& program : installer_programs()) {
-    if (!fs.file_exists(tools + program)) {
-      problems.push_back("the installer program " + program + " is not beside the tool in " + tools);
-    }
-  }
-  const std::string out = without_trailing_separators(out_dir);
-  const std::string parent = parent_of(out);
-  if (fs.folder_exists(out) || fs.file_exists(out)) {
-    problems.push_back(out_dir + " already exists: the package goes into a new folder");
-  } else if (!parent.empty() && !fs.folder_exists(parent)) {
-    problems.push_back("the folder " + parent + " for " + out_dir + " does not exist");
-  }
-  return problems;
+  check_data(fs, content + "data" + sep, found);
+  check_alone(fs, content + "alone" + sep, found);
+  check_target(fs, out_dir, found);
+  warnings = found.warnings;
+  return found.problems;
 }
 
 int run_package_build(files::FileSystem& fs, const std::string& content_dir, const std::string& out_dir,
-                      const std::string& game_dir, Printed& printed) {
+                      const std::string& game_dir, Printed& printed, const CheckOptions& options) {
   std::vector<std::string> warnings;
-  std::vector<std::string> problems = content_problems(fs, content_dir, out_dir, warnings);
-  for (const std::string& w : warnings) printed.err += w + "\n";
+  std::vector<std::string> problems = content_problems(fs, content_dir, out_dir, warnings, options);
+  const auto add = [](std::vector<std::string>& to, const std::string& s) {
+    if (std::find(to.begin(), to.end(), s) == to.end()) to.push_back(s);
+  };
   if (!game_dir.empty()) {
-    const PackageCheck check = check_package(fs, content_dir, game_dir);
-    printed.out += check.report + "\n";
-    for (const std::string& p : check.problems) {
-      if (std::find(problems.begin(), problems.end(), p) == problems.end()) problems.push_back(p);
-    }
+    Printed report;
+    const PackageCheck check = check_package(fs, content_dir, game_dir, report, options);
+    printed.out += report.out + "\n";
+    for (const std::string& p : check.problems) add(problems, p);
+    for (const std::string& w : check.warnings) add(warnings, w);
   }
+  for (const std::string& w : warnings) printed.err += "warning: " + w + "\n";
   if (!problems.empty()) {
     for (const std::string& p : problems) printed.out += "problem: " + p + "\n";
     printed.out += std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") +
+                   (warnings.empty() ? "" : ", " + std::to_string(warnings.size()) +
+                                                (warnings.size() == 1 ? " warning" : " warnings")) +
                    ": nothing written.\n";
     return 1;
   }
   printed.out += write_package(fs, as_folder(fs, content_dir), out_dir);
+  if (!warnings.empty()) {
+    printed.out += std::to_string(warnings.size()) + (warnings.size() == 1 ? " warning" : " warnings") +
+                   " (the lines beginning \"warning:\"; --strict refuses them).\n";
+  }
+  if (game_dir.empty()) printed.out += std::string("warning: ") + kNamesNotChecked + "\n";
   return 0;
 }
 

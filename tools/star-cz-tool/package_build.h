@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands.h"
 #include "files/files.h"
 
 namespace starcz::tool {
@@ -15,6 +16,13 @@ std::vector<std::string> installer_programs();
 
 // The problems the checks find that need no game, each a line of its own.
 std::vector<std::string> content_problems(files::FileSystem& fs, const std::string& content_dir,
-                                          const std::string& out_dir, std::vector<std::string>& warnings);
+                                          const std::string& out_dir, std::vector<std::string>& warnings,
+                                          const CheckOptions& options = {});
+
+// The last line of a build without a game.
+inline constexpr const char* kNamesNotChecked =
+    "the names in data/ were not checked against a game's archive: a misnamed file would be shipped and "
+    "ignored by the installer; check them with --game GAME_DIR (make linux-package and make "
+    "windows-package: GAME=path/to/game)";
 
 }  // namespace starcz::tool

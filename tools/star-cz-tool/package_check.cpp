@@ -2,6 +2,7 @@
 // executable and the extra files, as one report for the translator.
 #include "package_check.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <optional>
@@ -13,6 +14,9 @@
 #include "left_overs.h"
 #include "patch_check.h"
 #include "tool_util.h"
+#include "content_files.h"
+#include "run_left_overs.h"
+#include "text_encoding.h"
 #include "utf8_hint.h"
 
 namespace starcz::tool {
@@ -28,15 +32,35 @@ std::string left_over_problem(const std::string& path) {
 namespace {
 
 struct Report {
-  std::string text;
+  Printed& printed;
+  const CheckOptions& options;
   std::vector<std::string> problems;
+  std::vector<std::string> warnings;
 
-  void line(const std::string& s = "") { text += s + "\n"; }
+  void line(const std::string& s = "") { printed.out += s + "\n"; }
   void problem(const std::string& s) {
     problems.push_back(s);
     line("  PROBLEM: " + s);
   }
+  void warning(const std::string& s) {
+    if (options.strict) return problem(s);
+    warnings.push_back(s);
+    line("  WARNING: " + s);
+    printed.err += "warning: " + s + "\n";
+  }
 };
+
+std::string count_of(std::size_t n, const char* one) {
+  return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+}
+
+std::string result_line(std::size_t problems, std::size_t warnings) {
+  if (problems == 0) {
+    return std::string("the package is complete and every patch applies") +
+           (warnings == 0 ? "." : "; " + count_of(warnings, "warning") + ":");
+  }
+  return count_of(problems, "problem") + (warnings == 0 ? "" : ", " + count_of(warnings, "warning")) + ":";
+}
 
 std::string fmt(const char* format, std::int64_t a, std::int64_t b = 0, std::int64_t c = 0) {
   char buf[300];
@@ -57,7 +81,7 @@ std::string indent(const std::string& text) {
 }
 
 void report_archive(Report& r, const ArchiveView& view, const InstallPlan& plan,
-                    const std::vector<DataFile>& data_files) {
+                    const std::vector<DataFile>& data_files, const std::vector<std::string>& run_left) {
   r.line(fmt("Game archive data/star.dat: %" PRId64 " bytes, %" PRId64 " entries, %" PRId64 " placeholders",
              view.archive_size, static_cast<std::int64_t>(view.entries),
              static_cast<std::int64_t>(view.placeholders)));
@@ -80,11 +104,13 @@ void report_archive(Report& r, const ArchiveView& view, const InstallPlan& plan,
       rows.push_back({printable(rep.file), std::to_string(rep.size),
                       rep.old_length < 0 ? "-" : std::to_string(rep.old_length), slots});
     }
-    r.text += indent(format_table(rows, {false, true, true, false}));
+    r.printed.out += indent(format_table(rows, {false, true, true, false}));
   }
   std::vector<Unmatched> unmatched;
   for (const Unmatched& u : plan.unmatched) {
-    if (!is_left_over(u.file)) unmatched.push_back(u);  // reported as a left-over already
+    // Reported as a left-over already.
+    const bool of_a_run = std::find(run_left.begin(), run_left.end(), u.file) != run_left.end();
+    if (!is_left_over(u.file) && !of_a_run) unmatched.push_back(u);
   }
   if (!unmatched.empty()) {
     r.line();
@@ -123,39 +149,36 @@ std::optional<PatchCheck> report_patches(files::FileSystem& fs, Report& r, const
   if (!have_list) r.problem(missing_file_problem("alone/star.txt"));
   if (!have_exe) r.problem("star.exe is missing from the game folder");
   if (!have_list || !have_exe) return std::nullopt;
+  if (const auto w = list_mark_warning(fs, list_path)) r.warning(*w);
   std::vector<std::uint8_t> exe = about(exe_path, [&] { return read_whole_file(fs, exe_path); });
+  std::vector<std::string> utf8;
   const PatchCheck check = about(list_path, [&] {
     files::File list = fs.open_text(list_path);
-    return check_patch_list(list, exe);
+    // Warned about after the table, so that they do not split it.
+    return write_patch_check(list, exe, r.printed, "  ", [&](const PatchResult& p) {
+      if (p.utf8) utf8.push_back(list_utf8_warning(p.line, p.position));
+    }, false);
   });
-  r.text += indent(format_patch_check(check));
+  for (const std::string& w : utf8) r.warning(w);
   if (check.ok()) return check;
-  std::size_t failing = 0;
-  for (const PatchResult& p : check.patches) failing += p.ok() ? 0 : 1;
   if (check.list_error) {
     r.problem("alone/star.txt line " + std::to_string(check.list_error->line) + ": " +
               check.list_error->text);
   }
-  if (failing > 0) {
-    r.problem(std::to_string(failing) + " of " + std::to_string(check.patches.size()) +
+  if (check.failing > 0) {
+    r.problem(std::to_string(check.failing) + " of " + std::to_string(check.count) +
               " patches do not apply fully to star.exe");
   }
   return check;
 }
 
-bool every_patch_applied(const PatchCheck& check) {
-  if (!check.ok()) return false;
-  for (const PatchResult& p : check.patches) {
-    if (p.status != PatchStatus::AlreadyApplied) return false;
-  }
-  return true;
-}
-
 void report_extras(files::FileSystem& fs, Report& r, const std::string& package) {
   std::string present;
   for (const char* name : kExtraFiles) {
-    if (fs.file_exists(package + "alone" + fs.separator() + name)) {
+    const std::string path = package + "alone" + fs.separator() + name;
+    if (fs.file_exists(path)) {
       present += std::string(present.empty() ? "" : ", ") + name;
+      if (const auto w = encoding_warning(fs, path, std::string("alone/") + name)) r.warning(*w);
     } else {
       r.problem(missing_file_problem(std::string("alone/") + name));
     }
@@ -165,11 +188,11 @@ void report_extras(files::FileSystem& fs, Report& r, const std::string& package)
 
 // The package's data/ files with their sizes; false when it cannot be read.
 bool read_data_folder(files::FileSystem& fs, Report& r, const std::string& data_dir,
-                      std::vector<DataFile>& data_files) {
-  std::vector<std::string> names;
+                      std::vector<DataFile>& data_files, std::vector<std::string>& left) {
+  ContentFiles found;
   try {
-    names = fs.list_plain_files(data_dir);
-    for (const std::string& name : names) {
+    found = list_content_files(fs, data_dir);
+    for (const std::string& name : found.names) {
       const std::int64_t size = about(data_dir + name, [&] { return fs.open_text(data_dir + name).size(); });
       data_files.push_back({name, size});
     }
@@ -181,20 +204,28 @@ bool read_data_folder(files::FileSystem& fs, Report& r, const std::string& data_
     r.problem(std::string("cannot read ") + e.what());
     return false;
   }
-  if (names.empty()) r.problem(kEmptyDataProblem);
-  for (const std::string& name : find_left_overs(fs, data_dir, names))
+  if (found.names.empty()) r.problem(kEmptyDataProblem);
+  for (const std::string& name : found.dangling) r.problem(dangling_link_problem("data/" + name));
+  for (const std::string& name : find_left_overs(fs, data_dir, found.names))
     r.problem(left_over_problem("data/" + name));
+  left = install_run_left_overs(fs, data_dir);
+  for (const std::string& name : left) r.problem(run_left_over_problem(name));
+  if (!left.empty()) r.problem(kRunLeftOversAdvice);
+  for (const std::string& name : found.names) {
+    if (!is_game_text(name)) continue;
+    if (const auto w = encoding_warning(fs, data_dir + name, "data/" + name)) r.warning(*w);
+  }
   return true;
 }
 
 }  // namespace
 
 PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir,
-                           const std::string& game_dir) {
+                           const std::string& game_dir, Printed& printed, const CheckOptions& options) {
   const std::string package = as_folder(fs, package_dir);
   const std::string game = as_folder(fs, game_dir);
   const char sep = fs.separator();
-  Report r;
+  Report r{printed, options, {}, {}};
   r.line("Package: " + package);
   r.line("Game:    " + game);
   r.line();
@@ -202,7 +233,13 @@ PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir
   const std::string archive_path = game + "data" + sep + "star.dat";
   const std::string data_dir = package + "data" + sep;
   std::vector<DataFile> data_files;
-  const bool have_data = read_data_folder(fs, r, data_dir, data_files);
+  std::vector<std::string> run_left;
+  bool have_data = false;
+  try {
+    have_data = read_data_folder(fs, r, data_dir, data_files, run_left);
+  } catch (const ToolError& e) {
+    r.problem(std::string("cannot read ") + e.what());
+  }
   bool files_installed = false;
 
   // A section that cannot read its files says so and the others still run.
@@ -212,7 +249,7 @@ PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir
     try {
       const ArchiveView view = about(archive_path, [&] { return read_archive_view(fs, archive_path); });
       const InstallPlan plan = plan_install(view, data_files);
-      report_archive(r, view, plan, data_files);
+      report_archive(r, view, plan, data_files, run_left);
       files_installed =
           about(archive_path, [&] { return archive_holds_files(fs, archive_path, view, plan, data_dir); });
     } catch (const ToolError& e) {
@@ -220,6 +257,7 @@ PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir
     }
   }
   r.line();
+  printed.pass();
 
   PackageCheck result;
   std::optional<PatchCheck> patches;
@@ -228,42 +266,43 @@ PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir
   } catch (const ToolError& e) {
     r.problem(std::string("cannot read ") + e.what());
   }
-  if (patches) {
-    for (const PatchResult& p : patches->patches) {
-      if (p.utf8) result.warnings.push_back(utf8_warning(p.position));
-    }
-  }
   r.line();
 
   r.line("Extra files in alone/:");
-  report_extras(fs, r, package);
+  try {
+    report_extras(fs, r, package);
+  } catch (const ToolError& e) {
+    r.problem(std::string("cannot read ") + e.what());
+  }
   r.line();
 
-  result.already_installed = files_installed && patches && every_patch_applied(*patches);
+  result.already_installed = files_installed && patches && patches->all_applied();
   if (result.already_installed) {
     r.line(
         "Information: the game already holds this translation: every patch is already applied and every "
         "entry the package replaces already equals its file in data/.");
     r.line();
   }
-  if (r.problems.empty()) {
-    r.line("Result: the package is complete and every patch applies.");
-  } else {
-    r.line("Result: " + std::to_string(r.problems.size()) +
-           (r.problems.size() == 1 ? " problem:" : " problems:"));
-    for (const std::string& p : r.problems) r.line("  - " + p);
-  }
-  result.report = r.text;
+  r.line("Result: " + result_line(r.problems.size(), r.warnings.size()));
+  for (const std::string& p : r.problems) r.line("  - " + p);
+  for (const std::string& w : r.warnings) r.line("  - warning: " + w);
+  printed.pass();
   result.problems = r.problems;
+  result.warnings = r.warnings;
   return result;
 }
 
+PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir,
+                           const std::string& game_dir) {
+  Printed printed;
+  PackageCheck check = check_package(fs, package_dir, game_dir, printed, {});
+  check.report = printed.out;
+  return check;
+}
+
 int run_package_check(files::FileSystem& fs, const std::string& package_dir, const std::string& game_dir,
-                      Printed& printed) {
-  const PackageCheck check = check_package(fs, package_dir, game_dir);
-  printed.out += check.report;
-  for (const std::string& w : check.warnings) printed.err += w + "\n";
-  return check.status();
+                      Printed& printed, const CheckOptions& options) {
+  return check_package(fs, package_dir, game_dir, printed, options).status();
 }
 
 }  // namespace starcz::tool

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands.h"
 #include "files/files.h"
 #include "install_plan.h"
 #include "shell/sequence.h"
@@ -23,12 +24,16 @@ inline constexpr const char* kEmptyDataProblem =
 struct PackageCheck {
   std::string report;                 // for the translator, ending in the list of problems
   std::vector<std::string> problems;  // each also in the report
-  std::vector<std::string> warnings;  // "warning: ..." lines, not in the report
+  std::vector<std::string> warnings;  // each also in the report and on err as "warning: ..."
   bool already_installed = false;     // the game already holds the translation
   int status() const { return problems.empty() ? 0 : 1; }
 };
 
-// The whole check; reads only.
+// The whole check; reads only. The report goes to printed.out as it is
+// made (report stays empty); the warnings to printed.err too.
+PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir, const std::string& game_dir,
+                           Printed& printed, const CheckOptions& options);
+// The same, collected in report, without --strict.
 PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir,
                            const std::string& game_dir);
 

@@ -123,6 +123,34 @@ std::string describe(const PatchResult& r) {
   return text;
 }
 
+std::vector<std::string> row_of(const PatchResult& p) {
+  return {std::to_string(p.line), std::to_string(p.position), std::to_string(p.length), describe(p)};
+}
+
+std::vector<std::string> row_of(const ListError& e) {
+  return {std::to_string(e.line), "-", "-", "ERROR " + e.text};
+}
+
+const std::vector<std::string> kHeader = {"LINE", "POSITION", "BYTES", "RESULT"};
+const std::vector<bool> kRight = {true, true, true, false};
+
+void count(PatchCheck& check, const PatchResult& p) {
+  ++check.count;
+  switch (p.status) {
+    case PatchStatus::Applies: ++check.fully; break;
+    case PatchStatus::AlreadyApplied: ++check.already; break;
+    case PatchStatus::Partly: ++check.partly; break;
+    case PatchStatus::NotAtAll: ++check.none; break;
+    default: ++check.errors; break;
+  }
+  if (p.expected_length != p.length && p.status != PatchStatus::BeforeStart) ++check.errors;
+  if (!p.ok()) ++check.failing;
+}
+
+std::string verdict(const PatchCheck& check) {
+  return summary_line(check) + "\n" + (check.ok() ? "Every patch applies.\n" : "Problems found.\n");
+}
+
 }  // namespace
 
 bool PatchResult::ok() const {
@@ -130,15 +158,7 @@ bool PatchResult::ok() const {
          expected_length == length;
 }
 
-bool PatchCheck::ok() const {
-  if (list_error) return false;
-  for (const PatchResult& p : patches) {
-    if (!p.ok()) return false;
-  }
-  return true;
-}
-
-PatchCheck check_patch_list(files::File& list, std::vector<std::uint8_t>& exe) {
+PatchCheck check_patch_list(files::File& list, std::vector<std::uint8_t>& exe, const PatchSink& each) {
   PatchCheck check;
   PatchListReader reader(list);
   while (!reader.at_end()) {
@@ -150,59 +170,61 @@ PatchCheck check_patch_list(files::File& list, std::vector<std::uint8_t>& exe) {
       check.list_error = ListError{e.line(),
                                    "invalid position number: the install would stop here with "
                                    "\"Invalid numeric input\""};
+      ++check.errors;
       break;
     }
     PatchResult result = walk_patch(patch, exe);
     result.blank_tail =
         patch.position == 0 && patch.replacement.empty() && patch.expected.empty() && reader.at_end();
     result.utf8 = looks_like_utf8(patch.replacement);
-    check.patches.push_back(result);
+    count(check, result);
+    if (each) {
+      each(result);
+    } else {
+      check.patches.push_back(std::move(result));
+    }
   }
   return check;
 }
 
 std::string summary_line(const PatchCheck& check) {
-  std::size_t fully = 0, already = 0, partly = 0, none = 0, errors = 0;
-  for (const PatchResult& p : check.patches) {
-    switch (p.status) {
-      case PatchStatus::Applies: ++fully; break;
-      case PatchStatus::AlreadyApplied: ++already; break;
-      case PatchStatus::Partly: ++partly; break;
-      case PatchStatus::NotAtAll: ++none; break;
-      default: ++errors; break;
-    }
-    if (p.expected_length != p.length && p.status != PatchStatus::BeforeStart) ++errors;
-  }
-  if (check.list_error) ++errors;
   char buf[200];
   std::snprintf(buf, sizeof buf,
                 "%zu patches: %zu apply fully, %zu already applied, %zu apply partly, %zu do not apply, "
                 "%zu errors",
-                check.patches.size(), fully, already, partly, none, errors);
+                check.count, check.fully, check.already, check.partly, check.none, check.errors);
   return buf;
 }
 
 std::string format_patch_check(const PatchCheck& check) {
-  std::vector<std::vector<std::string>> rows = {{"LINE", "POSITION", "BYTES", "RESULT"}};
-  for (const PatchResult& p : check.patches) {
-    rows.push_back(
-        {std::to_string(p.line), std::to_string(p.position), std::to_string(p.length), describe(p)});
-  }
-  if (check.list_error) {
-    rows.push_back({std::to_string(check.list_error->line), "-", "-", "ERROR " + check.list_error->text});
-  }
-  std::string out = format_table(rows, {true, true, true, false});
-  out += summary_line(check) + "\n";
-  out += check.ok() ? "Every patch applies.\n" : "Problems found.\n";
-  return out;
+  std::vector<std::vector<std::string>> rows = {kHeader};
+  for (const PatchResult& p : check.patches) rows.push_back(row_of(p));
+  if (check.list_error) rows.push_back(row_of(*check.list_error));
+  return format_table(rows, kRight) + verdict(check);
 }
 
-std::string utf8_warnings(const PatchCheck& check) {
-  std::string out;
-  for (const PatchResult& p : check.patches) {
-    if (p.utf8) out += utf8_warning(p.position) + "\n";
-  }
-  return out;
+PatchCheck write_patch_check(files::File& list, std::vector<std::uint8_t>& exe, Printed& printed,
+                             const std::string& indent, const PatchSink& each, bool warn) {
+  const auto emit = [&](const std::string& lines) {
+    std::size_t start = 0;
+    while (start < lines.size()) {
+      const std::size_t end = lines.find('\n', start);
+      printed.out += indent + lines.substr(start, end + 1 - start);
+      start = end + 1;
+    }
+    printed.pass();
+  };
+  TableWriter table(kRight, emit);
+  table.row(kHeader);
+  PatchCheck check = check_patch_list(list, exe, [&](const PatchResult& p) {
+    table.row(row_of(p));
+    if (warn && p.utf8) printed.err += utf8_warning(p.position) + "\n";
+    if (each) each(p);
+  });
+  if (check.list_error) table.row(row_of(*check.list_error));
+  table.finish();
+  emit(verdict(check));
+  return check;
 }
 
 int run_patch_check(files::FileSystem& fs, const std::string& list_path, const std::string& exe_path,
@@ -210,10 +232,8 @@ int run_patch_check(files::FileSystem& fs, const std::string& list_path, const s
   std::vector<std::uint8_t> exe = about(exe_path, [&] { return read_whole_file(fs, exe_path); });
   const PatchCheck check = about(list_path, [&] {
     files::File list = fs.open_text(list_path);
-    return check_patch_list(list, exe);
+    return write_patch_check(list, exe, printed, "");
   });
-  printed.out += format_patch_check(check);
-  printed.err += utf8_warnings(check);
   return check.ok() ? 0 : 1;
 }
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "commands.h"
 #include "files/files.h"
 #include "patcher/patch_list.h"
 
@@ -44,21 +46,31 @@ struct ListError {
 };
 
 struct PatchCheck {
-  std::vector<PatchResult> patches;
+  std::vector<PatchResult> patches;     // kept only when no one takes them as they come
   std::optional<ListError> list_error;  // the reader stopped here
-  bool ok() const;
+  // The figures of every patch, kept also when the patches are not.
+  std::size_t count = 0, fully = 0, already = 0, partly = 0, none = 0, errors = 0, failing = 0;
+  bool ok() const { return !list_error && failing == 0; }
+  bool all_applied() const { return ok() && already == count; }
 };
+
+using PatchSink = std::function<void(const PatchResult&)>;
 
 // Reads the list with the patcher's reader and walks each patch over exe as
 // the installer's byte loop would, changing exe in memory only, so that later
 // patches see what earlier ones left. A patch that stops the install is
-// reported and the walk goes on with the next one.
-PatchCheck check_patch_list(files::File& list, std::vector<std::uint8_t>& exe);
+// reported and the walk goes on with the next one. With `each`, every result
+// goes there as it comes instead of into patches.
+PatchCheck check_patch_list(files::File& list, std::vector<std::uint8_t>& exe, const PatchSink& each = {});
 
-// One line per patch, a summary line, and the verdict.
+// The check written out as it runs: one line per patch (each after `indent`),
+// a summary line, and the verdict; with warn, "warning:" lines for texts
+// that look like UTF-8 go to err. `each` sees every result too.
+PatchCheck write_patch_check(files::File& list, std::vector<std::uint8_t>& exe, Printed& printed,
+                             const std::string& indent, const PatchSink& each = {}, bool warn = true);
+
+// One line per patch, a summary line, and the verdict, for kept patches.
 std::string format_patch_check(const PatchCheck& check);
 std::string summary_line(const PatchCheck& check);
-// One "warning: ..." line for each replacement that looks like UTF-8.
-std::string utf8_warnings(const PatchCheck& check);
 
 }  // namespace starcz::tool

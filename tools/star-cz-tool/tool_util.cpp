@@ -78,26 +78,62 @@ std::size_t edit_distance_ci(const std::string& a_in, const std::string& b_in) {
   return row[b.size()];
 }
 
+TableWriter::TableWriter(std::vector<bool> right, std::function<void(const std::string&)> emit,
+                         std::size_t measured_rows)
+    : right_(std::move(right)), emit_(std::move(emit)), measured_rows_(measured_rows) {}
+
+TableWriter::~TableWriter() = default;
+
+void TableWriter::row(std::vector<std::string> cells) {
+  if (!measured_) {
+    if (width_.size() < cells.size()) width_.resize(cells.size(), 0);
+    for (std::size_t c = 0; c < cells.size(); ++c) width_[c] = std::max(width_[c], cells[c].size());
+    held_.push_back(std::move(cells));
+    if (held_.size() >= measured_rows_) finish();
+    return;
+  }
+  emit_(line_of(cells));
+}
+
+void TableWriter::finish() {
+  measured_ = true;
+  std::string lines;
+  for (const auto& cells : held_) lines += line_of(cells);
+  held_.clear();
+  if (!lines.empty()) emit_(lines);
+}
+
+std::string TableWriter::line_of(const std::vector<std::string>& cells) const {
+  std::string line;
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    const bool last = c + 1 == cells.size();
+    const std::size_t width = c < width_.size() ? width_[c] : 0;
+    const std::string pad(width > cells[c].size() ? width - cells[c].size() : 0, ' ');
+    const bool to_right = c < right_.size() && right_[c];
+    if (c > 0) line += "  ";
+    line += to_right ? pad + cells[c] : (last ? cells[c] : cells[c] + pad);
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line + "\n";
+}
+
 std::string format_table(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& right) {
-  std::vector<std::size_t> width;
-  for (const auto& row : rows) {
-    if (width.size() < row.size()) width.resize(row.size(), 0);
-    for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
-  }
   std::string out;
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      const bool last = c + 1 == row.size();
-      const std::string pad(width[c] - row[c].size(), ' ');
-      const bool to_right = c < right.size() && right[c];
-      if (c > 0) line += "  ";
-      line += to_right ? pad + row[c] : (last ? row[c] : row[c] + pad);
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += line + "\n";
-  }
+  TableWriter table(right, [&](const std::string& lines) { out += lines; }, rows.size() + 1);
+  for (const auto& row : rows) table.row(row);
+  table.finish();
   return out;
+}
+
+void Printed::pass() {
+  if (out_stream != nullptr) {
+    write_out(out_stream, out);
+    out.clear();
+  }
+  if (err_stream != nullptr) {
+    write_out(err_stream, err);
+    err.clear();
+  }
 }
 
 void write_out(std::FILE* stream, const std::string& bytes) {

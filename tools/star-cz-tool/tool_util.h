@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,6 +33,30 @@ std::string json_string(const std::string& bytes);
 std::string ascii_lower(const std::string& text);
 // Edit distance, ASCII letters compared without regard to case.
 std::size_t edit_distance_ci(const std::string& a, const std::string& b);
+
+// Rows of cells as aligned columns, two blanks apart, handed on as they come:
+// the first measured_rows rows set the widths (a wider cell later shifts
+// only its own row), so that a long table needs no memory for its rows.
+class TableWriter {
+ public:
+  TableWriter(std::vector<bool> right, std::function<void(const std::string&)> emit,
+              std::size_t measured_rows = 4096);
+  ~TableWriter();
+  TableWriter(const TableWriter&) = delete;
+  TableWriter& operator=(const TableWriter&) = delete;
+  void row(std::vector<std::string> cells);
+  // Hands on the rows still held; call it after the last row.
+  void finish();
+
+ private:
+  std::string line_of(const std::vector<std::string>& cells) const;
+  std::vector<bool> right_;
+  std::function<void(const std::string&)> emit_;
+  std::size_t measured_rows_;
+  bool measured_ = false;
+  std::vector<std::size_t> width_;
+  std::vector<std::vector<std::string>> held_;
+};
 
 // Rows of cells as aligned columns, two blanks apart; the columns whose flag
 // is set are aligned to the right. The last column is never padded.

@@ -16,4 +16,7 @@ bool looks_like_utf8(const std::string& text);
 // "warning: the text at position P looks like UTF-8; ..." without a line end.
 std::string utf8_warning(std::int64_t position);
 
+// The same for the patch list of a package, with its line.
+std::string list_utf8_warning(long line, std::int64_t position);
+
 }  // namespace starcz::tool

@@ -12,27 +12,26 @@
 #include "files/interrupt.h"
 #include "shell/cli/console_setup.h"
 #include "shell/cli/console_window.h"
+#include "shell/program_arguments.h"
+#include "shell/program_version.h"
 #include "shell/start.h"
 #include "shell/texts.h"
-
-namespace {
-
-std::string game_dir_argument(const std::vector<std::string>& args, char separator) {
-  if (args.empty()) return starcz::texts::kDefaultGameDir;
-  return starcz::with_trailing_separator(args[0], separator);
-}
-
-}  // namespace
 
 int starcz::console_main(int argc, char** argv, files::FileSystem& fs) {
   starcz::prepare_console();
   files::interrupt::install();
-  if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))) {
-    std::fprintf(argc > 2 ? stderr : stdout,
-                 "usage: star-cz-cli [GAMEDIR]\n"
-                 "Installs the translation from this program's folder into the game in GAMEDIR\n"
-                 "(default c:\\star\\).\n");
-    return argc > 2 ? 2 : 0;
+  const ProgramArguments read = read_program_arguments(starcz::utf8_arguments(argc, argv));
+  const std::string usage = program_usage(
+      "star-cz-cli",
+      "Installs the translation from this program's folder into the game in GAMEDIR\n"
+      "(default c:\\star\\).\n");
+  switch (read.ask) {
+    case ProgramArguments::Ask::Help: std::fputs(usage.c_str(), stdout); return 0;
+    case ProgramArguments::Ask::Version: std::fputs(version_line("star-cz-cli").c_str(), stdout); return 0;
+    case ProgramArguments::Ask::Wrong:
+      std::fprintf(stderr, "star-cz-cli: %s\n%s", read.wrong.c_str(), usage.c_str());
+      return 2;
+    case ProgramArguments::Ask::Run: break;
   }
   // Double-clicked, it would install into the default folder at once and its
   // console would close before the player could read a line.
@@ -41,9 +40,10 @@ int starcz::console_main(int argc, char** argv, files::FileSystem& fs) {
     starcz::wait_for_enter();
     return 0;
   }
+  const std::string game_dir = read.game_folder ? with_trailing_separator(*read.game_folder, fs.separator())
+                                                : std::string(texts::kDefaultGameDir);
   starcz::ConsoleWindow window;
-  const starcz::StartOutcome outcome =
-      starcz::press_start(fs, game_dir_argument(starcz::utf8_arguments(argc, argv), fs.separator()), window);
+  const starcz::StartOutcome outcome = starcz::press_start(fs, game_dir, window);
   if (outcome.error) {
     window.end_progress_line();
     std::fprintf(stderr, "%s\n", outcome.error->c_str());

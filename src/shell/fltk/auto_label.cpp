@@ -12,7 +12,7 @@ namespace starcz::fltk {
 AutoLabel::AutoLabel(int x, int y, const std::string& text, int wrap_width)
     : Fl_Widget(x, y, 1, 1), wrap_width_(wrap_width) {
   box(FL_FLAT_BOX);
-  labelsize(kFontSize);
+  labelsize(font_size());
   this->text(text);
 }
 

@@ -1,23 +1,36 @@
-// star-cz's command line (command_line.h): an optional game folder, or the usage.
+// star-cz's command line (command_line.h): an optional game folder, the
+// usage or the version.
 #include "shell/fltk/command_line.h"
 
 #include <cstdio>
-#include <cstring>
+
+#include "shell/program_arguments.h"
+#include "shell/program_version.h"
 
 namespace starcz::fltk {
 
 CommandLine read_command_line(int argc, char** argv) {
   CommandLine line;
-  const bool help = argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
-  if (argc > 2 || help) {
-    std::fprintf(help ? stdout : stderr,
-                 "usage: star-cz [GAMEDIR]\n"
-                 "Opens the installer window for the game in GAMEDIR (default c:\\star\\);\n"
-                 "the translation comes from this program's folder.\n");
-    line.exit_status = help ? 0 : 2;
-    return line;
+  const ProgramArguments read = read_program_arguments(std::vector<std::string>(argv + 1, argv + argc));
+  const std::string usage = program_usage(
+      "star-cz",
+      "Opens the installer window for the game in GAMEDIR (default c:\\star\\);\n"
+      "the translation comes from this program's folder.\n");
+  switch (read.ask) {
+    case ProgramArguments::Ask::Run: line.game_folder = read.game_folder; break;
+    case ProgramArguments::Ask::Help:
+      std::fputs(usage.c_str(), stdout);
+      line.exit_status = 0;
+      break;
+    case ProgramArguments::Ask::Version:
+      std::fputs(version_line("star-cz").c_str(), stdout);
+      line.exit_status = 0;
+      break;
+    case ProgramArguments::Ask::Wrong:
+      std::fprintf(stderr, "star-cz: %s\n%s", read.wrong.c_str(), usage.c_str());
+      line.exit_status = 2;
+      break;
   }
-  if (argc == 2) line.game_folder = argv[1];
   return line;
 }
 

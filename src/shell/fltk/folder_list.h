@@ -1,5 +1,6 @@
-// The folder list control: one folder per line, 16 pixels high, entered by a
-// double click. Enter is left to the dialog's default button.
+// The folder list control: one folder per line, entered by a double click or
+// by Enter on the highlighted line; Backspace goes one folder up. Enter on a
+// line the list does not take is left to the dialog's default button.
 #pragma once
 
 #include <FL/Fl_Hold_Browser.H>
@@ -18,9 +19,11 @@ class FolderList : public Fl_Hold_Browser {
   int handle(int event) override;
 
   std::function<void(int line)> on_double_click;  // 1-based line
+  std::function<bool(int line)> on_enter;         // false: not taken
+  std::function<void()> on_back;
 
  protected:
-  int item_height(void*) const override { return kItemHeight; }
+  int item_height(void*) const override;
 };
 
 }  // namespace starcz::fltk

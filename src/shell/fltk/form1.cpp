@@ -24,7 +24,8 @@ namespace {
 
 using geometry::kForm1;
 
-Fl_Button* make_button(const geometry::Box& box, const char* text) {
+Fl_Button* make_button(const geometry::Box& at_96, const char* text) {
+  const geometry::Box box = px(at_96);
   return new PushButton(box.left, box.top, box.width, box.height, text);
 }
 
@@ -37,15 +38,15 @@ int percent_of(int position, int max) {
 }  // namespace
 
 TForm1::TForm1(BoxFn box, std::optional<InstallerFolders> folders, files::FileSystem& fs)
-    : window(kForm1.client.width, kForm1.client.height, texts::kMainCaption),
+    : window(px(kForm1.client.width), px(kForm1.client.height), texts::kMainCaption),
       box_(std::move(box)),
       folders_(std::move(folders)),
       fs_(fs) {
   window.iconlabel(texts::kApplicationTitle);  // the task bar's name for the program
   window.xclass("star-cz");
-  Label1 = new AutoLabel(kForm1.Label1.left, kForm1.Label1.top, texts::kReady);
-  Label2 = new AutoLabel(kForm1.Label2.left, kForm1.Label2.top, "");
-  const geometry::Box& bar = kForm1.ProgressBar1;
+  Label1 = new AutoLabel(px(kForm1.Label1.left), px(kForm1.Label1.top), texts::kReady);
+  Label2 = new AutoLabel(px(kForm1.Label2.left), px(kForm1.Label2.top), "");
+  const geometry::Box bar = px(kForm1.ProgressBar1);
   ProgressBar1 = new SegmentedProgress(bar.left, bar.top, bar.width, bar.height);
   // Created in tab order: Start, Zavřít, Změna adresáře.
   Button1 = make_button(kForm1.Button1, texts::kStart);
@@ -94,6 +95,8 @@ void TForm1::show() {
 void TForm1::Button1Click() {
   const StartOutcome outcome = press_start(fs_, GameDir, *this, folders_);
   if (outcome.error) box_(BoxKind::Error, *outcome.error);
+  // The box took the focus with it; a button gets it back, so that the keyboard works on.
+  (Button1->active() ? Button1 : Button2)->take_focus();
 }
 
 void TForm1::Button2Click() {

@@ -24,27 +24,25 @@ TForm2::TForm2(const std::string& start_folder, BoxFn box)
 
 TForm2::TForm2(const std::string& start_folder, BoxFn box, std::vector<std::string> roots,
                files::FileSystem& fs)
-    : window(kForm2.client.width, kForm2.client.height, texts::kFolderCaption),
+    : window(px(kForm2.client.width), px(kForm2.client.height), texts::kFolderCaption),
       box_(std::move(box)),
       model_(fs, PathStyle::Posix, std::move(roots), start_folder) {
-  const auto& combo = kForm2.DriveComboBox1;
-  const auto& list = kForm2.DirectoryListBox1;
+  const geometry::Box combo = px(kForm2.DriveComboBox1), list = px(kForm2.DirectoryListBox1);
+  const geometry::Box ok = px(kForm2.BitBtn1), cancel = px(kForm2.BitBtn2);
   DriveComboBox1 = new Fl_Choice(combo.left, combo.top, combo.width, combo.height);
   DirectoryListBox1 = new FolderList(list.left, list.top, list.width, list.height);
-  BitBtn1 = new PushButton(kForm2.BitBtn1.left, kForm2.BitBtn1.top, kForm2.BitBtn1.width,
-                           kForm2.BitBtn1.height, texts::kOk);
-  BitBtn2 = new PushButton(kForm2.BitBtn2.left, kForm2.BitBtn2.top, kForm2.BitBtn2.width,
-                           kForm2.BitBtn2.height, texts::kCancel);
+  BitBtn1 = new PushButton(ok.left, ok.top, ok.width, ok.height, texts::kOk);
+  BitBtn2 = new PushButton(cancel.left, cancel.top, cancel.width, cancel.height, texts::kCancel);
   window.end();
   window.set_modal();
 
-  DriveComboBox1->textsize(kFontSize);
+  DriveComboBox1->textsize(font_size());
   for (std::size_t i = 0; i < model_.roots().size(); ++i)
     root_labels_.push_back(literal_label(model_.root_label(i)));
   for (const std::string& label : root_labels_) {
     Fl_Menu_Item item{};
     item.text = label.c_str();
-    item.labelsize_ = static_cast<Fl_Fontsize>(kFontSize);
+    item.labelsize_ = static_cast<Fl_Fontsize>(font_size());
     drive_items_.push_back(item);
   }
   drive_items_.push_back(Fl_Menu_Item{});
@@ -56,6 +54,15 @@ TForm2::TForm2(const std::string& start_folder, BoxFn box, std::vector<std::stri
       this);
 
   DirectoryListBox1->on_double_click = [this](int line) { open_folder(folder_of_line(line)); };
+  // Enter on the current folder itself is the dialog's OK.
+  DirectoryListBox1->on_enter = [this](int line) {
+    if (static_cast<std::size_t>(line - 1) == model_.current_entry()) return false;
+    if (!open_folder(folder_of_line(line))) show_list();
+    return true;
+  };
+  DirectoryListBox1->on_back = [this] {
+    if (model_.current_entry() > 0) open_folder(folder_of_line(static_cast<int>(model_.current_entry())));
+  };
 
   BitBtn1->shortcut(FL_Enter);
   BitBtn1->callback(

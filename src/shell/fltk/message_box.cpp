@@ -14,22 +14,23 @@
 namespace starcz::fltk {
 namespace {
 
-constexpr int kMargin = 12;
-constexpr int kIconSize = 32;
-constexpr int kButtonW = 75, kButtonH = 23;
+// At 96 pixels per inch; px() gives them at the display's scale.
+constexpr int kMargin96 = 12;
+constexpr int kIconSize96 = 32;
+constexpr int kButtonW96 = 75, kButtonH96 = 23;
 
 // The stop icon: a red disc with a white cross.
 class StopIcon : public Fl_Widget {
  public:
-  StopIcon(int x, int y) : Fl_Widget(x, y, kIconSize, kIconSize) {}
+  StopIcon(int x, int y) : Fl_Widget(x, y, px(kIconSize96), px(kIconSize96)) {}
 
  protected:
   void draw() override {
     fl_color(fl_rgb_color(200, 0, 0));
     fl_pie(x(), y(), w(), h(), 0, 360);
     fl_color(FL_WHITE);
-    fl_line_style(FL_SOLID | FL_CAP_ROUND, 4);
-    const int d = 10;
+    fl_line_style(FL_SOLID | FL_CAP_ROUND, px(4));
+    const int d = px(10);
     fl_line(x() + d, y() + d, x() + w() - d, y() + h() - d);
     fl_line(x() + w() - d, y() + d, x() + d, y() + h() - d);
     fl_line_style(0);
@@ -55,11 +56,13 @@ std::string with_line_breaks(const std::string& text) {
 MessageBox::MessageBox(BoxKind kind, const std::string& text) : has_icon_(kind == BoxKind::Error) {
   int sx = 0, sy = 0, sw = 0, sh = 0;
   Fl::screen_work_area(sx, sy, sw, sh, 0);
+  const int kMargin = px(kMargin96), kIconSize = px(kIconSize96);
+  const int kButtonW = px(kButtonW96), kButtonH = px(kButtonH96);
   const int text_x = has_icon_ ? kMargin * 2 + kIconSize : kMargin * 2;
 
   window_ = std::make_unique<Fl_Double_Window>(100, 100, texts::kApplicationTitle);
   window_->begin();
-  text_ = new AutoLabel(text_x, kMargin * 2 - 4, with_line_breaks(text),
+  text_ = new AutoLabel(text_x, kMargin * 2 - px(4), with_line_breaks(text),
                         std::max(sw / 2 - text_x - kMargin, 100));
   if (has_icon_) {
     new StopIcon(kMargin, kMargin);
@@ -68,7 +71,7 @@ MessageBox::MessageBox(BoxKind kind, const std::string& text) : has_icon_(kind =
   }
   const int body_bottom = std::max(text_->y() + text_->h(), has_icon_ ? kMargin + kIconSize : 0);
   const int width = std::max(text_x + text_->w() + kMargin * 2, kButtonW + kMargin * 4);
-  const int button_y = body_bottom + kMargin + 4;
+  const int button_y = body_bottom + kMargin + px(4);
   ok_ = new Fl_Button((width - kButtonW) / 2, button_y, kButtonW, kButtonH, texts::kOk);
   ok_->shortcut(FL_Enter);
   ok_->callback([](Fl_Widget*, void* w) { static_cast<Fl_Window*>(w)->hide(); }, window_.get());

@@ -2,6 +2,8 @@
 
 #include <FL/fl_draw.H>
 
+#include "shell/fltk/application.h"
+
 #include <algorithm>
 
 namespace starcz::fltk {
@@ -14,11 +16,12 @@ SegmentedProgress::SegmentedProgress(int x, int y, int w, int h) : Fl_Progress(x
 
 void SegmentedProgress::draw() {
   draw_box(FL_THIN_DOWN_BOX, x(), y(), w(), h(), color());
-  const int inner_x = x() + 2, inner_y = y() + 2, inner_w = w() - 4, inner_h = h() - 4;
+  const int border = px(2);
+  const int inner_x = x() + border, inner_y = y() + border, inner_w = w() - 2 * border, inner_h = h() - 2 * border;
   const float range = maximum() - minimum();
   const float part = std::clamp(range > 0 ? (value() - minimum()) / range : 0.0f, 0.0f, 1.0f);
   const int filled = static_cast<int>(inner_w * part + 0.5f);
-  constexpr int kBlock = 8, kGap = 2;
+  const int kBlock = px(8), kGap = px(2);
   fl_color(selection_color());
   for (int bx = 0; bx < filled; bx += kBlock + kGap) {
     fl_rectf(inner_x + bx, inner_y, std::min(kBlock, filled - bx), inner_h);

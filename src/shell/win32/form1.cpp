@@ -100,6 +100,16 @@ LRESULT CALLBACK Form1::procedure(HWND window, UINT message, WPARAM wparam, LPAR
 
 LRESULT Form1::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_ACTIVATE:
+      // As a dialog does: a message box or the folder dialog took the focus;
+      // it comes back to a button, never to the bare window.
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus != nullptr && GetParent(focus) == hwnd_) focused_ = focus;
+      } else {
+        focus_a_button();
+      }
+      return 0;
     case WM_COMMAND:
       if (busy_) return 0;  // a click sent by another program while the sequence runs
       if (HIWORD(wparam) == BN_CLICKED) {
@@ -145,6 +155,19 @@ void Form1::Button1Click() {
       *this, [this](WindowOps& window) { return press_start(files::native(), GameDir, window); });
   busy_ = false;
   if (outcome.error) error_box(hwnd_, *outcome.error);
+  // The box took the focus with it; a button gets it back, so that the keyboard works on.
+  focused_ = nullptr;
+  focus_a_button();
+}
+
+void Form1::focus_a_button() {
+  const HWND button =
+      focused_ != nullptr && IsWindowEnabled(focused_) ? focused_ : IsWindowEnabled(Button1) ? Button1 : Button2;
+  // The dialog manager presses the default button on Enter: the focused one is it, as in a dialog.
+  for (HWND b : {Button1, Button2, Button3}) {
+    SendMessageW(b, BM_SETSTYLE, b == button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+  }
+  SetFocus(button);
 }
 
 void Form1::take_game_dir(const std::string& folder) {

@@ -42,6 +42,8 @@ class Form1 : public WindowOps {
   void Button2Click();
   void Button3Click();
   void layout(UINT dpi);
+  // A button with the keyboard focus: the one that had it, else Start, else Zavřít.
+  void focus_a_button();
 
   Form2& Form2_;
   std::string GameDir;
@@ -58,6 +60,7 @@ class Form1 : public WindowOps {
   int drawn_fill_ = -1;     // the bar's filled pixels as last drawn
   std::string status_;      // the status text as last set
   bool busy_ = false;       // the sequence runs: no click and no close acts
+  HWND focused_ = nullptr;  // the control that had the focus when a box took it
 };
 
 }  // namespace starcz::win32

@@ -151,6 +151,7 @@ bool Form2::show_modal(HWND owner) {
       quit = true;
       break;
     }
+    if (list_key(message)) continue;
     if (!IsDialogMessageW(hwnd_, &message)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
@@ -162,6 +163,32 @@ bool Form2::show_modal(HWND owner) {
   SetActiveWindow(owner);
   if (quit) PostQuitMessage(static_cast<int>(message.wParam));
   return result_ && !quit;
+}
+
+void Form2::enter_line(LRESULT at) {
+  if (at < 0 || static_cast<std::size_t>(at) >= model_->entries().size()) return;
+  const std::string chosen = model_->entries()[static_cast<std::size_t>(at)].path;
+  if (!enter(chosen)) {
+    // The list stays where it was, with the current folder marked.
+    SendMessageW(DirectoryListBox1, LB_SETCURSEL, model_->current_entry(), 0);
+  }
+}
+
+bool Form2::list_key(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.hwnd != DirectoryListBox1 || !model_) return false;
+  const std::size_t current = model_->current_entry();
+  if (message.wParam == VK_RETURN) {
+    // On the current folder itself, Enter is the dialog's OK.
+    const LRESULT at = SendMessageW(DirectoryListBox1, LB_GETCURSEL, 0, 0);
+    if (at < 0 || static_cast<std::size_t>(at) == current) return false;
+    enter_line(at);
+    return true;
+  }
+  if (message.wParam == VK_BACK) {
+    if (current > 0) enter_line(static_cast<LRESULT>(current - 1));  // the chain's folder above
+    return true;
+  }
+  return false;
 }
 
 void Form2::finish(bool ok) {
@@ -183,14 +210,7 @@ LRESULT Form2::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case IDCANCEL: finish(false); return 0;
         case kFolderListId:
           if (HIWORD(wparam) == LBN_DBLCLK) {
-            const LRESULT at = SendMessageW(DirectoryListBox1, LB_GETCURSEL, 0, 0);
-            if (at >= 0 && static_cast<std::size_t>(at) < model_->entries().size()) {
-              const std::string chosen = model_->entries()[static_cast<std::size_t>(at)].path;
-              if (!enter(chosen)) {
-                // The list stays where it was, with the current folder marked.
-                SendMessageW(DirectoryListBox1, LB_SETCURSEL, model_->current_entry(), 0);
-              }
-            }
+            enter_line(SendMessageW(DirectoryListBox1, LB_GETCURSEL, 0, 0));
             return 0;
           }
           break;

@@ -35,6 +35,11 @@ class Form2 {
   void show_list();
   void fill_drives();
   void drive_chosen();
+  // The folder list's line at `at` made the current folder, as a double click does.
+  void enter_line(LRESULT at);
+  // Enter on a highlighted folder enters it, Backspace goes one folder up;
+  // true when the key was the list's.
+  bool list_key(const MSG& message);
   void draw_item(const DRAWITEMSTRUCT& item);
   void finish(bool ok);
 

@@ -9,8 +9,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/wide_win32.h"
+#include "shell/program_arguments.h"
+#include "shell/program_version.h"
 #include "shell/win32/form1.h"
 #include "shell/win32/form2.h"
 
@@ -24,20 +27,57 @@ void keep_window_during_long_work() {
   if (found != nullptr) reinterpret_cast<void(WINAPI*)()>(reinterpret_cast<void (*)()>(found))();
 }
 
-// The first argument, if any.
-std::optional<std::string> handed_game_dir() {
+// The arguments after the program's name, as UTF-8.
+std::vector<std::string> arguments() {
   int count = 0;
-  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (arguments == nullptr) return std::nullopt;
-  std::optional<std::string> folder;
-  if (count >= 2 && arguments[1][0] != L'\0') folder = starcz::files::from_wide(arguments[1]);
-  LocalFree(arguments);
-  return folder;
+  LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  if (words == nullptr) return args;
+  for (int i = 1; i < count; ++i) args.push_back(starcz::files::from_wide(words[i]));
+  LocalFree(words);
+  return args;
+}
+
+// A window program has no console of its own: the text goes where its
+// output was sent, else to the console it was started from, else into a box.
+void tell(const std::string& text, bool error) {
+  HANDLE out = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  bool attached = false;
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+    attached = AttachConsole(ATTACH_PARENT_PROCESS) != 0;
+    if (attached) {
+      out = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                        nullptr);
+    }
+  }
+  DWORD written = 0;
+  if (out != nullptr && out != INVALID_HANDLE_VALUE &&
+      WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+    if (attached) CloseHandle(out);
+    return;
+  }
+  MessageBoxW(nullptr, starcz::files::to_wide(text).c_str(), L"star-cz", error ? MB_ICONERROR : MB_OK);
+}
+
+// Help, version or a wrong command line: the exit status once told.
+std::optional<int> answered(const starcz::ProgramArguments& read) {
+  const std::string usage = starcz::program_usage(
+      "star-cz", "Opens the installer window for the game in GAMEDIR (default c:\\star\\);\n"
+                 "the translation comes from this program's folder.\n");
+  switch (read.ask) {
+    case starcz::ProgramArguments::Ask::Run: return std::nullopt;
+    case starcz::ProgramArguments::Ask::Help: tell(usage, false); return 0;
+    case starcz::ProgramArguments::Ask::Version: tell(starcz::version_line("star-cz"), false); return 0;
+    case starcz::ProgramArguments::Ask::Wrong: tell("star-cz: " + read.wrong + "\n" + usage, true); return 2;
+  }
+  return 2;
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
+  const starcz::ProgramArguments read = starcz::read_program_arguments(arguments());
+  if (const std::optional<int> status = answered(read)) return *status;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&controls);
   keep_window_during_long_work();
@@ -46,7 +86,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
   starcz::win32::Form1 Form1(Form2);
   Form1.create(show);
   Form2.create(Form1.hwnd());
-  if (const std::optional<std::string> folder = handed_game_dir()) Form1.take_game_dir(*folder);
+  if (read.game_folder && !read.game_folder->empty()) Form1.take_game_dir(*read.game_folder);
 
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {

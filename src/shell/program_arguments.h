@@ -1,0 +1,26 @@
+// The command line every installer program takes: PROGRAM [--] [GAMEDIR],
+// --help and --version. After "--" any word is the game folder, even one
+// that begins with "-".
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace starcz {
+
+struct ProgramArguments {
+  enum class Ask { Run, Help, Version, Wrong };
+  Ask ask = Ask::Run;
+  std::optional<std::string> game_folder;
+  std::string wrong;  // what is wrong, for Wrong
+};
+
+// args: the words after the program's name.
+ProgramArguments read_program_arguments(const std::vector<std::string>& args);
+
+// The usage of the installer program `name`, what it does in `what` (lines
+// ending in "\n").
+std::string program_usage(const char* name, const char* what);
+
+}  // namespace starcz
