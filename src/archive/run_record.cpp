@@ -1,6 +1,9 @@
 // The run record: a first line naming the format, then "+ name" for each
 // entry file the run is about to make, flushed before the first is named,
-// and "size modified id name" as each one gets its name.
+// and "size modified id name" as each one gets its name. After a power cut
+// the lines not flushed may come back cut short or zero-filled: the record
+// ends there. A file whose data the cut lost or cut short is still the same
+// file, not written since; one written since is someone else's.
 #include "archive/run_record.h"
 
 #include <algorithm>
@@ -39,15 +42,17 @@ bool starts_with(const std::string& text, const char* prefix) {
   return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
-// nullopt for anything but a whole, well-formed record of entry names.
-std::optional<Entries> parse(const std::string& text) {
+// nullopt for anything but a well-formed record of entry names, up to where
+// a power cut may have cut it: a last line without its end, or zero bytes.
+std::optional<Entries> parse(const std::string& whole) {
+  const std::string text = whole.substr(0, whole.find('\0'));
   const bool intents = starts_with(text, kFormat);
   if (!intents && !starts_with(text, kFormatOne)) return std::nullopt;
   Entries entries;
   std::size_t at = std::char_traits<char>::length(kFormat);
   while (at < text.size()) {
     const std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) return std::nullopt;  // a line cut short
+    if (end == std::string::npos) break;  // a line cut short
     std::string_view line(text.data() + at, end - at);
     std::optional<files::FileIdentity> known;
     if (intents && line.substr(0, 2) == "+ ") {
@@ -124,10 +129,21 @@ void RunRecord::remove_leftovers() {
     const std::string path = dataDir_ + name;
     if (!id) {
       fs_.delete_file(path);
-    } else if (!fs_.delete_if_unchanged(path, *id) && fs_.file_exists(path)) {
+    } else if (!delete_if_not_written_since(path, *id) && fs_.file_exists(path)) {
       doubtful_.insert(upper(name));
     }
   }
+}
+
+// The same file, and what a cut may have left of it at most: no newer, no larger.
+bool RunRecord::delete_if_not_written_since(const std::string& path, const files::FileIdentity& id) {
+  try {
+    const files::FileIdentity now = fs_.identity(path);
+    if (now.id != id.id || now.modified > id.modified || now.size > id.size) return false;
+  } catch (const EInOutError&) {
+    return false;  // gone or unreadable: not ours to delete
+  }
+  return fs_.delete_file(path);
 }
 
 bool RunRecord::doubtful(const std::string& name) const {

@@ -5,7 +5,7 @@
 // make, on the disk before the first of them has its name, and then each
 // one's identity as it is named. A run that finds a record left by a run
 // that failed or was killed first removes the files it names: those still
-// as that run left them, and those whose identity it never wrote.
+// as that run (or a power cut) left them, and those whose identity it never wrote.
 #pragma once
 
 #include <memory>
@@ -58,6 +58,7 @@ class RunRecord {
 
  private:
   void remove_leftovers();
+  bool delete_if_not_written_since(const std::string& path, const files::FileIdentity& id);
 
   files::FileSystem& fs_;
   std::string dataDir_;

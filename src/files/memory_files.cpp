@@ -49,8 +49,14 @@ std::vector<std::string_view> components(const std::string& path) {
 }  // namespace
 
 struct Data {
-  std::string bytes;
-  bool linked = true;    // named in a folder or open unnamed, so it counts against the quota
+  // Shared with snapshots (share(), copies) until the file is written.
+  std::shared_ptr<std::string> shared = std::make_shared<std::string>();
+  const std::string& bytes() const { return *shared; }
+  std::string& own() {
+    if (shared.use_count() > 1) shared = std::make_shared<std::string>(*shared);
+    return *shared;
+  }
+  bool linked = true;  // named in a folder or open unnamed, so it counts against the quota
   bool unnamed = false;  // made by create_unnamed, not yet published
   std::uint64_t id = 0;
   std::int64_t version = 0;  // counts the changes: the file's modification time
@@ -138,6 +144,42 @@ void MemoryFileSystem::set_read_only(const std::string& path, bool read_only) {
   f.node->read_only = read_only;
 }
 
+std::string MemoryFileSystem::resolved(const std::string& path) {
+  return find(path).path;
+}
+
+std::shared_ptr<const std::string> MemoryFileSystem::share(const std::string& path, FileIdentity* identity) {
+  const Found f = find(path);
+  if (f.node == nullptr || f.node->folder) throw EInOutError(kFileNotFound);
+  const Data& d = *f.node->data;
+  if (identity != nullptr) *identity = {static_cast<std::int64_t>(d.bytes().size()), d.version, d.id};
+  return d.shared;
+}
+
+void MemoryFileSystem::restore(const std::string& path, std::shared_ptr<const std::string> content,
+                               std::uint64_t id, std::int64_t modified) {
+  Found f = find(path);
+  if (f.error == kInvalidFilename) {
+    make_folder(path.substr(0, path.find_last_of('/')));
+    f = find(path);
+  }
+  if (f.node != nullptr && f.node->folder) throw EInOutError(kAccessDenied);
+  if (f.node == nullptr) {
+    auto node = std::make_unique<Node>();
+    node->name = f.name;
+    node->data = std::make_shared<Data>();
+    f.node = node.get();
+    f.parent->children[folded(f.name)] = std::move(node);
+  }
+  Data& d = *f.node->data;
+  used_ += static_cast<std::int64_t>(content->size()) - static_cast<std::int64_t>(d.bytes().size());
+  // Never written while shared: own() copies it first.
+  d.shared = std::const_pointer_cast<std::string>(std::move(content));
+  d.id = id;
+  d.version = modified;
+  next_id_ = std::max(next_id_, id + 1);
+}
+
 std::string MemoryFileSystem::content(const std::string& path) {
   return std::string(view(path));
 }
@@ -146,7 +188,7 @@ std::string_view MemoryFileSystem::view(const std::string& path) {
   const Guard guard(mutex_);
   const Found f = find(path);
   if (f.node == nullptr || f.node->folder) throw EInOutError(kFileNotFound);
-  return f.node->data->bytes;
+  return f.node->data->bytes();
 }
 
 bool MemoryFileSystem::read_only(const std::string& path) {
@@ -190,7 +232,7 @@ class MemoryHandle final : public FileHandle {
 
   std::size_t read_some(void* buffer, std::size_t count) override {
     const MemoryFileSystem::Guard guard(fs_.mutex_);
-    const std::string& bytes = data_->bytes;
+    const std::string& bytes = data_->bytes();
     const std::int64_t size = static_cast<std::int64_t>(bytes.size());
     const std::size_t n = pos_ >= size ? 0 : std::min(count, static_cast<std::size_t>(size - pos_));
     if (n > 0) std::memcpy(buffer, bytes.data() + pos_, n);
@@ -199,7 +241,7 @@ class MemoryHandle final : public FileHandle {
   }
 
   std::size_t read_at(void* buffer, std::size_t count, std::int64_t offset) override {
-    const std::string& bytes = data_->bytes;
+    const std::string& bytes = data_->bytes();
     const std::int64_t size = static_cast<std::int64_t>(bytes.size());
     const std::size_t n = offset >= size ? 0 : std::min(count, static_cast<std::size_t>(size - offset));
     if (n > 0) std::memcpy(buffer, bytes.data() + offset, n);
@@ -209,8 +251,7 @@ class MemoryHandle final : public FileHandle {
   std::size_t write_some(const void* buffer, std::size_t count) override {
     const MemoryFileSystem::Guard guard(fs_.mutex_);
     if (!writable_) throw EInOutError(kAccessDenied);
-    std::string& bytes = data_->bytes;
-    const std::int64_t size = static_cast<std::int64_t>(bytes.size());
+    const std::int64_t size = static_cast<std::int64_t>(data_->bytes().size());
     std::int64_t n = static_cast<std::int64_t>(count);
     if (data_->linked) {
       // The file may grow by what is left of the quota.
@@ -218,6 +259,7 @@ class MemoryHandle final : public FileHandle {
       n = std::clamp<std::int64_t>(max_end - pos_, 0, n);
     }
     if (n == 0) return 0;
+    std::string& bytes = data_->own();
     const std::int64_t end = pos_ + n;
     if (end > size && data_->linked) fs_.used_ += end - size;
     // What lies beyond the end is appended, not zeroed first and then copied over.
@@ -238,7 +280,7 @@ class MemoryHandle final : public FileHandle {
 
   std::int64_t size() override {
     const MemoryFileSystem::Guard guard(fs_.mutex_);
-    return static_cast<std::int64_t>(data_->bytes.size());
+    return static_cast<std::int64_t>(data_->bytes().size());
   }
   void flush() override {}
   void close() override {
@@ -254,7 +296,7 @@ class MemoryHandle final : public FileHandle {
     if (data_->unnamed) {
       data_->unnamed = false;
       data_->linked = false;
-      fs_.used_ -= static_cast<std::int64_t>(data_->bytes.size());
+      fs_.used_ -= static_cast<std::int64_t>(data_->bytes().size());
     }
   }
 
@@ -272,8 +314,8 @@ File MemoryFileSystem::open_node(const std::string& path, bool create, bool writ
     if (f.node->folder) throw EInOutError(kAccessDenied);
     if (writable && f.node->read_only) throw EInOutError(kAccessDenied);
     if (create) {
-      used_ -= static_cast<std::int64_t>(f.node->data->bytes.size());
-      f.node->data->bytes.clear();
+      used_ -= static_cast<std::int64_t>(f.node->data->bytes().size());
+      f.node->data->shared = std::make_shared<std::string>();
       ++f.node->data->version;
     }
   } else if (!create || f.error != kFileNotFound) {
@@ -319,11 +361,10 @@ File MemoryFileSystem::create_unnamed(const std::string& scratch) {
 bool MemoryFileSystem::publish(File& file, const std::string& scratch, const std::string& path,
                                const std::function<void(const FileIdentity&)>& named_as) {
   auto* handle = dynamic_cast<MemoryHandle*>(file.handle());
-  if (handle == nullptr || !handle->data()->unnamed)
-    return FileSystem::publish(file, scratch, path, named_as);
+  if (handle == nullptr || !handle->data()->unnamed) return FileSystem::publish(file, scratch, path, named_as);
   std::unique_lock<std::recursive_mutex> lock(mutex_);
   const std::shared_ptr<Data> data = handle->data();
-  const FileIdentity id{static_cast<std::int64_t>(data->bytes.size()), data->version, data->id};
+  const FileIdentity id{static_cast<std::int64_t>(data->bytes().size()), data->version, data->id};
   // Told without the lock: the caller may write to this file system (or fork).
   lock.unlock();
   named_as(id);
@@ -353,7 +394,7 @@ bool MemoryFileSystem::delete_file(const std::string& path) {
   const Guard guard(mutex_);
   const Found f = find(path);
   if (f.node == nullptr || f.node->folder || f.node->read_only) return false;
-  used_ -= static_cast<std::int64_t>(f.node->data->bytes.size());
+  used_ -= static_cast<std::int64_t>(f.node->data->bytes().size());
   f.node->data->linked = false;
   f.parent->children.erase(folded(f.name));
   return true;
@@ -366,13 +407,13 @@ bool MemoryFileSystem::copy_file(const std::string& from, const std::string& to)
   const Found target = find(to);
   if (target.node != nullptr && (target.node->folder || target.node->read_only)) return false;
   if (target.node == nullptr && target.error != kFileNotFound) return false;
-  const std::int64_t old_size = target.node ? static_cast<std::int64_t>(target.node->data->bytes.size()) : 0;
-  const std::int64_t new_size = static_cast<std::int64_t>(source.node->data->bytes.size());
+  const std::int64_t old_size = target.node ? static_cast<std::int64_t>(target.node->data->bytes().size()) : 0;
+  const std::int64_t new_size = static_cast<std::int64_t>(source.node->data->bytes().size());
   if (used_ - old_size + new_size > quota_) return false;
   auto node = std::make_unique<Node>();
   node->name = target.name;
   node->read_only = source.node->read_only;  // like CopyFile, the source's read-only bit
-  node->data = std::make_shared<Data>(Data{source.node->data->bytes, true, false, next_id_++, 0});
+  node->data = std::make_shared<Data>(Data{source.node->data->shared, true, false, next_id_++, 0});
   if (target.node != nullptr) target.node->data->linked = false;
   used_ += new_size - old_size;
   target.parent->children[folded(target.name)] = std::move(node);
@@ -392,7 +433,7 @@ void MemoryFileSystem::replace_file(const std::string& from, const std::string& 
   std::unique_ptr<Node> moving = std::move(source.parent->children[folded(source.name)]);
   source.parent->children.erase(folded(source.name));
   if (target.node != nullptr) {
-    used_ -= static_cast<std::int64_t>(target.node->data->bytes.size());
+    used_ -= static_cast<std::int64_t>(target.node->data->bytes().size());
     target.node->data->linked = false;
   }
   moving->name = target.name;
@@ -412,7 +453,7 @@ FileIdentity MemoryFileSystem::identity(const std::string& path) {
   const Found f = find(path);
   if (f.node == nullptr) throw EInOutError(f.error);
   if (f.node->folder) return {};
-  return {static_cast<std::int64_t>(f.node->data->bytes.size()), f.node->data->version, f.node->data->id};
+  return {static_cast<std::int64_t>(f.node->data->bytes().size()), f.node->data->version, f.node->data->id};
 }
 
 std::string MemoryFileSystem::key_of(const std::string& path) {

@@ -30,6 +30,11 @@ class MemoryFileSystem final : public FileSystem {
   // Test set-up; folders on the way are made as needed.
   void make_folder(const std::string& path);
   void put(const std::string& path, std::string content);
+  // A file as another disk held it, with its number and modification time
+  // (a disk brought back after a power cut), its content shared: no copy
+  // is made until one of them is written.
+  void restore(const std::string& path, std::shared_ptr<const std::string> content, std::uint64_t id,
+               std::int64_t modified);
   void set_read_only(const std::string& path, bool read_only);
   // Bytes all files together may hold; writes beyond it come up short.
   // `told`: free_space() says what is left (else it cannot be asked).
@@ -47,7 +52,13 @@ class MemoryFileSystem final : public FileSystem {
   std::string content(const std::string& path);
   // The same without a copy, valid until the file next changes.
   std::string_view view(const std::string& path);
+  // A snapshot of the content that later writes leave as it is, without a
+  // copy; and the file's identity.
+  std::shared_ptr<const std::string> share(const std::string& path, FileIdentity* identity = nullptr);
   bool read_only(const std::string& path);
+  // The path as it stands ("/" + the names found, case as stored), or as it
+  // would be made; for test layers that keep books by name.
+  std::string resolved(const std::string& path);
   // Every file below a folder, as paths relative to it ("data/star.dat"), sorted.
   std::vector<std::string> all_files(const std::string& folder = "/");
   std::int64_t used() const {

@@ -46,7 +46,7 @@ class CrashTest : public ::testing::Test {
     // the directory is placeholders.
     ArchiveBuilder builder;
     for (int k = 0; k < 700; ++k) {
-      char name[16];
+      char name[32];
       std::snprintf(name, sizeof name, "E%04d.DAT", k);
       builder.entry(name, random_bytes(rng, 2000 + rng() % 14000));
       if (k % 10 == 3) translated_.push_back({name, random_bytes(rng, 1000 + rng() % 16000)});

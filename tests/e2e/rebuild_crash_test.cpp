@@ -27,7 +27,7 @@ class RebuildCrash : public ::testing::Test {
     std::mt19937 rng(24841);
     ArchiveBuilder builder;
     for (int k = 0; k < 1200; ++k) {
-      char name[16];
+      char name[32];
       std::snprintf(name, sizeof name, "E%04d.DAT", k);
       builder.entry(name, random_bytes(rng, 1000 + rng() % 9000));
       if (k % 10 == 3) translated_.push_back({name, random_bytes(rng, 500 + rng() % 15000)});

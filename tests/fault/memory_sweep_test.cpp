@@ -8,6 +8,8 @@
 // is the old one or the complete new one, with nothing half-written beside
 // it; every byte of star.exe holds its old value or one the patches give it;
 // no file stays open and nothing is written outside the two folders.
+#include "full_size.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,22 +17,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <map>
-#include <random>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "archive/directory.h"
 #include "archive/slots.h"
 #include "files/errors.h"
 #include "files/fault.h"
 #include "files/memory_files.h"
-#include "patcher/patch_list.h"
 #include "shell/sequence.h"
 #include "support/archive_fixture.h"
 #include "support/memory_install.h"
-#include "workload.h"
 
 // Freed memory is handed out again soon and allocations keep a short stack:
 // each fork then copies a smaller process.
@@ -44,42 +40,13 @@ namespace {
 
 constexpr int kShards = 16;
 constexpr int kCodes[] = {kAccessDenied, kDiskFull, 999};
-const std::string kArchivePath = std::string(kMemoryGameDir) + "data/star.dat";
-const std::string kExePath = std::string(kMemoryGameDir) + "star.exe";
-
-// A value the patch list gives a byte of star.exe.
-struct ExeChange {
-  std::uint32_t at;
-  char value;
-};
-
-// Every change a byte-by-byte walk through the list makes.
-std::vector<ExeChange> exe_changes(const std::string& exe, const std::string& list) {
-  files::MemoryFileSystem memory;
-  memory.put("/star.txt", list);
-  files::File file = memory.open_text("/star.txt");
-  PatchListReader reader(file);
-  std::string bytes = exe;
-  std::vector<ExeChange> changes;
-  while (!reader.at_end()) {
-    const Patch patch = reader.next();
-    for (std::size_t i = 0; i < patch.replacement.size(); ++i) {
-      const std::size_t at = static_cast<std::size_t>(patch.position - 1) + i;
-      if (i < patch.expected.size() && bytes[at] == patch.expected[i] && bytes[at] != patch.replacement[i]) {
-        bytes[at] = patch.replacement[i];
-        changes.push_back({static_cast<std::uint32_t>(at), bytes[at]});
-      }
-    }
-  }
-  return changes;
-}
 
 struct Reference {
   MemoryInstall install;
   std::string kinds;  // 'r' or 'q' per counted operation
   std::string new_archive;
   std::string new_exe;
-  std::map<std::string, std::set<std::size_t>> sources;  // entry name -> hashes of the contents it may take
+  EntrySources sources;
   std::vector<ExeChange> exe_changes;
 };
 
@@ -88,32 +55,9 @@ struct Reference {
 const Reference& reference() {
   static const Reference r = [] {
     Reference r;
-    std::mt19937 rng(2024);
-    const std::vector<bench::Entry> entries = bench::make_entries(rng);
-    MemoryInstall& m = r.install;
-    m.archive = bench::make_archive(entries);
-    m.exe = bench::make_exe(rng);
-    m.patch_list = bench::make_patch_list(m.exe, 20000, rng);
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-      if (bench::is_translated(k))
-        m.translated.push_back({entries[k].name, bench::translated(entries[k].content)});
-    }
-    m.translated.push_back({kPlaceholderName, ""});
-    for (const char* name : kExtraFiles) m.extras.push_back({name, std::string("extra ") + name + "\r\n"});
-    m.game_files.push_back({"SOUND.BAT", "@echo old\r\n"});
-    // What the unpacking takes from each slot, by the tools' walk: the last
-    // entry, its own successor, comes out empty.
-    CurrentEntry = {};
-    FullOffsetSeen = false;
-    std::vector<std::uint8_t> header(m.archive.begin(), m.archive.begin() + kDataStart);
-    header.back() = 0;
-    for (const DirectoryEntry& e : walk_directory(header)) {
-      const std::string_view bytes = std::string_view(m.archive).substr(kDataStart + e.offset, e.length);
-      r.sources[e.name].insert(std::hash<std::string_view>()(bytes));
-    }
-    for (const auto& [name, content] : m.translated)
-      r.sources[name].insert(std::hash<std::string>()(content));
-
+    r.install = full_size_install();
+    const MemoryInstall& m = r.install;
+    r.sources = entry_sources(m);
     r.exe_changes = exe_changes(m.exe, m.patch_list);
 
     files::MemoryFileSystem memory;
@@ -153,22 +97,6 @@ std::string incomplete(const Reference& ref, std::string_view archive) {
   return "";
 }
 
-// A run stopped in the patch stage leaves every byte of star.exe as it was or
-// with a value the patches give it; where patches overlap, that may be the
-// value an earlier one gave it. "" when so, else what is not.
-std::string stray_exe(const Reference& ref, std::string_view exe) {
-  const std::string& old = ref.install.exe;
-  if (exe.size() != old.size()) return "star.exe of " + std::to_string(exe.size()) + " bytes";
-  std::vector<bool> patched(old.size());
-  for (const ExeChange& c : ref.exe_changes) {
-    if (exe[c.at] == c.value) patched[c.at] = true;
-  }
-  for (std::size_t at = 0; at < old.size(); ++at) {
-    if (exe[at] != old[at] && !patched[at]) return "star.exe byte " + std::to_string(at);
-  }
-  return "";
-}
-
 // What the player is left with after the run that failed operation n with
 // code: "" when all is well, else what is wrong.
 std::string check_run(const Reference& ref, files::MemoryFileSystem& memory, const RunOutcome& o, long n,
@@ -194,7 +122,7 @@ std::string check_run(const Reference& ref, files::MemoryFileSystem& memory, con
     return "more than star.dat in the game's data folder";
   }
   const std::string_view exe = memory.view(kExePath);
-  if (exe != ref.install.exe && exe != ref.new_exe) return stray_exe(ref, exe);
+  if (exe != ref.install.exe && exe != ref.new_exe) return stray_exe(ref.install.exe, ref.exe_changes, exe);
   return "";
 }
 
