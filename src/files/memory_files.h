@@ -7,8 +7,8 @@
 // truly side by side, every operation under one lock.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
