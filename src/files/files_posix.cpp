@@ -283,7 +283,8 @@ class PosixHandle final : public FileHandle {
 class PosixHold final : public Hold {
  public:
   PosixHold(int fd, std::string path) : fd_(fd), path_(std::move(path)), slot_(interrupt::add(path_)) {
-    if (::stat(posix::folder_of(path_).c_str(), &folder_) == 0) posix::hold_folder(folder_);
+    const std::string folder = posix::folder_of(path_);
+    if (::stat(folder.c_str(), &folder_) == 0) posix::hold_folder(folder_, folder);
   }
   ~PosixHold() override {
     posix::release_folder(folder_);
@@ -552,6 +553,12 @@ class PosixFileSystem final : public FileSystem {
     for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
     work();
     for (std::thread& t : pool) t.join();
+#ifdef __GLIBC__
+    // The run's last threads are done: what they and the unpacking's writers
+    // freed, scattered over the heap, goes back to the system before the
+    // patcher takes its window.
+    ::malloc_trim(0);
+#endif
     return std::vector<bool>(deleted.begin(), deleted.end());
   }
 
@@ -572,8 +579,8 @@ class PosixFileSystem final : public FileSystem {
     if (!r.exists() || ::statvfs(r.path.c_str(), &info) != 0) return std::nullopt;
     // Root may also write the blocks the file system keeps back for it.
     const auto blocks = ::geteuid() == 0 ? info.f_bfree : info.f_bavail;
-    return static_cast<std::int64_t>(std::min<unsigned long long>(
-        static_cast<unsigned long long>(blocks) * info.f_frsize, INT64_MAX));
+    return static_cast<std::int64_t>(
+        std::min<unsigned long long>(static_cast<unsigned long long>(blocks) * info.f_frsize, INT64_MAX));
   }
 
   bool folder_exists(const std::string& path) override {
@@ -652,8 +659,11 @@ class PosixFileSystem final : public FileSystem {
 FileSystem& native() {
 #ifdef __GLIBC__
   // The few threads that write and delete side by side share one heap, so
-  // they add no heaps of their own to the installer's memory.
-  static const int one_heap = mallopt(M_ARENA_MAX, 1);
+  // they add no heaps of their own to the installer's memory; and buffers
+  // of 64 KiB and more (the copy buffers, the patcher's window) come from
+  // the system and go back to it when freed, so that one stage's buffers
+  // never stay in the memory of the next.
+  static const int one_heap = mallopt(M_ARENA_MAX, 1) + mallopt(M_MMAP_THRESHOLD, 64 * 1024);
   static_cast<void>(one_heap);
 #endif
   static PosixFileSystem system;
