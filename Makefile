@@ -55,9 +55,11 @@ test-fuzz: deps
 fuzz: deps
 	FUZZ_WORKERS=$(FUZZ_WORKERS) tests/fuzz/run $(FUZZ_SECONDS)
 
-# Each stage and the whole install of a maximum-size game beside the durable and
-# the plain peer sequences (tar, rm, xdelta3), on the disk, a tmpfs and under
-# Wine; peak memory. ROUNDS sets the rounds (default 11).
+# Each stage and the whole install of a maximum-size game beside its floor (the
+# least a safe install must do: bench/floor/) and the durable and the plain peer
+# sequences (tar, rm, xdelta3), on the disk, a tmpfs and under Wine; how the
+# stages scale with entries and patches; peak memory. ROUNDS sets the rounds
+# (default 11), SCALE_ROUNDS those of the scaling rows (default 5).
 ROUNDS ?= 11
 bench: deps
 	bench/run $(ROUNDS)

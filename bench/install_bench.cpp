@@ -1,13 +1,15 @@
 // The maximum-size install by the real star-cz-cli, stage by stage, beside the
-// durable and the plain peer sequences doing the same work, on the disk and
-// on a tmpfs; where Wine is given, the Windows build beside xcopy under Wine.
-// Medians of several rounds, the peers in the same rounds; peak memory.
+// floor programs and the durable and the plain peer sequences doing the same
+// work, on the disk and on a tmpfs; smaller and larger cases on the tmpfs for
+// how each stage scales; where Wine is given, the Windows build beside xcopy
+// under Wine. Medians of several rounds, the others in the same rounds; peak memory.
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "archive/slots.h"
 #include "location.h"
 #include "report.h"
 #include "sequences.h"
@@ -20,6 +22,7 @@ using namespace starcz::bench;
 struct Options {
   std::string cli, disk, tmpfs;
   int rounds = 11;
+  int scale_rounds = 5;
   std::string wine, wine_cli, wine_dir;
   int wine_rounds = 5;
   std::string wine_window, wine_driver;  // the window's rows, where an X display is given
@@ -39,6 +42,8 @@ Options parse(int argc, char** argv) {
       o.tmpfs = v;
     else if (a == "--rounds")
       o.rounds = std::max(1, std::atoi(v.c_str()));
+    else if (a == "--scale-rounds")
+      o.scale_rounds = std::max(0, std::atoi(v.c_str()));
     else if (a == "--wine")
       o.wine = v;
     else if (a == "--wine-cli")
@@ -56,47 +61,94 @@ Options parse(int argc, char** argv) {
   }
   if (o.cli.empty() || o.disk.empty() || o.tmpfs.empty()) {
     throw std::runtime_error(
-        "usage: install_bench --cli CLI --disk DIR --tmpfs DIR [--rounds N]"
+        "usage: install_bench --cli CLI --disk DIR --tmpfs DIR [--rounds N] [--scale-rounds N]"
         " [--wine WINE --wine-cli EXE --wine-dir DIR [--wine-rounds N] [--wine-window EXE --wine-driver EXE]]");
   }
   return o;
 }
 
-// One round on a location: ours, both peers and the rebuild's floor, each
+// Ours, then the floors, on a fresh start each: both must leave the same
+// game behind.
+void check_floor(const Location& at, const Workload& w, const std::string& ours) {
+  if (!w.rebuilt.empty()) {
+    at.check_install(w);
+  } else if (at.installed() != ours) {
+    throw std::runtime_error("the floor programs installed another game than star-cz-cli");
+  }
+}
+
+// One round on a location: ours, the floors and both peers (with_peers), each
 // from a fresh start, in an order that turns with the round so no one
 // always goes first.
-void run_round(const Location& at, const Workload& w, int round, Rounds& rounds, long& peak_kib) {
-  for (int turn = 0; turn < 4; ++turn) {
+void run_round(const Location& at, const Workload& w, int round, Rounds& rounds,
+               std::vector<double>& peaks_kib, bool with_peers = true) {
+  const int turns = with_peers ? 4 : 2;
+  std::string ours;
+  for (int turn = 0; turn < turns; ++turn) {
     at.reset();
-    switch ((round + turn) % 4) {
+    // Round 0 takes ours first, so that the floors' result can be held against it.
+    switch (round == 0 ? turn : (round + turn) % turns) {
       case 0: {
         const Install r = run_install(at, STARCZ_PEAK_MEMORY);
         rounds.ours.push_back(r.stages);
-        peak_kib = std::max(peak_kib, r.peak_kib);
-        if (round == 0) at.check_install(w);
+        peaks_kib.push_back(static_cast<double>(r.peak_kib));
+        if (round == 0) {
+          at.check_install(w);
+          ours = at.installed();
+        }
         break;
       }
       case 1:
+        rounds.floor.push_back(run_floors(at, STARCZ_FLOORS));
+        if (round == 0) check_floor(at, w, ours);
+        break;
+      case 2:
         rounds.durable.push_back(run_peers(at, true));
         if (round == 0) at.check_peer();
         break;
-      case 2: rounds.plain.push_back(run_peers(at, false)); break;
-      case 3: rounds.rebuild_floor.push_back(run_rebuild_floor(at)); break;
+      case 3: rounds.plain.push_back(run_peers(at, false)); break;
     }
   }
 }
 
-bool run_wine(const Options& o, const Workload& w) {
-  const Location at(o.wine_dir, w, o.wine_cli, "star-cz-cli.exe");
-  std::vector<Stages> ours;
-  std::vector<double> xcopy;
-  // A first run of each loads Wine's libraries into the cache; not counted.
+// The scaling rows: fewer entries, and fewer or more patches, on the tmpfs.
+void run_scaling(const Options& o, const Workload& maximum, const Rounds& on_tmpfs) {
+  struct Size {
+    std::size_t entries;
+    int patches;
+  };
+  const Size sizes[] = {{100, 2000}, {100, 20000}, {100, 200000}, {400, 20000}};
+  std::vector<ScalePoint> points;
+  for (const Size& size : sizes) {
+    const Workload w = make_workload(size.entries, size.patches);
+    const Location at(
+        fs::path(o.tmpfs) / ("scale-" + std::to_string(size.entries) + "-" + std::to_string(size.patches)), w,
+        o.cli, "star-cz-cli");
+    ScalePoint p{
+        size.entries, size.patches, static_cast<double>(w.archive.size() - starcz::kDataStart) / 1e6, {}};
+    std::vector<double> unused;
+    for (int round = 0; round < o.scale_rounds; ++round) run_round(at, w, round, p.rounds, unused, false);
+    points.push_back(std::move(p));
+    fs::remove_all(at.root());
+  }
+  const ScalePoint top{maximum.entries.size(), 20000,
+                       static_cast<double>(maximum.archive.size() - starcz::kDataStart) / 1e6, on_tmpfs};
+  print_scaling("how the stages scale, on the tmpfs, medians of " + std::to_string(o.scale_rounds) +
+                    " rounds (the rows of 100 entries have 1242 slots; 1142 of them are placeholders)",
+                {points[0], points[3], top}, {points[0], points[1], points[2]});
+}
+
+// The Windows build's install on one location under Wine, beside xcopy of
+// its files (with_xcopy); the first round loads Wine's libraries into the
+// cache and is not counted.
+void run_wine_rounds(const Location& at, const Workload& w, const Options& o, bool with_xcopy,
+                     std::vector<Stages>& ours, std::vector<double>& xcopy) {
   for (int round = -1; round < o.wine_rounds; ++round) {
     Stages install;
     double copy = 0;
-    for (int turn = 0; turn < 2; ++turn) {
+    for (int turn = 0; turn < (with_xcopy ? 2 : 1); ++turn) {
       at.reset();
-      if (((round + turn) & 1) == 0) {
+      if (((round + turn) & 1) == 0 || !with_xcopy) {
         install = run_install_under_wine(at, o.wine).stages;
       } else {
         copy = run_xcopy_under_wine(at, o.wine);
@@ -109,7 +161,32 @@ bool run_wine(const Options& o, const Workload& w) {
     ours.push_back(install);
     xcopy.push_back(copy);
   }
-  return print_wine(ours, xcopy);
+}
+
+bool run_wine(const Options& o, const Workload& w) {
+  std::vector<Stages> ours;
+  std::vector<double> xcopy;
+  {
+    const Location at(o.wine_dir, w, o.wine_cli, "star-cz-cli.exe");
+    run_wine_rounds(at, w, o, true, ours, xcopy);
+  }
+  const bool met = print_wine(ours, xcopy);
+  if (o.scale_rounds == 0) return met;
+  std::vector<WineScalePoint> points;
+  for (const std::size_t entries : {std::size_t{100}, std::size_t{400}}) {
+    const Workload smaller = make_workload(entries, 20000);
+    const Location at(fs::path(o.wine_dir) / ("scale-" + std::to_string(entries)), smaller, o.wine_cli,
+                      "star-cz-cli.exe");
+    WineScalePoint p{entries, static_cast<double>(smaller.archive.size() - starcz::kDataStart) / 1e6, {}};
+    std::vector<double> unused;
+    run_wine_rounds(at, smaller, o, false, p.rounds, unused);
+    points.push_back(std::move(p));
+    fs::remove_all(at.root());
+  }
+  points.push_back(
+      {w.entries.size(), static_cast<double>(w.archive.size() - starcz::kDataStart) / 1e6, ours});
+  print_wine_scaling(points);
+  return met;
 }
 
 int run(const Options& o) {
@@ -122,6 +199,7 @@ int run(const Options& o) {
       w.entries.size(), translated, static_cast<double>(w.archive.size()) / 1e6,
       static_cast<double>(w.rebuilt.size()) / 1e6, w.exe.size() / 1024);
   std::printf(
+      "floor: bench/floor/*.cpp, each stage with the fewest system calls that keep the installer's promises\n"
       "durable peer: tar --skip-old-files -xf into the folder with the translated files; tar -cf, fsync of "
       "the\n"
       "  tar, rename over the old file, fsync of the folder; rm -r of the extracted files; xdelta3 -d\n"
@@ -132,18 +210,20 @@ int run(const Options& o) {
   const Location disk(o.disk, w, o.cli, "star-cz-cli");
   const Location tmpfs(o.tmpfs, w, o.cli, "star-cz-cli");
   Rounds on_disk, on_tmpfs;
-  long peak_kib = 0;
+  std::vector<double> peaks_kib;
   for (int round = 0; round < o.rounds; ++round) {
-    run_round(disk, w, round, on_disk, peak_kib);
-    run_round(tmpfs, w, round, on_tmpfs, peak_kib);
+    run_round(disk, w, round, on_disk, peaks_kib);
+    run_round(tmpfs, w, round, on_tmpfs, peaks_kib);
   }
   bool met = true;
   const std::string rounds = ", medians of " + std::to_string(o.rounds) + " rounds";
-  met = print_location("on the disk: " + o.disk + " (" + file_system_name(o.disk) + ")" + rounds, on_disk) &&
+  met = print_location("on the disk: " + o.disk + " (" + file_system_name(o.disk) + ")" + rounds, on_disk,
+                       0.55) &&
         met;
-  met =
-      print_location("on a tmpfs: " + o.tmpfs + " (" + file_system_name(o.tmpfs) + ")" + rounds, on_tmpfs) &&
-      met;
+  met = print_location("on a tmpfs: " + o.tmpfs + " (" + file_system_name(o.tmpfs) + ")" + rounds, on_tmpfs,
+                       0.65) &&
+        met;
+  if (o.scale_rounds > 0) run_scaling(o, w, on_tmpfs);
   if (!o.wine.empty()) {
     met = run_wine(o, w) && met;
     if (!o.wine_window.empty()) {
@@ -155,7 +235,7 @@ int run(const Options& o) {
   } else {
     std::printf("under Wine: not run (no Wine or no Windows build)\n\n");
   }
-  met = print_peak_memory(peak_kib) && met;
+  met = print_peak_memory(peaks_kib) && met;
   std::printf("%s\n", met ? "every goal met" : "some goals MISSED");
   if (std::getenv("STARCZ_BENCH_KEEP") == nullptr) {
     for (const std::string& dir : {o.disk, o.tmpfs, o.wine_dir}) {

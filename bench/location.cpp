@@ -11,6 +11,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "archive/slots.h"
 #include "files/files.h"
 #include "patcher/patch_exe.h"
 #include "process.h"
@@ -48,7 +49,6 @@ Location::Location(const fs::path& root, const Workload& w, const fs::path& cli,
     fs::create_directories(p);
   }
   write_file(master() / "star.dat", w.archive);
-  write_file(rebuilt_archive(), w.rebuilt);
   write_file(original_exe(), w.exe);
   for (std::size_t k = 0; k < w.entries.size(); ++k) {
     const Entry& e = w.entries[k];
@@ -62,6 +62,10 @@ Location::Location(const fs::path& root, const Workload& w, const fs::path& cli,
       write_file(all_files() / e.name, e.content);
       extracted_.push_back(e.name);
     }
+  }
+  if (w.entries.size() < static_cast<std::size_t>(kSlotCount)) {
+    write_file(master() / "translated" / kPlaceholderName, "");
+    translated_.push_back(kPlaceholderName);
   }
   time_command({"tar", "-cf", entries_tar().string(), "-C", (master() / "originals").string(), "."});
 
@@ -93,11 +97,15 @@ void Location::reset() const {
 }
 
 void Location::check_install(const Workload& w) const {
-  if (read_file(game() / "data" / "star.dat") != w.rebuilt)
+  if (!w.rebuilt.empty() && read_file(game() / "data" / "star.dat") != w.rebuilt)
     throw std::runtime_error("the rebuilt archive differs");
   if (read_file(game() / "star.exe") != read_file(master() / "patched.exe")) {
     throw std::runtime_error("the patched star.exe differs");
   }
+}
+
+std::string Location::installed() const {
+  return read_file(game() / "data" / "star.dat") + read_file(game() / "star.exe");
 }
 
 void Location::check_peer() const {

@@ -24,6 +24,8 @@ class Location {
   // Throw unless the last install, or the last peer run, made what it must.
   void check_install(const Workload& w) const;
   void check_peer() const;
+  // The game's archive and executable as they stand.
+  std::string installed() const;
 
   const fs::path& root() const { return root_; }
   fs::path installer() const { return pkg() / cli_name_; }
@@ -40,8 +42,6 @@ class Location {
   fs::path original_exe() const { return master() / "original.exe"; }
   fs::path delta() const { return master() / "patch.vcdiff"; }
   fs::path peer_exe() const { return root_ / "peer" / "star.exe"; }
-  // The finished archive, for the rebuild's floor: copying it.
-  fs::path rebuilt_archive() const { return master() / "rebuilt.dat"; }
   // The names tar extracts: the entries without a translated file.
   const std::vector<std::string>& extracted() const { return extracted_; }
 

@@ -1,7 +1,8 @@
-// The benchmark's table: medians of the rounds, ratios against the peers
-// and whether each goal is met.
+// The benchmark's tables: medians of the rounds, ratios against the floors
+// and the peers, and whether each goal is met.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,23 +10,44 @@
 
 namespace starcz::bench {
 
-// Every round of one location: ours and both peers, side by side.
+// Every round of one location: ours, the floors and both peers, side by side.
 struct Rounds {
-  std::vector<Stages> ours, durable, plain;
-  std::vector<double> rebuild_floor;
+  std::vector<Stages> ours, floor, durable, plain;
 };
 
 double median(std::vector<double> values);
 // "<= 0.7 met" or "<= 0.7 MISSED"; blank when there is no goal.
 std::string goal(double value, double limit);
 
-// Prints the location's table; returns false when a goal is missed.
-bool print_location(const std::string& title, const Rounds& rounds);
+// Prints the location's table; returns false when a goal is missed. Each
+// stage's goal is against its floor, the whole install's against the durable peer.
+bool print_location(const std::string& title, const Rounds& rounds, double whole_goal);
+
+// One size of the scaling rows: ours and the floors on a smaller or larger case.
+struct ScalePoint {
+  std::size_t entries = 0;
+  int patches = 0;
+  double megabytes = 0;  // the archive's entries
+  Rounds rounds;
+};
+
+// Prints the time per entry, per megabyte and per patch of each size.
+void print_scaling(const std::string& title, const std::vector<ScalePoint>& by_entries,
+                   const std::vector<ScalePoint>& by_patches);
+
+// One size of the Windows build's scaling rows under Wine.
+struct WineScalePoint {
+  std::size_t entries = 0;
+  double megabytes = 0;
+  std::vector<Stages> rounds;
+};
+void print_wine_scaling(const std::vector<WineScalePoint>& points);
 
 // Prints the Wine comparison; returns false when its goal is missed.
 bool print_wine(const std::vector<Stages>& ours, const std::vector<double>& xcopy);
 
-// Prints the peak memory; returns false above the goal.
-bool print_peak_memory(long peak_kib);
+// Prints the median and the largest peak memory of the rounds; returns false
+// when the median is above the goal.
+bool print_peak_memory(const std::vector<double>& peaks_kib);
 
 }  // namespace starcz::bench

@@ -91,10 +91,22 @@ Stages run_peers(const Location& at, bool durable) {
   return s;
 }
 
-double run_rebuild_floor(const Location& at) {
-  const fs::path written = at.peer_archive().string() + ".new";
-  const double copy = time_command({"cp", at.rebuilt_archive().string(), written.string()});
-  return copy + commit_peer_archive(written, at.peer_archive());
+Stages run_floors(const Location& at, const std::string& floors_dir) {
+  auto timed = [&](const std::string& stage, std::vector<std::string> args) {
+    args.insert(args.begin(), floors_dir + "/floor_" + stage);
+    const StatusRun run = run_with_status_lines(args);
+    if (run.lines.empty()) throw std::runtime_error("floor_" + stage + " printed no time");
+    return std::stod(run.lines.back().first);
+  };
+  const std::string archive = (at.game() / "data" / "star.dat").string();
+  const std::string data = at.pkg().string() + "/data";
+  Stages s;
+  s.unpack = timed("unpack", {archive, data});
+  s.rebuild = timed("rebuild", {archive, data});
+  s.emptying = timed("emptying", {data});
+  s.patch = timed("patch", {(at.game() / "star.exe").string(), (at.pkg() / "alone" / "star.txt").string()});
+  s.whole = s.unpack + s.rebuild + s.emptying + s.patch;
+  return s;
 }
 
 double run_xcopy_under_wine(const Location& at, const std::string& wine) {

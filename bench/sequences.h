@@ -34,9 +34,10 @@ Install run_install_under_wine(const Location& at, const std::string& wine);
 // peer: the same without the fsyncs and the rename (tar -cf over the old file).
 Stages run_peers(const Location& at, bool durable);
 
-// The rebuild's physical floor: cp of the finished archive, fsync of the
-// copy, rename over the old file, fsync of the folder.
-double run_rebuild_floor(const Location& at);
+// The floor programs (in floors_dir) one stage after the other on the
+// installer's folders; each stage as the program timed its work, the whole
+// their sum.
+Stages run_floors(const Location& at, const std::string& floors_dir);
 
 // xcopy /E /I /Q of the 1242 files under Wine.
 double run_xcopy_under_wine(const Location& at, const std::string& wine);

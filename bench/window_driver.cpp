@@ -277,7 +277,7 @@ int run_double_click(const std::wstring& exe) {
   CloseHandle(in);
   CloseHandle(out);
   FreeConsole();
-  Sleep(300);  // Wine's console lets go of this process a little later
+  Sleep(2000);  // Wine's console lets go of this process a little later (later still on a loaded machine)
   ResumeThread(p.hThread);
   std::wstring text;
   for (int i = 0; i < 500 && text.find(L"Enter") == std::wstring::npos; ++i) {

@@ -7,7 +7,6 @@
 namespace starcz {
 namespace {
 
-
 // Windows opens these as devices in any folder, with any extension.
 bool is_device_name(const std::string& name) {
   std::string stem = name.substr(0, name.find('.'));

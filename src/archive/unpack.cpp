@@ -104,7 +104,6 @@ void sort_out_present(files::FileSystem& fs, File& archive, const std::string& d
   record.will_create(to_make);
 }
 
-
 // The entries of the directory in slot order, up to a name that cannot be
 // one (bad_slot: its slot, where the walk stopped), or -1. `reserved`
 // (folded; may be empty) is a name of the run's own that no entry may take.

@@ -66,8 +66,10 @@ STARCZ_FORWARD(int, pthread_setspecific, (pthread_key_t k, const void* v), (k, v
 STARCZ_FORWARD(int, pthread_sigmask, (int how, const sigset_t* set, sigset_t* old), (how, set, old))
 STARCZ_FORWARD(void*, dlopen, (const char* file, int mode), (file, mode))
 STARCZ_FORWARD(void*, dlsym, (void* handle, const char* name), (handle, name))
+#ifdef STARCZ_OLD_GLIBC_MATH
 STARCZ_FORWARD(double, log, (double x), (x))
 STARCZ_FORWARD(double, pow, (double x, double y), (x, y))
+#endif
 
 // stat() and its kind became functions of their own in 2.33; before, they
 // were the __xstat family with the layout version (1 on x86-64).

@@ -108,7 +108,6 @@ std::vector<std::string> FileSystem::list_hidden_subfolders(const std::string& f
   return names;
 }
 
-
 // Case-blind first, so "Games" and "games" sit together; byte order breaks ties.
 void sort_for_players(std::vector<std::string>& names) {
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #ifdef __GLIBC__
+#include <malloc.h>  // malloc_trim
 #endif
 #include <pthread.h>
 #include <signal.h>
@@ -28,7 +29,6 @@
 #include "files/folder_index_posix.h"
 #include "files/interrupt.h"
 #include "files/resolve_posix.h"
-
 
 #ifdef STARCZ_WITHOUT_O_TMPFILE
 #undef O_TMPFILE  // as on macOS: the test build of the path without unnamed files
@@ -279,7 +279,8 @@ class PosixHandle final : public FileHandle {
 class PosixHold final : public Hold {
  public:
   PosixHold(int fd, std::string path) : fd_(fd), path_(std::move(path)), slot_(interrupt::add(path_)) {
-    if (::stat(posix::folder_of(path_).c_str(), &folder_) == 0) posix::hold_folder(folder_);
+    const std::string folder = posix::folder_of(path_);
+    if (::stat(folder.c_str(), &folder_) == 0) posix::hold_folder(folder_, folder);
   }
   ~PosixHold() override {
     posix::release_folder(folder_);
@@ -548,6 +549,12 @@ class PosixFileSystem final : public FileSystem {
     for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
     work();
     for (std::thread& t : pool) t.join();
+#ifdef __GLIBC__
+    // The run's last threads are done: what they and the unpacking's writers
+    // freed, scattered over the heap, goes back to the system before the
+    // patcher takes its window.
+    ::malloc_trim(0);
+#endif
     return std::vector<bool>(deleted.begin(), deleted.end());
   }
 
@@ -568,8 +575,8 @@ class PosixFileSystem final : public FileSystem {
     if (!r.exists() || ::statvfs(r.path.c_str(), &info) != 0) return std::nullopt;
     // Root may also write the blocks the file system keeps back for it.
     const auto blocks = ::geteuid() == 0 ? info.f_bfree : info.f_bavail;
-    return static_cast<std::int64_t>(std::min<unsigned long long>(
-        static_cast<unsigned long long>(blocks) * info.f_frsize, INT64_MAX));
+    return static_cast<std::int64_t>(
+        std::min<unsigned long long>(static_cast<unsigned long long>(blocks) * info.f_frsize, INT64_MAX));
   }
 
   bool folder_exists(const std::string& path) override {

@@ -3,6 +3,7 @@
 #include "files/files_win32.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "files/held_listing_win32.h"
 #include "files/interrupt.h"
 #include "files/retry_win32.h"
 #include "files/wide_win32.h"
@@ -92,6 +94,61 @@ FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& info) {
           (static_cast<std::uint64_t>(info.dwVolumeSerialNumber) << 32);
   return id;
 }
+
+// The identity of an open file. GetFileInformationByHandle asks the volume
+// for its serial every time (under Wine a round trip through the mount
+// manager); the serial is the same for every file of a folder, so it is
+// asked for the first file of a folder only, and the rest comes from the
+// handle's basic, standard and internal information.
+class Identities {
+ public:
+  FileIdentity of(HANDLE h, const std::wstring& path) {
+    const std::wstring folder = path.substr(0, path.find_last_of(L"\\/") + 1);
+    DWORD serial = 0;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (known_ && folder == folder_) serial = serial_;
+    }
+    FileIdentity id;
+    if (serial != 0 && from_handle(h, serial, id)) return id;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info)) fail_last();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    folder_ = folder;
+    serial_ = info.dwVolumeSerialNumber;
+    known_ = serial_ != 0;
+    return identity_of(info);
+  }
+
+ private:
+  using Query = LONG(WINAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, FILE_INFORMATION_CLASS);
+
+  // False where the system cannot answer so; then the full call does.
+  static bool from_handle(HANDLE h, DWORD serial, FileIdentity& id) {
+    static const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+    if (query == nullptr) return false;
+    IO_STATUS_BLOCK status;
+    FILE_BASIC_INFORMATION basic;
+    FILE_STANDARD_INFORMATION standard;
+    FILE_INTERNAL_INFORMATION internal;
+    if (query(h, &status, &basic, sizeof basic, FileBasicInformation) < 0 ||
+        query(h, &status, &standard, sizeof standard, FileStandardInformation) < 0 ||
+        query(h, &status, &internal, sizeof internal, FileInternalInformation) < 0) {
+      return false;
+    }
+    id.size = standard.EndOfFile.QuadPart;
+    id.modified = basic.LastWriteTime.QuadPart;
+    id.id = static_cast<std::uint64_t>(internal.IndexNumber.QuadPart) ^
+            (static_cast<std::uint64_t>(serial) << 32);
+    return true;
+  }
+
+  std::mutex mutex_;  // the writers name their files side by side
+  std::wstring folder_;
+  DWORD serial_ = 0;
+  bool known_ = false;
+};
 
 DWORD replace_once(const std::wstring& from, const std::wstring& to) {
   const DWORD code = posix_rename(from, to);
@@ -231,11 +288,15 @@ class Win32Handle final : public FileHandle {
 // also when the process ends however it ends.
 class Win32Hold final : public Hold {
  public:
-  explicit Win32Hold(HANDLE h) : h_(h) {}
-  ~Win32Hold() override { CloseHandle(h_); }
+  Win32Hold(HANDLE h, std::wstring path) : h_(h), path_(std::move(path)) { win32::hold_listing(path_); }
+  ~Win32Hold() override {
+    win32::release_listing(path_);
+    CloseHandle(h_);
+  }
 
  private:
   HANDLE h_;
+  std::wstring path_;
 };
 
 // The attributes a replaced file carries over to its successor.
@@ -256,20 +317,28 @@ class Win32FileSystem final : public FileSystem {
   }
 
   bool file_exists(const std::string& path) override {
-    const DWORD attributes = GetFileAttributesW(wide_path(path).c_str());
+    const std::wstring name = wide_path(path);
+    if (win32::known_missing(name)) return false;
+    const DWORD attributes = GetFileAttributesW(name.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   }
 
   bool delete_file(const std::string& path) override {
     const std::wstring target = wide_path(path);
-    return retried(target, [&] { return code_of(DeleteFileW(target.c_str())); }) == ERROR_SUCCESS;
+    if (retried(target, [&] { return code_of(DeleteFileW(target.c_str())); }) != ERROR_SUCCESS) return false;
+    win32::note_removed(target);
+    return true;
   }
 
   bool copy_file(const std::string& from, const std::string& to) override {
     const std::wstring source = wide_path(from);
     const std::wstring target = wide_path(to);
-    return retried(target, [&] { return code_of(CopyFileW(source.c_str(), target.c_str(), FALSE)); }) ==
-           ERROR_SUCCESS;
+    if (retried(target, [&] { return code_of(CopyFileW(source.c_str(), target.c_str(), FALSE)); }) !=
+        ERROR_SUCCESS) {
+      return false;
+    }
+    win32::note_added(target);
+    return true;
   }
 
   void replace_file(const std::string& from, const std::string& to) override {
@@ -290,6 +359,8 @@ class Win32FileSystem final : public FileSystem {
     }
     const DWORD code = retried(target, [&] { return replace_once(source, target); });
     if (code != ERROR_SUCCESS) fail(code);
+    win32::note_removed(source);
+    win32::note_added(target);
   }
 
   bool rename_new(const std::string& from, const std::string& to) override {
@@ -298,7 +369,11 @@ class Win32FileSystem final : public FileSystem {
     // A scanner looking at the file just written holds it for a moment too.
     const DWORD code =
         retried(source, [&] { return code_of(MoveFileExW(source.c_str(), target.c_str(), 0)); });
-    if (code == ERROR_SUCCESS) return true;
+    if (code == ERROR_SUCCESS) {
+      win32::note_removed(source);
+      win32::note_added(target);
+      return true;
+    }
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return false;
     fail(code);
   }
@@ -308,12 +383,14 @@ class Win32FileSystem final : public FileSystem {
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) fail_last();
-    BY_HANDLE_FILE_INFORMATION info;
-    const BOOL ok = GetFileInformationByHandle(h, &info);
-    const DWORD code = GetLastError();
-    CloseHandle(h);
-    if (!ok) fail(code);
-    return identity_of(info);
+    try {
+      const FileIdentity id = identities_.of(h, wide_path(path));
+      CloseHandle(h);
+      return id;
+    } catch (...) {
+      CloseHandle(h);
+      throw;
+    }
   }
 
   File create_unnamed(const std::string& scratch) override {
@@ -330,19 +407,27 @@ class Win32FileSystem final : public FileSystem {
     auto* handle = dynamic_cast<Win32Handle*>(file.handle());
     if (handle == nullptr || !handle->unnamed()) return FileSystem::publish(file, scratch, path, named_as);
     HANDLE h = handle->handle();
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(h, &info)) fail_last();
+    const std::wstring target = wide_path(path);
+    const FileIdentity id = identities_.of(h, target);
     // Set by hand, the time is one that closing the handle leaves alone.
-    if (!SetFileTime(h, nullptr, nullptr, &info.ftLastWriteTime)) fail_last();
-    named_as(identity_of(info));
-    const DWORD code = rename_open_file(h, wide_path(path));
+    FILETIME written;
+    written.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(id.modified));
+    written.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(id.modified) >> 32);
+    if (!SetFileTime(h, nullptr, nullptr, &written)) fail_last();
+    named_as(id);
+    const DWORD code = rename_open_file(h, target);
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
       FILE_DISPOSITION_INFO gone{TRUE};
       SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
       file.close();
+      win32::note_removed(wide_path(scratch));
       return false;
     }
     file.close();
+    if (code == ERROR_SUCCESS) {
+      win32::note_removed(wide_path(scratch));
+      win32::note_added(target);
+    }
     // Refused through the handle (a scanner holding it): by its names, waited out.
     return code == ERROR_SUCCESS || rename_new(scratch, path);
   }
@@ -358,11 +443,16 @@ class Win32FileSystem final : public FileSystem {
       return h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
     });
     if (code != ERROR_SUCCESS) return false;
-    BY_HANDLE_FILE_INFORMATION info;
     FILE_DISPOSITION_INFO gone{TRUE};
-    const bool deleted = GetFileInformationByHandle(h, &info) && identity_of(info) == id &&
-                         SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
+    bool deleted = false;
+    try {
+      deleted = identities_.of(h, name) == id &&
+                SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
+    } catch (const EInOutError&) {
+      // Its identity unknown: not ours to delete.
+    }
     CloseHandle(h);
+    if (deleted) win32::note_removed(name);
     return deleted;
   }
 
@@ -379,10 +469,11 @@ class Win32FileSystem final : public FileSystem {
   }
 
   std::unique_ptr<Hold> hold(const std::string& path) override {
-    HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+    const std::wstring name = wide_path(path);
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE) fail_last();
-    return std::make_unique<Win32Hold>(h);
+    return std::make_unique<Win32Hold>(h, name);
   }
 
   std::string follow_links(const std::string& path) override {
@@ -426,15 +517,22 @@ class Win32FileSystem final : public FileSystem {
   }
 
   void create_folder(const std::string& path) override {
-    if (!CreateDirectoryW(wide_path(path).c_str(), nullptr)) fail_last();
+    const std::wstring name = wide_path(path);
+    if (!CreateDirectoryW(name.c_str(), nullptr)) fail_last();
+    win32::note_added(name);
   }
 
   bool remove_folder(const std::string& path) override {
-    return RemoveDirectoryW(wide_path(path).c_str()) != 0;
+    const std::wstring name = wide_path(path);
+    if (!RemoveDirectoryW(name.c_str())) return false;
+    win32::note_removed(name);
+    return true;
   }
 
   char separator() const override { return '\\'; }
   bool replaces_open_files() const override { return false; }
+  // The disk (and under Wine, the server) waits on each new file; a few at once overlap those waits.
+  int concurrency() const override { return 4; }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override {
@@ -471,6 +569,7 @@ class Win32FileSystem final : public FileSystem {
       return h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
     });
     if (code != ERROR_SUCCESS) fail(code);
+    if (disposition != OPEN_EXISTING) win32::note_added(name);
     return h;
   }
 
@@ -479,6 +578,7 @@ class Win32FileSystem final : public FileSystem {
   }
 
   Wait wait_;
+  Identities identities_;
 };
 
 }  // namespace

@@ -59,6 +59,7 @@ struct Held {
   bool active = false;
   dev_t dev = 0;
   ino_t ino = 0;
+  std::string path;
   bool read = false;  // the listing is read at the first lookup
   Names names;
 
@@ -75,24 +76,40 @@ std::string folder_part(const std::string& path, std::string& name) {
   return cut == 0 ? "/" : path.substr(0, cut);
 }
 
+// The listing of the held folder, read now if it has not been yet.
+const Names& held_names() {
+  if (!held.read) {
+    held.names = scan(held.path);
+    held.read = true;
+  }
+  return held.names;
+}
+
 // Applies our own change to the held listing when path lies in the held
-// folder. The folder's stat() is taken outside the lock, for deletions that
-// run side by side.
+// folder. Spelled as it was held, the folder needs no stat(); otherwise
+// that is taken outside the lock, for deletions that run side by side.
 void note(const std::string& path, bool added) {
+  std::string name;
+  const std::string folder = folder_part(path, name);
+  const auto apply = [&] {
+    if (added) {
+      add(held.names, name);
+    } else {
+      held.names.erase({ascii_lower(name), name});
+    }
+  };
   {
     const std::lock_guard<std::mutex> lock(held_mutex);
     if (!held.active || !held.read) return;
+    if (folder == held.path) {
+      apply();
+      return;
+    }
   }
-  std::string name;
   struct stat info {};
-  if (::stat(folder_part(path, name).c_str(), &info) != 0) return;
+  if (::stat(folder.c_str(), &info) != 0) return;
   const std::lock_guard<std::mutex> lock(held_mutex);
-  if (!held.is(info) || !held.read) return;
-  if (added) {
-    add(held.names, name);
-  } else {
-    held.names.erase({ascii_lower(name), name});
-  }
+  if (held.is(info) && held.read) apply();
 }
 
 }  // namespace
@@ -101,20 +118,22 @@ std::string find_case_variant(const std::string& folder, const struct stat& fold
                               const std::string& name) {
   {
     const std::lock_guard<std::mutex> lock(held_mutex);
-    if (held.is(folder_info)) {
-      if (!held.read) {
-        held.names = scan(folder);
-        held.read = true;
-      }
-      return first_of(held.names, name);
-    }
+    if (held.is(folder_info)) return first_of(held_names(), name);
   }
   return scan_for(folder, name);
 }
 
-void hold_folder(const struct stat& folder_info) {
+void hold_folder(const struct stat& folder_info, const std::string& path) {
   const std::lock_guard<std::mutex> lock(held_mutex);
-  held = Held{true, folder_info.st_dev, folder_info.st_ino, false, {}};
+  held = Held{true, folder_info.st_dev, folder_info.st_ino, path, false, {}};
+}
+
+bool find_in_held(const std::string& folder, const std::string& name, std::string& on_disk) {
+  const std::lock_guard<std::mutex> lock(held_mutex);
+  if (!held.active || folder != held.path) return false;
+  const Names& names = held_names();
+  on_disk = names.count({ascii_lower(name), name}) != 0 ? name : first_of(names, name);
+  return true;
 }
 
 void release_folder(const struct stat& folder_info) {

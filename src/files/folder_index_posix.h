@@ -19,8 +19,15 @@ std::string find_case_variant(const std::string& folder, const struct stat& fold
 // From now on the folder with this stat() is ours, until it is released:
 // changes by others to it go unseen. A later hold takes the place of one
 // still in force; releasing another folder than the held one does nothing.
-void hold_folder(const struct stat& folder_info);
+// `path` is the folder as the file layer spells it (separators "/").
+void hold_folder(const struct stat& folder_info, const std::string& path);
 void release_folder(const struct stat& folder_info);
+
+// For a name in the held folder, spelled as it was held: true, and
+// `on_disk` the name itself when the listing holds it, else its first case
+// variant, else empty (the file is not there: no need to ask the disk).
+// False for any other folder.
+bool find_in_held(const std::string& folder, const std::string& name, std::string& on_disk);
 
 // Our own changes, with the path as it stands on the disk: a file now there,
 // a file gone.

@@ -1,5 +1,6 @@
 // Case-blind lookup of paths on a case-sensitive disk, and the errno table.
-// The exact name costs one stat(); only a miss asks the folder's index.
+// The exact name costs one stat(); only a miss asks the folder's index
+// (in the held folder, the index answers first).
 #include "files/resolve_posix.h"
 
 #include <dirent.h>
@@ -41,6 +42,23 @@ bool has_ascii_letter(const std::string& name) {
 Resolved lookup(const std::string& path) {
   Resolved r;
   r.path = path;
+  // In the held folder the listing knows which names are there: a name it
+  // lacks costs no call, and one it has a single stat().
+  const std::string::size_type last = path.rfind('/');
+  if (last != std::string::npos) {
+    const std::string name = path.substr(last + 1);
+    std::string on_disk;
+    if (!name.empty() && name != "." && name != ".." &&
+        find_in_held(last == 0 ? "/" : path.substr(0, last), name, on_disk)) {
+      if (on_disk.empty()) {
+        r.error = ENOENT;
+        return r;
+      }
+      r.path = path.substr(0, last + 1) + on_disk;
+      r.error = ::stat(r.path.c_str(), &r.info) == 0 ? 0 : errno;
+      return r;
+    }
+  }
   if (::stat(path.c_str(), &r.info) == 0) return r;
   r.error = errno;
   if (r.error != ENOENT) return r;

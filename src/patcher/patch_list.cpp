@@ -3,6 +3,7 @@
 #include "patcher/patch_list.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/ascii.h"
 
@@ -45,6 +46,12 @@ std::optional<std::int32_t> parse_decimal(std::string_view word) {
     if (value > limit) return std::nullopt;
   }
   return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+// The first byte b in [begin, end), or end.
+const unsigned char* first_of(const unsigned char* begin, const unsigned char* end, unsigned char b) {
+  const void* found = std::memchr(begin, b, static_cast<std::size_t>(end - begin));
+  return found != nullptr ? static_cast<const unsigned char*>(found) : end;
 }
 
 }  // namespace
@@ -119,8 +126,8 @@ void PatchListReader::read_text_line(std::string& text) {
   while (peek() >= 0) {
     const unsigned char* begin = buffer_.data() + pos_;
     const unsigned char* end = buffer_.data() + len_;
-    const unsigned char* stop =
-        std::find_if(begin, end, [](unsigned char b) { return b == kCr || b == kEndOfList; });
+    const unsigned char* stop = first_of(begin, end, kCr);
+    stop = first_of(begin, stop, kEndOfList);
     text.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(stop - begin));
     pos_ += static_cast<std::size_t>(stop - begin);
     if (stop != end) break;  // a CR or a byte 26; peek() tells which
@@ -130,10 +137,14 @@ void PatchListReader::read_text_line(std::string& text) {
 
 Patch PatchListReader::next() {
   Patch patch;
+  next(patch);
+  return patch;
+}
+
+void PatchListReader::next(Patch& patch) {
   patch.position = read_position(patch.line);
   read_text_line(patch.replacement);
   read_text_line(patch.expected);
-  return patch;
 }
 
 }  // namespace starcz

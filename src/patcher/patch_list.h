@@ -43,6 +43,8 @@ class PatchListReader {
   // the rest of its line was skipped. Lines missing at the end of the list
   // come out as empty texts.
   Patch next();
+  // The same into a patch whose texts keep their room from call to call.
+  void next(Patch& patch);
   // 1-based number of the line the reader is on.
   long line() const { return line_; }
 

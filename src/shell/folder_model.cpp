@@ -7,7 +7,6 @@
 
 #include "files/path_pieces.h"
 
-
 namespace starcz {
 
 FolderModel::FolderModel(files::FileSystem& fs, PathStyle style, std::vector<std::string> roots,

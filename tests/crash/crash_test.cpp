@@ -153,41 +153,61 @@ TEST_F(CrashTest, KilledAnywhereTheGameStaysWholeAndASecondRunFinishes) {
     const char* stage;  // the status line the delay is counted from
     Clock::duration delay;
   };
-  std::vector<Trial> trials;
   const char* stages[][2] = {{kUnpacking, kRebuilding}, {kRebuilding, kCleaning}, {kPatching, kCopying}};
-  for (int s = 0; s < 3; ++s) {
-    const Clock::duration length = moments_[stages[s][1]] - moments_[stages[s][0]];
-    for (int i = 0; i < kKillsPerStage[s]; ++i) {
-      trials.push_back({stages[s][0], length * (2 * i + 1) / (2 * kKillsPerStage[s])});
-    }
-  }
+  Clock::duration length[3];
+  for (int s = 0; s < 3; ++s) length[s] = moments_[stages[s][1]] - moments_[stages[s][0]];
   std::printf("uninterrupted: unpack %.0f ms, rebuild %.0f ms, patch %.0f ms\n",
-              std::chrono::duration<double, std::milli>(moments_[kRebuilding] - moments_[kUnpacking]).count(),
-              std::chrono::duration<double, std::milli>(moments_[kCleaning] - moments_[kRebuilding]).count(),
-              std::chrono::duration<double, std::milli>(moments_[kCopying] - moments_[kPatching]).count());
+              std::chrono::duration<double, std::milli>(length[0]).count(),
+              std::chrono::duration<double, std::milli>(length[1]).count(),
+              std::chrono::duration<double, std::milli>(length[2]).count());
 
   std::mutex lock;
   std::map<std::string, int> killed_in;
-  std::atomic<std::size_t> next{0};
-  const auto worker = [&] {
-    for (std::size_t t; (t = next++) < trials.size();) {
-      const fs::path dir = fresh("trial" + std::to_string(t));
-      Child child((dir / "pkg" / "star-cz-cli").string(), {game_dir(dir)});
-      const bool reached = child.wait_for(trials[t].stage);
-      std::this_thread::sleep_for(trials[t].delay);
-      child.kill();
-      EXPECT_TRUE(reached) << "trial " << t;
-      {
-        const std::lock_guard<std::mutex> hold(lock);
-        ++killed_in[last_status(child)];
+  std::size_t trial_number = 0;
+  const auto run_trials = [&](const std::vector<Trial>& trials) {
+    std::atomic<std::size_t> next{0};
+    const std::size_t first = trial_number;
+    trial_number += trials.size();
+    const auto worker = [&] {
+      for (std::size_t t; (t = next++) < trials.size();) {
+        const std::string name = "trial " + std::to_string(first + t);
+        const fs::path dir = fresh("trial" + std::to_string(first + t));
+        Child child((dir / "pkg" / "star-cz-cli").string(), {game_dir(dir)});
+        const bool reached = child.wait_for(trials[t].stage);
+        std::this_thread::sleep_for(trials[t].delay);
+        child.kill();
+        EXPECT_TRUE(reached) << name;
+        {
+          const std::lock_guard<std::mutex> hold(lock);
+          ++killed_in[last_status(child)];
+        }
+        check_trial(dir, name + " killed in \"" + last_status(child) + "\"");
+        fs::remove_all(dir);
       }
-      check_trial(dir, "trial " + std::to_string(t) + " killed in \"" + last_status(child) + "\"");
-      fs::remove_all(dir);
-    }
+    };
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 3; ++i) workers.emplace_back(worker);
+    for (std::thread& w : workers) w.join();
   };
-  std::vector<std::thread> workers;
-  for (int i = 0; i < 3; ++i) workers.emplace_back(worker);
-  for (std::thread& w : workers) w.join();
+
+  std::vector<Trial> trials;
+  for (int s = 0; s < 3; ++s) {
+    for (int i = 0; i < kKillsPerStage[s]; ++i) {
+      trials.push_back({stages[s][0], length[s] * (2 * i + 1) / (2 * kKillsPerStage[s])});
+    }
+  }
+  run_trials(trials);
+  // A loaded machine stretches or shrinks the stages against the timed run:
+  // a stage the kills missed gets more of them, earlier in it each time.
+  for (int round = 1; round <= 3; ++round) {
+    trials.clear();
+    for (int s = 0; s < 3; ++s) {
+      if (killed_in[stages[s][0]] >= 5) continue;
+      for (int i = 0; i < 6; ++i) trials.push_back({stages[s][0], length[s] * (2 * i + 1) / (12 << round)});
+    }
+    if (trials.empty()) break;
+    run_trials(trials);
+  }
 
   for (const auto& [stage, count] : killed_in) std::printf("%2d kills in \"%s\"\n", count, stage.c_str());
   // The kills must have met each of the three stages, or it tested too little.

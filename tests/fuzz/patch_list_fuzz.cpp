@@ -1,6 +1,6 @@
 // Fuzz target: arbitrary bytes as the patch list, applied in memory to a
 // small executable by PatchExe, once as the installer runs it and once with a
-// reader buffer and cache blocks of a few bytes. Both must match a plain
+// reader buffer, blocks and windows of a few bytes. Both must match a plain
 // byte-by-byte model of the list format and the patching: same bytes, same
 // error code.
 #include <cstdint>
@@ -50,14 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(code == expected.code);
   check(fs.content("/game/star.exe") == expected.exe);
 
-  // Buffer and block edges everywhere: a reader buffer and cache blocks of a
-  // few bytes, sizes taken from the input.
+  // Buffer, block and window edges everywhere: a reader buffer, blocks and
+  // windows of a few bytes, sizes taken from the input.
   fs.put("/game/star.exe", exe);
   const std::size_t buffer = size > 0 ? 1 + data[0] % 7 : 1;
   const std::size_t block = size > 1 ? 1 + data[1] % 13 : 1;
+  const std::size_t window = size > 2 ? 1 + data[2] % 500 : 1;
   code = 0;
   try {
-    PatchExe(fs, "/game/star.exe", "/pkg/", PatchBuffers{buffer, block});
+    PatchExe(fs, "/game/star.exe", "/pkg/", PatchBuffers{buffer, block, window});
   } catch (const EInOutError& e) {
     code = e.code();
   }

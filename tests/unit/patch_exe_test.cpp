@@ -41,7 +41,7 @@ class PatchExeTest : public ::testing::Test {
   }
   int run() {
     try {
-      PatchExe(files::native(), exe_path(), installer_dir());
+      PatchExe(files::native(), exe_path(), installer_dir(), buffers_);
       return 0;
     } catch (const EInOutError& e) {
       return e.code();
@@ -50,7 +50,16 @@ class PatchExeTest : public ::testing::Test {
   std::string patched() const { return test::read_bytes(exe()); }
 
   TempDir root_;
+  PatchBuffers buffers_;
 };
+
+// The installer's sizes, and windows of a few bytes, so that the error tables
+// also run with patches before and after the failing one in other windows.
+const PatchBuffers kWindowShapes[] = {{}, {3, 2, 3}, {1, 1, 1}, {64, 4, 7}};
+
+std::string shape_name(const PatchBuffers& b) {
+  return " (window " + std::to_string(b.exe_window) + ", block " + std::to_string(b.exe_block) + ")";
+}
 
 TEST_F(PatchExeTest, OnlyMatchingBytesAreReplaced) {
   const std::string base = "0123456789abcdefKQMN-tail";
@@ -123,9 +132,12 @@ TEST_F(PatchExeTest, ReadBeyondTheEnd) {
       {"running over the end", "1\r\nA\r\n0\r\n8\r\nabcd\r\n7X9?\r\n", "A123456a8c"},
       {"running over the end, full match", "8\r\nabcdef\r\n789???\r\n", "0123456abc"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(patch("0123456789", c.list), kReadBeyondEnd) << c.name;
-    EXPECT_EQ(patched(), c.result) << c.name;
+  for (const PatchBuffers& shape : kWindowShapes) {
+    buffers_ = shape;
+    for (const auto& c : cases) {
+      EXPECT_EQ(patch("0123456789", c.list), kReadBeyondEnd) << c.name << shape_name(shape);
+      EXPECT_EQ(patched(), c.result) << c.name << shape_name(shape);
+    }
   }
 }
 
@@ -143,9 +155,40 @@ TEST_F(PatchExeTest, PositionBeforeTheFirstByteFailsWithTheSeekError) {
       {"blank tail", "1\r\nA\r\n0\r\n\r\n"},
       {"blank tail of blanks", "1\r\nA\r\n0\r\n  \r\n\t\r\n"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(patch("0123456789", c.list), kSeekBeforeStart) << c.name;
-    EXPECT_EQ(patched(), "A123456789") << c.name;
+  for (const PatchBuffers& shape : kWindowShapes) {
+    buffers_ = shape;
+    for (const auto& c : cases) {
+      EXPECT_EQ(patch("0123456789", c.list), kSeekBeforeStart) << c.name << shape_name(shape);
+      EXPECT_EQ(patched(), "A123456789") << c.name << shape_name(shape);
+    }
+  }
+}
+
+// With windows of three bytes, the patches before the failing one are applied
+// in every window, the failing one as far as it gets, and none after it,
+// whichever windows they reach.
+TEST_F(PatchExeTest, ErrorsStopEveryWindowAtTheSamePatch) {
+  const std::string before = "9\r\nX\r\n8\r\n2\r\nY\r\n1\r\n";  // windows 2 and 0
+  const std::string after = "1\r\nZ\r\n0\r\n10\r\nW\r\n9\r\n";  // windows 0 and 3
+  const struct {
+    const char* name;
+    std::string failing;
+    int code;
+    std::string result;
+  } cases[] = {
+      {"invalid number", "1.5\r\nQ\r\n0\r\n", kInvalidNumericInput, "0Y234567X9"},
+      {"position zero", "0\r\nQ\r\n0\r\n", kSeekBeforeStart, "0Y234567X9"},
+      {"over the end in the last window", "10\r\nAB\r\n9?\r\n", kReadBeyondEnd, "0Y234567XA"},
+      {"over the end from an earlier window", "6\r\nabcdef\r\n56789?\r\n", kReadBeyondEnd, "0Y234abcXe"},
+      {"wholly beyond the end", "11\r\nA\r\n?\r\n", kReadBeyondEnd, "0Y234567X9"},
+      {"end of the list", "\x1a", 0, "0Y234567X9"},
+  };
+  for (const PatchBuffers& shape : {PatchBuffers{4, 2, 3}, PatchBuffers{1, 1, 1}, PatchBuffers{}}) {
+    buffers_ = shape;
+    for (const auto& c : cases) {
+      EXPECT_EQ(patch("0123456789", before + c.failing + after), c.code) << c.name << shape_name(shape);
+      EXPECT_EQ(patched(), c.result) << c.name << shape_name(shape);
+    }
   }
 }
 
@@ -157,10 +200,13 @@ TEST_F(PatchExeTest, LfOnlyListWithAnInvalidFirstPositionFails) {
 
 TEST_F(PatchExeTest, InvalidNumberStopsBeforeTheRest) {
   const char* const words[] = {"12ab", "1.5", "$", "-$10", "+", "-", "0x", "2147483648", "$123456789"};
-  for (const char* word : words) {
-    const std::string list = std::string("1\r\nA\r\n0\r\n") + word + "\r\nB\r\n1\r\n3\r\nC\r\n2\r\n";
-    EXPECT_EQ(patch("0123", list), kInvalidNumericInput) << word;
-    EXPECT_EQ(patched(), "A123") << word;
+  for (const PatchBuffers& shape : kWindowShapes) {
+    buffers_ = shape;
+    for (const char* word : words) {
+      const std::string list = std::string("1\r\nA\r\n0\r\n") + word + "\r\nB\r\n1\r\n3\r\nC\r\n2\r\n";
+      EXPECT_EQ(patch("0123", list), kInvalidNumericInput) << word << shape_name(shape);
+      EXPECT_EQ(patched(), "A123") << word << shape_name(shape);
+    }
   }
 }
 
@@ -287,7 +333,8 @@ TEST_F(PatchExeTest, MatchesTheByteByByteWalk) {
 // Tiny blocks and list buffers, so that patches cross blocks and lines cross
 // buffer edges.
 TEST_F(PatchExeTest, SmallBuffersGiveTheSameResult) {
-  const PatchBuffers shapes[] = {{5, 1}, {5, 7}, {1, 64}, {3, 4096}, {7, 13}};
+  const PatchBuffers shapes[] = {{5, 1},  {5, 7},     {1, 64},   {3, 4096},
+                                 {7, 13}, {5, 1, 50}, {5, 7, 7}, {3, 64, 333}};
   std::mt19937 random(777);
   for (int round = 0; round < 10; ++round) {
     const WalkCase c = random_case(random, false);
@@ -301,9 +348,22 @@ TEST_F(PatchExeTest, SmallBuffersGiveTheSameResult) {
         error = e.code();
       }
       const std::string name = std::to_string(round) + " " + std::to_string(shape.list_buffer) + "/" +
-                               std::to_string(shape.exe_block);
+                               std::to_string(shape.exe_block) + "/" + std::to_string(shape.exe_window);
       EXPECT_EQ(error, c.error) << name;
       EXPECT_TRUE(patched() == c.result) << name;
+    }
+  }
+}
+
+// Patches of 70-130 kB over windows smaller than them.
+TEST_F(PatchExeTest, LongPatchesAcrossWindows) {
+  std::mt19937 random(4242);
+  for (int round = 0; round < 2; ++round) {
+    const WalkCase c = random_case(random, true);
+    for (const PatchBuffers& shape : {PatchBuffers{4096, 4096, 50000}, PatchBuffers{65536, 65536, 65536}}) {
+      buffers_ = shape;
+      EXPECT_EQ(patch(c.exe, c.list), c.error) << round << shape_name(shape);
+      EXPECT_TRUE(patched() == c.result) << round << shape_name(shape);
     }
   }
 }

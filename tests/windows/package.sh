@@ -12,7 +12,8 @@ wine_copy "$5" "$WORK"
 wine_copy "$src/scripts/windows-package" "$src/scripts/release-sums" "$WORK/src/scripts"
 wine_copy "$src/docs/CTIME.TXT" "$WORK/src/docs"
 wine_run "$WORK/star-cz-demo.exe" "$(winpath "$WORK/demo")" >/dev/null || exit 1
-as_wine_user "$WORK/src/scripts/windows-package" "$WORK/exes" "$WORK/demo/package" "$WORK/work" "$WORK/out" \
+# The output folder relative to the working folder, as make windows-package gives it.
+(cd "$WORK" && as_wine_user "$WORK/src/scripts/windows-package" "$WORK/exes" "$WORK/demo/package" "$WORK/work" out) \
   >"$WORK/package.log" 2>&1 || { cat "$WORK/package.log" >&2; exit 1; }
 
 same_list() {  # same_list ZIP EXPECTED: the files the zip unpacks to

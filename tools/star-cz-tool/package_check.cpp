@@ -60,7 +60,6 @@ std::string result_line(std::size_t problems, std::size_t warnings) {
   return count_of(problems, "problem") + (warnings == 0 ? "" : ", " + count_of(warnings, "warning")) + ":";
 }
 
-
 std::string indent(const std::string& text) {
   std::string out;
   std::size_t start = 0;

@@ -54,7 +54,6 @@ std::string json_string(const std::string& bytes) {
   return out + "\"";
 }
 
-
 std::size_t edit_distance_ci(const std::string& a_in, const std::string& b_in) {
   const std::string a = ascii_lower(a_in);
   const std::string b = ascii_lower(b_in);

@@ -9,8 +9,8 @@
 
 namespace starcz::bench {
 
-std::vector<Entry> make_entries(std::mt19937& rng, double total_bytes) {
-  std::vector<std::size_t> sizes(kSlotCount);
+std::vector<Entry> make_entries(std::mt19937& rng, double total_bytes, std::size_t count) {
+  std::vector<std::size_t> sizes(count);
   std::size_t total = 0;
   for (std::size_t& s : sizes) {
     s = rng() % 8 == 0 ? 40000 + rng() % 60000 : rng() % 12000;
@@ -18,9 +18,10 @@ std::vector<Entry> make_entries(std::mt19937& rng, double total_bytes) {
   }
   const double scale = total_bytes / static_cast<double>(total);
   std::vector<Entry> entries;
+  const std::size_t unit = count < static_cast<std::size_t>(kSlotCount) ? 256 : 1;
   for (std::size_t k = 0; k < sizes.size(); ++k) {
-    std::string content =
-        test::random_bytes(rng, static_cast<std::size_t>(static_cast<double>(sizes[k]) * scale));
+    const auto size = static_cast<std::size_t>(static_cast<double>(sizes[k]) * scale) / unit * unit;
+    std::string content = test::random_bytes(rng, size);
     char name[32];
     std::snprintf(name, sizeof name, "E%04zu.DAT", k);
     entries.push_back({name, std::move(content)});
@@ -72,10 +73,11 @@ std::string make_patch_list(const std::string& exe, int count, std::mt19937& rng
   return list;
 }
 
-Workload make_workload() {
+Workload make_workload(std::size_t entries, int patches) {
   Workload w;
   std::mt19937 rng(1242);
-  w.entries = make_entries(rng);
+  const double bytes = 16.0e6 * static_cast<double>(entries) / kSlotCount;
+  w.entries = make_entries(rng, bytes, entries);
   w.archive = make_archive(w.entries);
   std::vector<Entry> installed = w.entries;
   for (std::size_t k = 0; k < installed.size(); ++k) {
@@ -84,10 +86,10 @@ Workload make_workload() {
   }
   // The last slot's successor is a copy of itself: unpacked, its entry is empty.
   if (!w.translated.back()) installed.back().content.clear();
-  w.rebuilt = make_archive(installed);
+  if (entries == static_cast<std::size_t>(kSlotCount)) w.rebuilt = make_archive(installed);
   std::mt19937 patch_rng(20240607);
   w.exe = make_exe(patch_rng);
-  w.patch_list = make_patch_list(w.exe, 20000, patch_rng);
+  w.patch_list = make_patch_list(w.exe, patches, patch_rng);
   return w;
 }
 
