@@ -23,6 +23,11 @@ namespace {
 
 using files::File;
 
+// Four writers overlap the system's waits on each new file; more gain
+// nothing on the disks measured.
+constexpr int kWriters = 4;
+static_assert(kWriters < RunRecord::kScratchNames);
+
 // One entry to write, with the walk's state right after its slot: a failure
 // there leaves CurrentEntry and FullOffsetSeen as a slot-by-slot run would.
 struct Job {
@@ -179,11 +184,11 @@ void UnpackArchive(files::FileSystem& fs, OldArchive& old, const std::string& da
   sort_out_present(fs, archive, dataDir, record, jobs);
   save_header(fs, header, dataDir);
 
-  // Side by side only where the system says so: elsewhere, and under a fault
-  // wrapper, the operations come one after the other in slot order. Each
-  // writer, and this thread, has a scratch name of its own.
-  const int workers =
-      jobs.size() >= 64 ? std::clamp(fs.concurrency(), 1, RunRecord::kScratchNames - 1) : 1;
+  // Side by side only where the file layer says the folder takes it:
+  // elsewhere, and under a fault wrapper, the operations come one after the
+  // other in slot order. Each writer, and this thread, has a scratch name of
+  // its own.
+  const int workers = jobs.size() >= 64 && fs.writes_side_by_side(dataDir) ? kWriters : 1;
   // Writer w works under scratch name w; this thread, running the later
   // slots of a name once their first slot's file is there, under the last.
   const bool side_by_side = workers > 1;

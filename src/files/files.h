@@ -4,11 +4,11 @@
 // Every failure of a File operation throws EInOutError; the yes/no
 // operations never throw. Paths are byte strings (UTF-8 where they are
 // text); "\" separates like "/".
-// Threads: where concurrency() is above 1, several threads may call the
-// operations at once on different files (the unpacking's writers use
+// Threads: in a folder where writes_side_by_side() holds, several threads may
+// call the operations at once on different files (the unpacking's writers use
 // file_exists, open, create_unnamed, publish and delete_file so), and read
 // one File side by side through read_some_at; any other File is used by one
-// thread at a time. Where it is 1, one thread calls at a time.
+// thread at a time. Elsewhere one thread calls at a time.
 #pragma once
 
 #include <cstddef>
@@ -189,9 +189,12 @@ class FileSystem {
   // A file held open may be replaced (POSIX); false where it must be closed
   // first (Windows).
   virtual bool replaces_open_files() const { return true; }
-  // How many file writers may work side by side to good effect; 1 where the
-  // operations must come one after the other (in memory, under a fault wrapper).
-  virtual int concurrency() const { return 1; }
+  // New files may be made, written and named in the folder by several
+  // threads at once, and that pays (the system waits on each new file);
+  // false where the operations must come one after the other (in memory
+  // unless a test lets them, under a fault wrapper). The caller decides how
+  // many writers it runs.
+  virtual bool writes_side_by_side(const std::string&) { return false; }
 
  protected:
   // Unsorted; list_plain_files and list_subfolders sort them.

@@ -601,9 +601,7 @@ class PosixFileSystem final : public FileSystem {
     return '/';
   }
   // The disk waits on each new file; a few at once overlap those waits.
-  int concurrency() const override {
-    return 4;
-  }
+  bool writes_side_by_side(const std::string&) override { return true; }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override {

@@ -532,7 +532,7 @@ class Win32FileSystem final : public FileSystem {
   char separator() const override { return '\\'; }
   bool replaces_open_files() const override { return false; }
   // The disk (and under Wine, the server) waits on each new file; a few at once overlap those waits.
-  int concurrency() const override { return 4; }
+  bool writes_side_by_side(const std::string&) override { return true; }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override {

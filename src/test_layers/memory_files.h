@@ -58,8 +58,8 @@ class MemoryFileSystem final : public FileSystem {
   }
   // No file without a name: create_unnamed makes its scratch file instead.
   void refuse_unnamed_files(bool refuse) { refuse_unnamed_ = refuse; }
-  // How many writers concurrency() offers; above 1 they run side by side.
-  void set_writers(int writers) { writers_ = writers; }
+  // Lets writers work truly side by side (writes_side_by_side holds).
+  void set_side_by_side(bool side_by_side) { side_by_side_ = side_by_side; }
 
   // A file's content; throws EInOutError(2) when there is none.
   std::string content(const std::string& path);
@@ -108,7 +108,7 @@ class MemoryFileSystem final : public FileSystem {
   void create_folder(const std::string& path) override;
   bool remove_folder(const std::string& path) override;
   char separator() const override { return '/'; }
-  int concurrency() const override { return writers_; }
+  bool writes_side_by_side(const std::string&) override { return side_by_side_; }
 
   struct Node;
 
@@ -138,7 +138,7 @@ class MemoryFileSystem final : public FileSystem {
   std::int64_t used_ = 0;
   int open_files_ = 0;
   bool refuse_unnamed_ = false;
-  int writers_ = 1;
+  bool side_by_side_ = false;
 };
 
 }  // namespace starcz::files

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,15 @@ std::string got(FileSystem& fs, const std::string& path) {
 }
 
 std::string yes_no(bool answer) { return answer ? "yes" : "no"; }
+
+// An operation's answer, then the contents of files in root: the answer is
+// had before any file is looked at.
+std::string answer_then(bool answer, FileSystem& fs, const std::string& root,
+                        std::initializer_list<const char*> names) {
+  std::string seen = yes_no(answer);
+  for (const char* name : names) seen += got(fs, root + name);
+  return seen;
+}
 
 // Each row works in root (holding a = "alpha", b = "bravo" and the folder
 // sub/) and says what it saw, in words compared with the row's answer.
@@ -119,14 +129,12 @@ const Row kRows[] = {
      "yynyyyb1"},
     {"rename_new never replaces a file",
      [](FileSystem& fs, const std::string& r) {
-       const std::string seen = yes_no(fs.rename_new(r + "a", r + "b"));
-       return seen + got(fs, r + "a") + got(fs, r + "b");
+       return answer_then(fs.rename_new(r + "a", r + "b"), fs, r, {"a", "b"});
      },
      "noalphabravo"},
     {"rename_new gives a free name",
      [](FileSystem& fs, const std::string& r) {
-       const std::string seen = yes_no(fs.rename_new(r + "a", r + "c"));
-       return seen + got(fs, r + "a") + got(fs, r + "c");
+       return answer_then(fs.rename_new(r + "a", r + "c"), fs, r, {"a", "c"});
      },
      "yes-alpha"},
     {"replace_file puts the new file in the old one's place",
@@ -137,8 +145,7 @@ const Row kRows[] = {
      "-alpha"},
     {"copy_file replaces an existing target and keeps the source",
      [](FileSystem& fs, const std::string& r) {
-       const std::string seen = yes_no(fs.copy_file(r + "a", r + "b"));
-       return seen + got(fs, r + "a") + got(fs, r + "b");
+       return answer_then(fs.copy_file(r + "a", r + "b"), fs, r, {"a", "b"});
      },
      "yesalphaalpha"},
     {"a rewritten file has another identity",

@@ -132,7 +132,7 @@ class Watched final : public files::FileSystem {
   bool remove_folder(const std::string& p) override { return inner_.remove_folder(p); }
   char separator() const override { return inner_.separator(); }
   bool replaces_open_files() const override { return inner_.replaces_open_files(); }
-  int concurrency() const override { return inner_.concurrency(); }
+  bool writes_side_by_side(const std::string& folder) override { return inner_.writes_side_by_side(folder); }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& p) override { return inner_.list_plain_files(p); }
