@@ -1,7 +1,7 @@
 # The commands a new user types. Everything else is in CMakeLists.txt.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
-FUZZ_WORKERS ?= 2
+FUZZ_WORKERS ?= 4
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 DEMO_DIR := build/demo
@@ -10,7 +10,7 @@ WIN_RELEASE_DIR := build/win-release
 WIN_PACKAGE_DIR := build/win-package
 WINDOWS_CMAKE := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 
-.PHONY: all deps release demo demo-cli test test-native test-fuzz test-windows windows windows-package linux-package fuzz bench clean
+.PHONY: all deps release demo demo-cli test test-native test-tidy test-fuzz test-windows windows windows-package linux-package fuzz bench clean
 
 all: release
 
@@ -33,13 +33,18 @@ demo: release
 	scripts/run-demo $(RELEASE_DIR) $(DEMO_DIR)
 
 # Every test: unit and end-to-end, under ASan and UBSan.
-test: deps test-native test-fuzz test-windows
+test: deps test-native test-tidy test-fuzz test-windows
 
-test-native:
+test-native: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTARCZ_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && rm -f fsmatrix/*.txt && { ctest --output-on-failure -j $(JOBS) --timeout 600; status=$$?; \
 	  echo "File systems (game and package on each):"; cat fsmatrix/*.txt 2>/dev/null | sed 's/^/  /'; exit $$status; }
+
+# The static checks of .clang-tidy over src/ and tools/, as the test build compiles them.
+test-tidy: deps
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTARCZ_SANITIZE=ON >/dev/null
+	JOBS=$(JOBS) scripts/clang-tidy $(TEST_DIR)
 
 # The libFuzzer targets (clang), in memory, all side by side for FUZZ_SECONDS:
 # make test a short run, make fuzz with FUZZ_WORKERS processes for the archive

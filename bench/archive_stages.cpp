@@ -13,7 +13,7 @@
 #include "archive/rebuild.h"
 #include "archive/slots.h"
 #include "archive/unpack.h"
-#include "workload.h"
+#include "synthetic/workload.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "workload.h"
+#include "synthetic/workload.h"
 
 namespace starcz::bench {
 

@@ -18,7 +18,7 @@
 
 #include "files/errors.h"
 #include "patcher/patch_exe.h"
-#include "workload.h"
+#include "synthetic/workload.h"
 
 extern char** environ;
 

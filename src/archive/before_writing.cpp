@@ -5,29 +5,15 @@
 
 #include "archive/slots.h"
 #include "files/errors.h"
+#include "files/path_pieces.h"
+#include "text/ascii.h"
 
 namespace starcz {
-namespace {
-
-std::string folder_of(const std::string& path) {
-  const std::string::size_type cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
-std::string folded(std::string name) {
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
-}
-
-}  // namespace
-
 std::string try_temporary_archive(files::FileSystem& fs, const std::string& archivePath,
                                   const std::string& dataDir) {
   files::File probe = fs.create_held(files::PendingFile::temp_path_for(fs, archivePath));
-  const std::string path = probe.path();
-  const std::string name = path.substr(folder_of(path).size());
+  const std::string& path = probe.path();
+  const std::string name = path.substr(files::folder_of(path).size());
   bool same_folder = false;
   try {
     const files::FileIdentity made = fs.identity(path);
@@ -51,7 +37,7 @@ void check_room(files::FileSystem& fs, const std::vector<PlannedEntry>& entries,
   std::int64_t archive = kDataStart;
   std::unordered_map<std::string, std::int64_t> size_of;
   for (const PlannedEntry& e : entries) {
-    std::int64_t& size = size_of[folded(e.name)];
+    std::int64_t& size = size_of[text::ascii_upper(e.name)];
     if (e.first_of_name) {
       const std::string path = dataDir + e.name;
       // A file already there is what the rebuild takes; the unpacking keeps it.
@@ -71,7 +57,7 @@ void check_room(files::FileSystem& fs, const std::vector<PlannedEntry>& entries,
     if (work_free && unpacked + archive > *work_free) throw EInOutError(kDiskFull);
     return;
   }
-  const std::optional<std::int64_t> game_free = fs.free_space(folder_of(fs.follow_links(archivePath)));
+  const std::optional<std::int64_t> game_free = fs.free_space(files::folder_of(fs.follow_links(archivePath)));
   if (game_free && archive > *game_free) throw EInOutError(kDiskFull);
 }
 

@@ -2,31 +2,23 @@
 
 #include <cstring>
 
+#include "text/ascii.h"
+
 namespace starcz {
 namespace {
-
-bool same_ascii_case_blind(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != b[i]) return false;
-  }
-  return true;
-}
 
 // Windows opens these as devices in any folder, with any extension.
 bool is_device_name(const std::string& name) {
   std::string stem = name.substr(0, name.find('.'));
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
   for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
-    if (same_ascii_case_blind(stem, device)) return true;
+    if (text::equal_ignoring_ascii_case(stem, device)) return true;
   }
   // Also superscript 1, 2, 3 (bytes B9, B2, B3 as Western Windows reads them).
   const auto digit = static_cast<unsigned char>(stem.size() == 4 ? stem[3] : 0);
   if ((digit >= '0' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3) {
     const std::string port = stem.substr(0, 3);
-    return same_ascii_case_blind(port, "COM") || same_ascii_case_blind(port, "LPT");
+    return text::equal_ignoring_ascii_case(port, "COM") || text::equal_ignoring_ascii_case(port, "LPT");
   }
   return false;
 }

@@ -4,16 +4,12 @@
 
 #include "archive/slots.h"
 #include "files/errors.h"
+#include "files/path_pieces.h"
 
 namespace starcz {
 namespace {
 
 static_assert(std::char_traits<char>::length(OldArchive::kLockName) > kSlotSize);
-
-std::string folder_of(const std::string& path) {
-  const std::string::size_type cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
 
 }  // namespace
 
@@ -28,7 +24,7 @@ void OldArchive::open(bool create_if_missing) {
     file = fs_.create(path_);
   }
   // After the archive: a read-only or missing one fails as it always did.
-  lock_ = fs_.hold(folder_of(path_) + kLockName);
+  lock_ = fs_.hold(files::folder_of(path_) + kLockName);
   file_ = std::move(file);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "archive/names.h"
 #include "archive/slots.h"
 #include "files/errors.h"
 #include "files/files.h"
@@ -50,9 +51,7 @@ void RebuildArchive(files::FileSystem& fs, OldArchive& old, const std::string& d
   // would when the archive is opened for writing in place. The run's handle
   // is kept open until the new one has replaced it.
   old.open(true);
-#ifdef _WIN32
-  old.file().close();  // Windows will not replace a file held open
-#endif
+  if (!fs.replaces_open_files()) old.file().close();
   files::PendingFile pending(fs, old.path());
   File& archive = pending.file();
 
@@ -60,7 +59,7 @@ void RebuildArchive(files::FileSystem& fs, OldArchive& old, const std::string& d
   std::vector<std::uint8_t> cze;
   std::int64_t cze_size = 0;
   {
-    File file = fs.open(dataDir + "star.cze");
+    File file = fs.open(dataDir + kHeaderFile);
     cze_size = file.size();
     progress.set_progress_max(static_cast<int>(cze_size));
     progress.set_progress_position(0);
@@ -74,7 +73,7 @@ void RebuildArchive(files::FileSystem& fs, OldArchive& old, const std::string& d
   std::vector<std::uint8_t> header(kDataStart - 1, 0);
   std::int64_t header_end = 1;
   {
-    File aa = fs.open(dataDir + "AA.tmp");
+    File aa = fs.open(dataDir + kFirstByteFile);
     aa.read_some(header.data(), 1);
     aa.close();
   }
@@ -114,7 +113,7 @@ void RebuildArchive(files::FileSystem& fs, OldArchive& old, const std::string& d
   // Only now are the old archive's blocks given back, after the new one is
   // safely in place: the commit need not wait for that on the disk.
   old.file() = File();
-  fs.delete_file(dataDir + "star.cze");  // a star.cze that stays is removed with the working files
+  fs.delete_file(dataDir + kHeaderFile);  // a star.cze that stays is removed with the working files
   progress.set_progress_position(progress.progress_max());
 }
 

@@ -12,7 +12,9 @@
 #include <optional>
 
 #include "archive/entry_name.h"
+#include "archive/names.h"
 #include "archive/slots.h"
+#include "text/ascii.h"
 
 namespace starcz {
 namespace {
@@ -88,13 +90,6 @@ std::optional<Entries> read_record(files::FileSystem& fs, const std::string& pat
   return parse(text);
 }
 
-std::string upper(std::string name) {
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
-}
-
 }  // namespace
 
 RunRecord::RunRecord(files::FileSystem& fs, std::string dataDir) : fs_(fs), dataDir_(std::move(dataDir)) {}
@@ -130,7 +125,7 @@ void RunRecord::remove_leftovers() {
     if (!id) {
       fs_.delete_file(path);
     } else if (!delete_if_not_written_since(path, *id) && fs_.file_exists(path)) {
-      doubtful_.insert(upper(name));
+      doubtful_.insert(text::ascii_upper(name));
     }
   }
 }
@@ -147,7 +142,7 @@ bool RunRecord::delete_if_not_written_since(const std::string& path, const files
 }
 
 bool RunRecord::doubtful(const std::string& name) const {
-  return doubtful_.count(upper(name)) != 0;
+  return doubtful_.count(text::ascii_upper(name)) != 0;
 }
 
 void RunRecord::will_create(const std::vector<std::string>& names) {
@@ -180,8 +175,8 @@ void RunRecord::remove_created() {
   // identity check each leftover of an earlier run needs.
   fs_.delete_all(created_);
   created_.clear();
-  fs_.delete_file(dataDir_ + "AA.tmp");
-  fs_.delete_file(dataDir_ + "star.cze");
+  fs_.delete_file(dataDir_ + kFirstByteFile);
+  fs_.delete_file(dataDir_ + kHeaderFile);
   { files::File closing = std::move(record_); }  // closed before the delete, as Windows needs
   fs_.delete_file(dataDir_ + kRecordName);
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "files/files.h"
+#include "text/ascii.h"
 
 namespace starcz::files {
 
@@ -107,21 +108,10 @@ std::vector<std::string> FileSystem::list_hidden_subfolders(const std::string& f
   return names;
 }
 
-namespace {
-
-std::string folded(std::string name) {
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return name;
-}
-
-}  // namespace
-
 // Case-blind first, so "Games" and "games" sit together; byte order breaks ties.
 void sort_for_players(std::vector<std::string>& names) {
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string fa = folded(a), fb = folded(b);
+    const std::string fa = text::ascii_lower(a), fb = text::ascii_lower(b);
     return fa != fb ? fa < fb : a < b;
   });
 }

@@ -4,6 +4,11 @@
 // Every failure of a File operation throws EInOutError; the yes/no
 // operations never throw. Paths are byte strings (UTF-8 where they are
 // text); "\" separates like "/".
+// Threads: in a folder where writes_side_by_side() holds, several threads may
+// call the operations at once on different files (the unpacking's writers use
+// file_exists, open, create_unnamed, publish and delete_file so), and read
+// one File side by side through read_some_at; any other File is used by one
+// thread at a time. Elsewhere one thread calls at a time.
 #pragma once
 
 #include <cstddef>
@@ -178,16 +183,18 @@ class FileSystem {
   virtual void create_folder(const std::string& path) = 0;
   // Removes an empty folder; false when it could not.
   virtual bool remove_folder(const std::string& path) = 0;
-  // The folder the program was started in.
-  virtual std::string current_folder() = 0;
 
-  // The full path of the running program.
-  virtual std::string program_path() = 0;
   // The separator this system's own paths use ("/" or "\").
   virtual char separator() const = 0;
-  // How many file writers may work side by side to good effect; 1 where the
-  // operations must come one after the other (in memory, under a fault wrapper).
-  virtual int concurrency() const { return 1; }
+  // A file held open may be replaced (POSIX); false where it must be closed
+  // first (Windows).
+  virtual bool replaces_open_files() const { return true; }
+  // New files may be made, written and named in the folder by several
+  // threads at once, and that pays (the system waits on each new file);
+  // false where the operations must come one after the other (in memory
+  // unless a test lets them, under a fault wrapper). The caller decides how
+  // many writers it runs.
+  virtual bool writes_side_by_side(const std::string&) { return false; }
 
  protected:
   // Unsorted; list_plain_files and list_subfolders sort them.

@@ -5,7 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #ifdef __GLIBC__
-#include <malloc.h>
+#include <malloc.h>  // malloc_trim
 #endif
 #include <pthread.h>
 #include <signal.h>
@@ -29,10 +29,6 @@
 #include "files/folder_index_posix.h"
 #include "files/interrupt.h"
 #include "files/resolve_posix.h"
-
-#ifdef __APPLE__
-#include <mach-o/dyld.h>
-#endif
 
 #ifdef STARCZ_WITHOUT_O_TMPFILE
 #undef O_TMPFILE  // as on macOS: the test build of the path without unnamed files
@@ -601,36 +597,11 @@ class PosixFileSystem final : public FileSystem {
     return true;
   }
 
-  std::string current_folder() override {
-    std::vector<char> buffer(PATH_MAX + 1);
-    if (::getcwd(buffer.data(), buffer.size()) == nullptr) return "/";
-    return buffer.data();
-  }
-
-  std::string program_path() override {
-#ifdef __APPLE__
-    std::uint32_t length = 0;
-    _NSGetExecutablePath(nullptr, &length);
-    std::string raw(length, '\0');
-    if (_NSGetExecutablePath(raw.data(), &length) != 0) throw EInOutError(kFileNotFound);
-    const char* link = raw.c_str();
-#else
-    const char* link = "/proc/self/exe";
-#endif
-    char* real = ::realpath(link, nullptr);
-    if (real == nullptr) fail(errno, link);
-    std::string path(real);
-    std::free(real);
-    return path;
-  }
-
   char separator() const override {
     return '/';
   }
   // The disk waits on each new file; a few at once overlap those waits.
-  int concurrency() const override {
-    return 4;
-  }
+  bool writes_side_by_side(const std::string&) override { return true; }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override {
@@ -657,15 +628,6 @@ class PosixFileSystem final : public FileSystem {
 }  // namespace
 
 FileSystem& native() {
-#ifdef __GLIBC__
-  // The few threads that write and delete side by side share one heap, so
-  // they add no heaps of their own to the installer's memory; and buffers
-  // of 64 KiB and more (the copy buffers, the patcher's window) come from
-  // the system and go back to it when freed, so that one stage's buffers
-  // never stay in the memory of the next.
-  static const int one_heap = mallopt(M_ARENA_MAX, 1) + mallopt(M_MMAP_THRESHOLD, 64 * 1024);
-  static_cast<void>(one_heap);
-#endif
   static PosixFileSystem system;
   return system;
 }

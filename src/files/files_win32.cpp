@@ -50,6 +50,19 @@ bool is_unsupported(DWORD code) {
          code == ERROR_INVALID_LEVEL;
 }
 
+// A FILE_RENAME_INFO naming `to`: `flags` for FileRenameInfoEx; 0, whose
+// first byte is ReplaceIfExists, never replaces for FileRenameInfo.
+std::vector<std::byte> rename_info(const std::wstring& to, DWORD flags) {
+  const std::size_t name_bytes = to.size() * sizeof(wchar_t);
+  std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + name_bytes + sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->Flags = flags;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(name_bytes);
+  std::copy(to.begin(), to.end(), info->FileName);
+  return buffer;
+}
+
 // Moves `from` over `to` by the handle, which works even while another
 // program holds `to` open with delete sharing.
 DWORD posix_rename(const std::wstring& from, const std::wstring& to) {
@@ -57,29 +70,17 @@ DWORD posix_rename(const std::wstring& from, const std::wstring& to) {
       CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return GetLastError();
-  const std::size_t name_bytes = to.size() * sizeof(wchar_t);
-  std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + name_bytes + sizeof(wchar_t));
-  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  info->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
-  info->RootDirectory = nullptr;
-  info->FileNameLength = static_cast<DWORD>(name_bytes);
-  std::copy(to.begin(), to.end(), info->FileName);
+  std::vector<std::byte> info = rename_info(to, FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS);
   const DWORD code =
-      code_of(SetFileInformationByHandle(h, kFileRenameInfoEx, info, static_cast<DWORD>(buffer.size())));
+      code_of(SetFileInformationByHandle(h, kFileRenameInfoEx, info.data(), static_cast<DWORD>(info.size())));
   CloseHandle(h);
   return code;
 }
 
 // Gives the file open as h the name `to`, never over a file of that name.
 DWORD rename_open_file(HANDLE h, const std::wstring& to) {
-  const std::size_t name_bytes = to.size() * sizeof(wchar_t);
-  std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + name_bytes + sizeof(wchar_t));
-  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  info->ReplaceIfExists = FALSE;
-  info->RootDirectory = nullptr;
-  info->FileNameLength = static_cast<DWORD>(name_bytes);
-  std::copy(to.begin(), to.end(), info->FileName);
-  return code_of(SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(buffer.size())));
+  std::vector<std::byte> info = rename_info(to, 0);  // ReplaceIfExists false
+  return code_of(SetFileInformationByHandle(h, FileRenameInfo, info.data(), static_cast<DWORD>(info.size())));
 }
 
 FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& info) {
@@ -528,32 +529,10 @@ class Win32FileSystem final : public FileSystem {
     return true;
   }
 
-  std::string current_folder() override {
-    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
-    if (needed == 0) return "c:\\";
-    std::wstring buffer(needed, L'\0');
-    const DWORD length = GetCurrentDirectoryW(needed, buffer.data());
-    if (length == 0 || length >= needed) return "c:\\";
-    buffer.resize(length);
-    return from_wide(buffer);
-  }
-
-  std::string program_path() override {
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-      const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-      if (length == 0) fail_last();
-      if (length < buffer.size()) {
-        buffer.resize(length);
-        return from_wide(buffer);
-      }
-      buffer.resize(buffer.size() * 2);  // cut off: try a larger buffer
-    }
-  }
-
   char separator() const override { return '\\'; }
+  bool replaces_open_files() const override { return false; }
   // The disk (and under Wine, the server) waits on each new file; a few at once overlap those waits.
-  int concurrency() const override { return 4; }
+  bool writes_side_by_side(const std::string&) override { return true; }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override {

@@ -8,15 +8,12 @@
 #include <set>
 #include <utility>
 
+#include "text/ascii.h"
+
 namespace starcz::files::posix {
 namespace {
 
-std::string ascii_lower(std::string name) {
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return name;
-}
+using text::ascii_lower;
 
 // (lower-case spelling, name): the first of a spelling is its first in byte order.
 using Names = std::set<std::pair<std::string, std::string>>;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/folders.h"
+#include "text/ascii.h"
 #include "files/wide_win32.h"
 
 namespace starcz::files {
@@ -19,7 +20,7 @@ std::vector<std::string> list_drives() {
   for (const wchar_t* at = buffer.c_str(); at < buffer.c_str() + length && *at != L'\0';
        at += wcslen(at) + 1) {
     std::string root = from_wide(at);
-    if (!root.empty() && root[0] >= 'A' && root[0] <= 'Z') root[0] = static_cast<char>(root[0] - 'A' + 'a');
+    if (!root.empty()) root[0] = text::lower_char(root[0]);
     drives.push_back(root);
   }
   return drives;

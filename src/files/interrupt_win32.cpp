@@ -2,28 +2,19 @@
 // console window closed remove the named files before the program ends.
 #include <windows.h>
 
-#include <atomic>
-#include <cwchar>
-
 #include "files/interrupt.h"
+#include "files/interrupt_slots.h"
 #include "files/wide_win32.h"
 
 namespace starcz::files::interrupt {
 namespace {
 
-constexpr int kSlots = 8;
-constexpr std::size_t kPathMax = 4096;
-
-wchar_t paths[kSlots][kPathMax];
-std::atomic<bool> taken[kSlots];
-std::atomic<bool> used[kSlots];
+Slots<wchar_t> slots;
 
 BOOL WINAPI on_console_event(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
   // A file still open is deleted when its handle closes, which ending the process does.
-  for (int i = 0; i < kSlots; ++i) {
-    if (used[i].load()) DeleteFileW(paths[i]);
-  }
+  slots.remove_all([](const wchar_t* path) { DeleteFileW(path); });
   ExitProcess(130);
 }
 
@@ -33,23 +24,8 @@ void install() {
   SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
-int add(const std::string& native_path) {
-  const std::wstring wide = wide_path(native_path);
-  if (wide.size() >= kPathMax) return -1;
-  for (int i = 0; i < kSlots; ++i) {
-    if (!taken[i].exchange(true)) {
-      std::wmemcpy(paths[i], wide.c_str(), wide.size() + 1);
-      used[i].store(true);
-      return i;
-    }
-  }
-  return -1;
-}
+int add(const std::string& native_path) { return slots.add(wide_path(native_path)); }
 
-void drop(int slot) {
-  if (slot < 0 || slot >= kSlots) return;
-  used[slot].store(false);
-  taken[slot].store(false);
-}
+void drop(int slot) { slots.drop(slot); }
 
 }  // namespace starcz::files::interrupt

@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "archive/names.h"
 #include "files/files.h"
 #include "patcher/exe_window.h"
 #include "patcher/patch_apply.h"
@@ -108,7 +109,7 @@ class Walk {
 void PatchExe(files::FileSystem& fs, const std::string& exePath, const std::string& installerDir,
               const PatchBuffers& buffers) {
   files::File exe = fs.open(exePath);  // first, so its failures come before the list's
-  files::File list = fs.open_text(installerDir + "alone\\star.txt");
+  files::File list = fs.open_text(installerDir + kPackageAloneFolder + kPatchListName);
   Walk(exe, list, buffers).run();
   exe.close();
   list.close();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/ascii.h"
+
 namespace starcz {
 namespace {
 
@@ -13,12 +15,7 @@ constexpr unsigned char kLf = 10;
 constexpr unsigned char kEndOfList = 26;
 constexpr std::size_t kMaxWordLength = 32;
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using text::hex_value;
 
 std::optional<std::int32_t> parse_hex(std::string_view digits) {
   if (digits.empty()) return std::nullopt;

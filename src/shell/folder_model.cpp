@@ -5,7 +5,7 @@
 #include <exception>
 #include <utility>
 
-#include "shell/sequence.h"
+#include "files/path_pieces.h"
 
 namespace starcz {
 
@@ -72,7 +72,7 @@ std::string FolderModel::root_label(std::size_t index) const {
 }
 
 std::string FolderModel::game_dir() const {
-  return with_trailing_separator(current_, separator_of(style_));
+  return files::with_trailing_separator(current_, separator_of(style_));
 }
 
 }  // namespace starcz

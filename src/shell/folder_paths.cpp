@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "text/ascii.h"
+
 namespace starcz {
 namespace {
 
@@ -16,7 +18,7 @@ std::string comparable(const std::string& path, PathStyle style) {
   std::string out = path;
   for (char& c : out) {
     if (c == '/') c = '\\';
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    c = text::lower_char(c);
   }
   return out;
 }

@@ -1,43 +1,35 @@
 #include "shell/sequence.h"
 
+#include "archive/names.h"
 #include "archive/rebuild.h"
 #include "archive/unpack.h"
 #include "files/files.h"
+#include "files/host.h"
+#include "files/path_pieces.h"
 #include "patcher/patch_exe.h"
 #include "shell/texts.h"
 
 namespace starcz {
 namespace {
 
-bool is_separator(char c) {
-  return c == '/' || c == '\\';
-}
-
 void copy_extra_files(files::FileSystem& fs, const std::string& installerDir, const std::string& gameDir) {
   for (const char* name : kExtraFiles) {
-    fs.copy_file(installerDir + "alone\\" + name, gameDir + name);  // outcome not looked at
+    fs.copy_file(installerDir + kPackageAloneFolder + name, gameDir + name);  // outcome not looked at
   }
 }
 
 }  // namespace
 
 InstallerFolders folders_of_program(const std::string& programPath, char separator) {
-  std::string::size_type cut = programPath.size();
-  while (cut > 0 && !is_separator(programPath[cut - 1])) --cut;
-  std::string dir = programPath.substr(0, cut);
+  std::string dir = files::folder_of(programPath);
   // Exactly one trailing separator, also at a root such as "d:\" or "/".
-  while (dir.size() > 1 && is_separator(dir.back()) && is_separator(dir[dir.size() - 2])) dir.pop_back();
+  while (dir.size() > 1 && files::is_separator(dir.back()) && files::is_separator(dir[dir.size() - 2])) dir.pop_back();
   if (dir.empty()) dir = std::string(1, separator);
-  return {dir, dir + "data\\"};
-}
-
-std::string with_trailing_separator(const std::string& folder, char separator) {
-  if (!folder.empty() && is_separator(folder.back())) return folder;
-  return folder + separator;
+  return {dir, dir + kPackageDataFolder};
 }
 
 InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, WindowOps& window) {
-  return run_install(fs, GameDir, folders_of_program(fs.program_path(), fs.separator()), window);
+  return run_install(fs, GameDir, folders_of_program(files::native_host().program_path(), fs.separator()), window);
 }
 
 InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, const InstallerFolders& folders,

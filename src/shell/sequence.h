@@ -31,8 +31,4 @@ InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, Win
 InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, const InstallerFolders& folders,
                           WindowOps& window);
 
-// A folder path with exactly the trailing separator it needs: `separator`
-// is added unless the path already ends in "/" or "".
-std::string with_trailing_separator(const std::string& folder, char separator);
-
 }  // namespace starcz

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/archive_fixture.h"
-#include "support/random_bytes.h"
+#include "synthetic/archive_fixture.h"
+#include "synthetic/random_bytes.h"
 #include "support/test_util.h"
 
 namespace starcz::test {

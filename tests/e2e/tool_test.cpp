@@ -11,7 +11,7 @@
 
 #include "archive/unpack.h"
 #include "e2e/programs.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
 
 #if defined(STARCZ_TOOL_PATH) && defined(STARCZ_DEMO_PATH)

@@ -2,7 +2,7 @@
 // with codes 5, 101 and 999) and checks what the player is left with: the
 // run stops with that code's text, the archive is the old one or the complete
 // new one, and every byte of star.exe is its old or its patched value.
-#include "files/fault.h"
+#include "test_layers/fault.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,7 +17,8 @@
 #include "files/errors.h"
 #include "files/files.h"
 #include "shell/sequence.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
+#include "support/silent_window.h"
 #include "support/test_util.h"
 
 namespace starcz::test {
@@ -25,21 +26,6 @@ namespace {
 
 constexpr int kShards = 8;
 constexpr int kCodes[] = {kAccessDenied, kDiskFull, 999};
-
-class SilentWindow : public WindowOps {
- public:
-  void set_progress_max(int max) override { max_ = max; }
-  int progress_max() const override { return max_; }
-  void set_progress_position(int) override {}
-  void set_status(const std::string&) override {}
-  void hide_progress() override {}
-  void disable_folder_button() override {}
-  void disable_start_button() override {}
-  void show_message(const std::string&) override {}
-
- private:
-  int max_ = 100;
-};
 
 enum class Ending { Completed, WrongFolder, Error };
 

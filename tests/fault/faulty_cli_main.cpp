@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "files/fault.h"
+#include "test_layers/fault.h"
 #include "shell/cli/console_main.h"
 
 int main(int argc, char** argv) {

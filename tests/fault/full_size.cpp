@@ -5,10 +5,10 @@
 
 #include "archive/directory.h"
 #include "archive/slots.h"
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 #include "patcher/patch_list.h"
 #include "shell/sequence.h"
-#include "workload.h"
+#include "synthetic/workload.h"
 
 namespace starcz::test {
 

@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "support/archive_fixture.h"
-#include "support/random_bytes.h"
+#include "synthetic/archive_fixture.h"
+#include "synthetic/random_bytes.h"
 #include "support/test_util.h"
 
 namespace starcz::test {

@@ -22,10 +22,11 @@
 
 #include "archive/slots.h"
 #include "files/errors.h"
-#include "files/fault.h"
-#include "files/memory_files.h"
+#include "test_layers/fault.h"
+#include "test_layers/memory_files.h"
+#include "patcher/patch_list.h"
 #include "shell/sequence.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/memory_install.h"
 
 // Freed memory is handed out again soon and allocations keep a short stack:
@@ -142,6 +143,23 @@ std::string wait_for(pid_t child, int from) {
     message += " (the child ended with status " + std::to_string(status) + ")";
   }
   return message;
+}
+
+// The emptying deletes every file the unpacking made, each a counted yes/no
+// operation of its own, so the sweep fails each of those deletions in turn.
+// It comes late, after the rebuild (the unpacking's own yes/no operations
+// come early): in the last quarter, one unbroken run at least that long.
+TEST(MemoryFaultSweepReach, EachDeletionOfTheEmptyingIsAnOperationOfItsOwn) {
+  const Reference& ref = reference();
+  const std::string late = ref.kinds.substr(ref.kinds.size() * 3 / 4);
+  std::size_t longest = 0;
+  for (std::size_t run = 0, k = 0; k < late.size(); ++k) {
+    run = late[k] == 'q' ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  std::size_t unpacked = 0;  // entries with one source only: not translated
+  for (const auto& [name, contents] : ref.sources) unpacked += contents.size() == 1 ? 1 : 0;
+  EXPECT_GE(longest, unpacked) << "of " << ref.kinds.size() << " operations";
 }
 
 class MemoryFaultSweep : public ::testing::TestWithParam<int> {};

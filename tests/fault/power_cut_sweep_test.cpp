@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "archive/slots.h"
-#include "files/fault.h"
-#include "files/memory_files.h"
+#include "test_layers/fault.h"
+#include "test_layers/memory_files.h"
 #include "full_size.h"
 #include "support/memory_install.h"
-#include "support/power_cut_files.h"
+#include "test_layers/power_cut_files.h"
 
 namespace starcz::test {
 namespace {

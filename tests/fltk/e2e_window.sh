@@ -25,30 +25,7 @@ fail() { echo "e2e_window: $*" >&2; [ -f "$work/out" ] && cat "$work/out" >&2; e
 cp "$star_cz" "$work/package/star-cz"
 shipped="$(cd "$work/package/data" && find . | sort)"
 
-wait_window() {  # NAME-PART SECONDS -> window id
-  local i
-  for ((i = 0; i < $2 * 10; i++)); do
-    local id
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-gone_window() {  # NAME-PART SECONDS
-  local i
-  for ((i = 0; i < $2 * 10; i++)); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
-click() {  # WINDOW X Y [REPEAT]
-  xdotool mousemove --window "$1" "$2" "$3" click --repeat "${4:-1}" --delay 120 1
-  sleep 0.3
-  xdotool mousemove 0 0  # away, so the next click is a click of its own
-  sleep 0.2
-}
+. "$here/x11-lib.sh"
 shot() { import -window root "$screens/$1.png"; }
 
 # Started in the work folder: the folder dialog opens there.

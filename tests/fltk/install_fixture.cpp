@@ -1,6 +1,6 @@
 #include "install_fixture.h"
 
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
 
 namespace starcz::test {

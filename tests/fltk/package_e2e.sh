@@ -48,29 +48,7 @@ same_as_reference() {  # GAME WHAT
   diff -rq "$work/reference" "$1" >&2 || fail "$2: the game differs from the console install"
 }
 
-wait_window() {  # NAME-PART SECONDS -> window id
-  local i id
-  for ((i = 0; i < $2 * 10; i++)); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-gone_window() {  # NAME-PART SECONDS
-  local i
-  for ((i = 0; i < $2 * 10; i++)); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
-click() {  # WINDOW X Y [REPEAT]
-  xdotool mousemove --window "$1" "$2" "$3" click --repeat "${4:-1}" --delay 120 1
-  sleep 0.3
-  xdotool mousemove 0 0
-  sleep 0.2
-}
+. "$here/x11-lib.sh"
 start_window() {  # CWD [ARGS...] -> sets pkg, app and main
   local cwd=$1
   shift

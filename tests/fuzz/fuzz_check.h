@@ -4,17 +4,14 @@
 
 #include <string>
 
+#include "text/ascii.h"
+
 namespace starcz::fuzz {
 
 inline void check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-inline std::string folded(std::string name) {
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return name;
-}
+inline std::string folded(const std::string& name) { return text::ascii_lower(name); }
 
 }  // namespace starcz::fuzz

@@ -19,7 +19,7 @@
 #include "archive/entry_name.h"
 #include "archive/slots.h"
 #include "files/errors.h"
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 #include "fuzz_check.h"
 #include "patch_model.h"
 #include "shell/sequence.h"

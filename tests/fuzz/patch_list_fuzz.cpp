@@ -11,7 +11,7 @@
 
 #include "files/errors.h"
 #include "files/files.h"
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 #include "fuzz_check.h"
 #include "patch_model.h"
 #include "patcher/patch_exe.h"

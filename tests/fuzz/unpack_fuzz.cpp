@@ -16,7 +16,7 @@
 #include "archive/slots.h"
 #include "archive/unpack.h"
 #include "files/errors.h"
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -7,26 +7,10 @@
 #include "files/errors.h"
 #include "shell/sequence.h"
 #include "shell/window_ops.h"
+#include "support/silent_window.h"
 
 namespace starcz::test {
 namespace {
-
-class SilentWindow : public WindowOps {
- public:
-  void set_progress_max(int max) override { max_ = max; }
-  int progress_max() const override { return max_; }
-  void set_progress_position(int) override {}
-  void set_status(const std::string& text) override { status = text; }
-  void hide_progress() override {}
-  void disable_folder_button() override {}
-  void disable_start_button() override {}
-  void show_message(const std::string&) override {}
-
-  std::string status;
-
- private:
-  int max_ = 100;
-};
 
 }  // namespace
 
@@ -36,7 +20,6 @@ void MemoryInstall::write(files::MemoryFileSystem& fs) const {
   fs.make_folder(game + "data");
   fs.make_folder(package + "data");
   fs.make_folder(package + "alone");
-  fs.set_program_path(kMemoryProgram);
   if (has_archive) fs.put(game + "data/star.dat", archive);
   if (has_exe) fs.put(game + "star.exe", exe);
   for (const auto& [name, content] : game_files) fs.put(game + name, content);
@@ -51,7 +34,7 @@ RunOutcome run_memory_install(files::FileSystem& fs) {
   SilentWindow window;
   RunOutcome o;
   try {
-    const InstallResult r = run_install(fs, kMemoryGameDir, window);
+    const InstallResult r = run_install(fs, kMemoryGameDir, folders_of_program(kMemoryProgram, '/'), window);
     o.ending =
         r == InstallResult::Completed ? RunOutcome::Ending::Completed : RunOutcome::Ending::WrongFolder;
   } catch (const EInOutError& e) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/files.h"
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 
 namespace starcz::test {
 

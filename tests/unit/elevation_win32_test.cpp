@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "files/fault.h"
+#include "test_layers/fault.h"
 #include "files/files.h"
 #include "shell/win32/elevation.h"
 #include "support/test_util.h"

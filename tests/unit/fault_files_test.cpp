@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "files/fault.h"
-#include "files/memory_files.h"
+#include "test_layers/fault.h"
+#include "test_layers/memory_files.h"
 #include "support/test_util.h"
 
 namespace starcz::files {
@@ -51,6 +51,8 @@ TEST_F(FaultFiles, EachOperationThatMovesOrTestsDataCountsOnce) {
       {"file_exists", [](FaultyFileSystem& f, File&) { f.file_exists("/d/a.txt"); }, 1, "q"},
       {"delete_file", [](FaultyFileSystem& f, File&) { f.delete_file("/d/b.txt"); }, 1, "q"},
       {"copy_file", [](FaultyFileSystem& f, File&) { f.copy_file("/d/a.txt", "/d/c.txt"); }, 1, "q"},
+      {"delete_all, once per file",
+       [](FaultyFileSystem& f, File&) { f.delete_all({"/d/b.txt", "/d/none.txt", "/d/c.txt"}); }, 3, "qqq"},
       // Neither moves nor tests file data.
       {"the quiet close of a destructor", [](FaultyFileSystem&, File& a) { File gone = std::move(a); }, 0,
        ""},
@@ -59,8 +61,6 @@ TEST_F(FaultFiles, EachOperationThatMovesOrTestsDataCountsOnce) {
        [](FaultyFileSystem& f, File&) {
          f.folder_exists("/d");
          f.list_subfolders("/d");
-         f.current_folder();
-         f.program_path();
        },
        0, ""},
   };
@@ -112,6 +112,12 @@ TEST_F(FaultFiles, AChosenYesNoOperationAnswersNoWhateverTheCodeAndDoesNothing) 
     faulty.arm(1, code);
     EXPECT_FALSE(faulty.copy_file("/d/a.txt", "/d/c.txt")) << code;
     EXPECT_FALSE(memory.file_exists("/d/c.txt")) << code;
+    memory.put("/d/c.txt", "charlie");
+    faulty.arm(2, code);
+    EXPECT_EQ(faulty.delete_all({"/d/a.txt", "/d/b.txt", "/d/c.txt"}), (std::vector<bool>{true, false, true}))
+        << code;
+    EXPECT_EQ(memory.all_files("/d"), (std::vector<std::string>{"b.txt"})) << code;
+    memory.put("/d/a.txt", "alpha");
   }
 }
 

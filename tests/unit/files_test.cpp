@@ -3,6 +3,7 @@
 // copying, replacing and the pending file. POSIX rules only, so not on Win32.
 #ifndef _WIN32
 #include "files/files.h"
+#include "files/host.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -665,7 +666,7 @@ TEST(Holds, ASecondHoldOrHeldCreateFailsWith32AndLeavesTheFile) {
 }
 
 TEST(ProgramPath, IsTheRunningProgram) {
-  const std::string self = native().program_path();
+  const std::string self = native_host().program_path();
   ASSERT_FALSE(self.empty());
   EXPECT_EQ(self.front(), '/');
   EXPECT_TRUE(native().file_exists(self));

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "files/files.h"
+#include "files/host.h"
 #include "files/folders.h"
 #include "shell/sequence.h"
 #include "support/test_util.h"
@@ -322,7 +323,7 @@ TEST(Win32Folders, SubfoldersInPlayerOrderAndDrives) {
 }
 
 TEST(Win32Program, PathAndFolders) {
-  const std::string path = native().program_path();
+  const std::string path = native_host().program_path();
   ASSERT_GT(path.size(), 4u);
   EXPECT_EQ(_stricmp(path.substr(path.size() - 4).c_str(), ".exe"), 0) << path;
   EXPECT_TRUE(native().file_exists(path));

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "files/errors.h"
-#include "files/fault.h"
-#include "files/memory_files.h"
+#include "test_layers/fault.h"
+#include "test_layers/memory_files.h"
 #include "support/test_util.h"
 
 namespace starcz {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "files/files.h"
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 #include "support/test_util.h"
 
 namespace starcz {

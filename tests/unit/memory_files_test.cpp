@@ -1,7 +1,7 @@
 // The in-memory file system keeps the POSIX backend's rules: error codes,
 // names without regard to ASCII case, the read-only bit, a full disk as short
 // writes, hidden names, both transfer forms and the atomic replace.
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 
 #include <gtest/gtest.h>
 

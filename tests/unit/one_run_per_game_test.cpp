@@ -12,12 +12,13 @@
 
 #include "archive/slots.h"
 #include "files/errors.h"
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 #include "shell/sequence.h"
 #include "shell/texts.h"
 #include "shell/window_ops.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/memory_install.h"
+#include "support/silent_window.h"
 
 namespace starcz {
 namespace {
@@ -53,14 +54,13 @@ std::string three_entries() {
 
 // A window that runs `hook` once, at the first thing the run shows after the
 // status `at`: then the run is in that stage, past setting its text.
-class HookedWindow : public WindowOps {
+class HookedWindow : public test::SilentWindow {
  public:
   HookedWindow(std::string at, std::function<void()> hook) : at_(std::move(at)), hook_(std::move(hook)) {}
   void set_progress_max(int max) override {
-    max_ = max;
+    SilentWindow::set_progress_max(max);
     next();
   }
-  int progress_max() const override { return max_; }
   void set_progress_position(int) override { next(); }
   void set_status(const std::string& text) override {
     next();
@@ -68,10 +68,7 @@ class HookedWindow : public WindowOps {
     armed_ = armed_ || text == at_;
   }
   void hide_progress() override { next(); }
-  void disable_folder_button() override {}
   void disable_start_button() override { next(); }
-  void show_message(const std::string&) override {}
-  std::string status;
 
  private:
   void next() {
@@ -80,7 +77,6 @@ class HookedWindow : public WindowOps {
   std::string at_;
   std::function<void()> hook_;
   bool armed_ = false;
-  int max_ = 100;
 };
 
 // The paths where two snapshots differ.

@@ -1,6 +1,6 @@
 // The simulated disk: what a power cut keeps of data and names that were or
 // were not flushed; and installs cut at the moments that once broke the game.
-#include "support/power_cut_files.h"
+#include "test_layers/power_cut_files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
-#include "files/fault.h"
-#include "files/memory_files.h"
-#include "support/archive_fixture.h"
+#include "test_layers/fault.h"
+#include "test_layers/memory_files.h"
+#include "synthetic/archive_fixture.h"
 #include "support/memory_install.h"
 
 namespace starcz::test {

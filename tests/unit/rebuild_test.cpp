@@ -11,7 +11,7 @@
 #include "archive/slots.h"
 #include "archive/unpack.h"
 #include "files/errors.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
 
 namespace starcz {

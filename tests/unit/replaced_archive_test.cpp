@@ -17,9 +17,9 @@
 #include "archive/rebuild.h"
 #include "archive/run_record.h"
 #include "archive/unpack.h"
-#include "files/memory_files.h"
-#include "support/archive_fixture.h"
-#include "support/random_bytes.h"
+#include "test_layers/memory_files.h"
+#include "synthetic/archive_fixture.h"
+#include "synthetic/random_bytes.h"
 #include "support/test_util.h"
 
 namespace starcz {
@@ -130,10 +130,9 @@ class Watched final : public files::FileSystem {
   bool folder_exists(const std::string& p) override { return inner_.folder_exists(p); }
   void create_folder(const std::string& p) override { inner_.create_folder(p); }
   bool remove_folder(const std::string& p) override { return inner_.remove_folder(p); }
-  std::string current_folder() override { return inner_.current_folder(); }
-  std::string program_path() override { return inner_.program_path(); }
   char separator() const override { return inner_.separator(); }
-  int concurrency() const override { return inner_.concurrency(); }
+  bool replaces_open_files() const override { return inner_.replaces_open_files(); }
+  bool writes_side_by_side(const std::string& folder) override { return inner_.writes_side_by_side(folder); }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& p) override { return inner_.list_plain_files(p); }

@@ -10,30 +10,16 @@
 #include <vector>
 
 #include "archive/unpack.h"
-#include "files/memory_files.h"
+#include "support/silent_window.h"
+#include "test_layers/memory_files.h"
 #include "shell/sequence.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
 
 namespace starcz {
 namespace {
 
 using files::MemoryFileSystem;
-
-class QuietWindow : public WindowOps {
- public:
-  void set_status(const std::string&) override {}
-  void set_progress_max(int max) override { max_ = max; }
-  int progress_max() const override { return max_; }
-  void set_progress_position(int) override {}
-  void hide_progress() override {}
-  void disable_folder_button() override {}
-  void disable_start_button() override {}
-  void show_message(const std::string&) override {}
-
- private:
-  int max_ = 100;
-};
 
 const std::string kArchive =
     test::ArchiveBuilder().entry("A.DAT", "aaaa").entry("B.DAT", "bbbbbb").entry("C.DAT", "cc").bytes();
@@ -50,7 +36,7 @@ class RunRecordTest : public ::testing::Test {
 
   InstallResult install(const std::string& package = "/pkg/") {
     test::SlotStateGuard fresh;
-    QuietWindow window;
+    test::SilentWindow window;
     return run_install(fs_, "/game/", folders_of_program(package + "star-cz-cli", '/'), window);
   }
 

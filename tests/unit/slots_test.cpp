@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 
 namespace starcz {
 namespace {

@@ -11,7 +11,7 @@
 #include "archive/directory.h"
 #include "archive/unpack.h"
 #include "files/files.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
 
 namespace starcz {

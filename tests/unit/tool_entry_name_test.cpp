@@ -10,9 +10,9 @@
 #include "archive/unpack.h"
 #include "archive_view.h"
 #include "commands.h"
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 #include "package_check.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
 #include "tool_util.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "commands.h"
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 #include "package_check.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
 #include "utf8_hint.h"
 

@@ -11,15 +11,18 @@
 
 #include "archive/run_record.h"
 #include "commands.h"
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 #include "package_build.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
 
 namespace starcz::tool {
 namespace {
 
 using files::MemoryFileSystem;
+
+// The tool as started from /kit/, beside the installer programs set_up puts there.
+files::MemoryHost kit("/kit/star-cz-tool");
 
 // Every file of the file system with its bytes.
 std::map<std::string, std::string> everything(MemoryFileSystem& fs) {
@@ -31,7 +34,6 @@ std::map<std::string, std::string> everything(MemoryFileSystem& fs) {
 // The tool with the installer programs beside it, a translator's content
 // folder, and a game whose A.DAT and text the content translates.
 void set_up(MemoryFileSystem& fs) {
-  fs.set_program_path("/kit/star-cz-tool");
   for (const std::string& program : installer_programs()) fs.put("/kit/" + program, "program " + program);
   fs.put("/content/data/A.DAT", "new!");
   fs.put("/content/data/DUMMY", "");
@@ -47,7 +49,7 @@ void set_up(MemoryFileSystem& fs) {
 int build(MemoryFileSystem& fs, Printed& printed, const std::string& out = "/work/out",
           const std::string& game = "") {
   test::SlotStateGuard fresh;
-  return run_package_build(fs, "/content", out, game, printed);
+  return run_package_build(fs, kit, "/content", out, game, printed);
 }
 
 TEST(PackageBuild, CopiesTheProgramsDataAndAloneIntoANewFolder) {

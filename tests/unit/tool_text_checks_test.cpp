@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "commands.h"
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 #include "package_check.h"
 #include "package_build.h"
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
 #include "text_encoding.h"
 #include "tool_util.h"
@@ -19,6 +19,9 @@ namespace starcz::tool {
 namespace {
 
 using files::MemoryFileSystem;
+
+// The tool as started from /kit/, beside the installer programs set_up puts there.
+files::MemoryHost kit("/kit/star-cz-tool");
 
 bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -59,7 +62,6 @@ TEST(EncodingScan, FindsUtf8AndMarksWhateverThePieces) {
 
 // A package that installs cleanly into its game, with two of the game's texts translated.
 void set_up(MemoryFileSystem& fs) {
-  fs.set_program_path("/kit/star-cz-tool");
   for (const std::string& program : installer_programs()) fs.put("/kit/" + program, "program");
   fs.put("/package/data/A.DAT", "new!");
   fs.put("/package/data/TOWN001.TXT", "Vit\xE1m t\xEC");  // code page 1250
@@ -117,7 +119,7 @@ TEST(TextChecks, WarnWithFileAndOffsetAndStrictRefuses) {
       Printed checked;
       EXPECT_EQ(run_package_check(fs, "/package", "/game", checked, {strict}), refused ? 1 : 0) << checked.out;
       Printed built;
-      EXPECT_EQ(run_package_build(fs, "/package", "/work/out", "/game", built, {strict}), refused ? 1 : 0)
+      EXPECT_EQ(run_package_build(fs, kit, "/package", "/work/out", "/game", built, {strict}), refused ? 1 : 0)
           << built.out;
       if (c.warning.empty()) {
         EXPECT_EQ(checked.err, "");
@@ -148,12 +150,12 @@ TEST(TextChecks, ABuildWithoutAGameSaysThatNamesWereNotChecked) {
   fs.put("/package/data/MONST08.TXT", "x");  // the entry would be MONST008.TXT
   Printed printed;
   test::SlotStateGuard fresh;
-  EXPECT_EQ(run_package_build(fs, "/package", "/work/out", "", printed), 0) << printed.out;
+  EXPECT_EQ(run_package_build(fs, kit, "/package", "/work/out", "", printed), 0) << printed.out;
   const std::string last = std::string("warning: ") + kNamesNotChecked + "\n";
   ASSERT_GE(printed.out.size(), last.size());
   EXPECT_EQ(printed.out.substr(printed.out.size() - last.size()), last);
   Printed with_game;
-  EXPECT_EQ(run_package_build(fs, "/package", "/work/out2", "/game", with_game), 1);
+  EXPECT_EQ(run_package_build(fs, kit, "/package", "/work/out2", "/game", with_game), 1);
   EXPECT_TRUE(has(with_game.out, "problem: MONST08.TXT matches no entry")) << with_game.out;
   EXPECT_FALSE(has(with_game.out, kNamesNotChecked));
 }

@@ -17,8 +17,8 @@
 
 #include "archive/slots.h"
 #include "files/errors.h"
-#include "files/memory_files.h"
-#include "support/archive_fixture.h"
+#include "test_layers/memory_files.h"
+#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
 
 namespace starcz {
@@ -148,7 +148,7 @@ TEST_F(Unpack, FourWritersSideBySideLeaveWhatOneWriterLeaves) {
       memory.put("/pkg/data/E" + std::to_string(failing), "read-only");
       memory.set_read_only("/pkg/data/E" + std::to_string(failing), true);
     }
-    memory.set_writers(writers);
+    memory.set_side_by_side(writers > 1);
     memory.refuse_unnamed_files(!unnamed);
     Outcome o;
     RecordingProgress progress;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 
 namespace starcz {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "shell/program_version.h"
-#include "support/archive_fixture.h"
-#include "support/random_bytes.h"
+#include "synthetic/archive_fixture.h"
+#include "synthetic/random_bytes.h"
 
 namespace fs = std::filesystem;
 using starcz::test::random_bytes;

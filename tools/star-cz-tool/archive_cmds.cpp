@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/entry_bytes.h"
 #include "archive/run_record.h"
 #include "archive/slots.h"
 #include "archive_view.h"
@@ -18,7 +19,6 @@
 namespace starcz::tool {
 namespace {
 
-constexpr std::size_t kCopyPiece = 100000;
 // Longer than a slot's 20 name bytes, so that no entry can be named so.
 constexpr const char* kExtractInWork = ".star-cz-extract-entry-in-work";
 
@@ -33,12 +33,10 @@ std::string note_of(const SlotView& s) {
 
 std::string table(const ArchiveView& view) {
   std::vector<std::vector<std::string>> rows = {{"SLOT", "NAME", "KIND", "OFFSET", "LENGTH", "NOTE"}};
-  std::int64_t data = 0;
   for (const SlotView& s : view.slots) {
     const DirectoryEntry& e = s.entry;
     rows.push_back({std::to_string(e.slot), printable(e.name), e.placeholder ? "placeholder" : "entry",
                     std::to_string(e.offset), e.placeholder ? "-" : std::to_string(e.length), note_of(s)});
-    data += e.length;
   }
   std::string out = format_table(rows, {true, false, false, true, true, false});
   char buf[200];
@@ -62,26 +60,6 @@ std::string json(const ArchiveView& view) {
     out += std::string("}") + (e.slot + 1 < static_cast<int>(view.slots.size()) ? "," : "") + "\n";
   }
   return out + "  ]\n}\n";
-}
-
-// The entry's bytes as the unpacking copies them: what lies past the
-// archive's end comes out as zeros.
-void copy_entry(files::File& archive, files::File& target, std::int64_t start, std::int64_t length,
-                std::vector<std::uint8_t>& buffer) {
-  archive.seek(start);
-  while (length > 0) {
-    const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(length, kCopyPiece));
-    std::size_t got = 0;
-    while (got < piece) {
-      const std::size_t n = archive.read_some(buffer.data() + got, piece - got);
-      if (n == 0) break;
-      got += n;
-    }
-    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got),
-              buffer.begin() + static_cast<std::ptrdiff_t>(piece), 0);
-    target.write(buffer.data(), piece);
-    length -= static_cast<std::int64_t>(piece);
-  }
 }
 
 // The folder extracted into: made when it is missing and the folder above
@@ -119,7 +97,7 @@ int run_archive_extract(files::FileSystem& fs, const std::string& archive_path, 
   // The installer's lock: no run works in the folder meanwhile, and its names
   // are read once, not once for every entry.
   const auto held = about(dir_in, [&] { return fs.hold(dir + RunRecord::kLockName); });
-  std::vector<std::uint8_t> buffer(kCopyPiece);
+  std::vector<std::uint8_t> buffer(kEntryPiece);
   std::size_t extracted = 0, again = 0, kept = 0, failed = 0;
   for (const SlotView& s : view.slots) {
     const DirectoryEntry& e = s.entry;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "files/files.h"
+#include "files/host.h"
 
 namespace starcz::tool {
 
@@ -37,8 +38,9 @@ int run_archive_extract(files::FileSystem& fs, const std::string& archive, const
 int run_package_check(files::FileSystem& fs, const std::string& package_dir, const std::string& game_dir,
                       Printed& printed, const CheckOptions& options = {});
 // game_dir empty: only the checks that need no game.
-int run_package_build(files::FileSystem& fs, const std::string& content_dir, const std::string& out_dir,
-                      const std::string& game_dir, Printed& printed, const CheckOptions& options = {});
+int run_package_build(files::FileSystem& fs, files::Host& host, const std::string& content_dir,
+                      const std::string& out_dir, const std::string& game_dir, Printed& printed,
+                      const CheckOptions& options = {});
 
 // Writes bytes as they are (no line-end translation on any system).
 void write_out(std::FILE* stream, const std::string& bytes);

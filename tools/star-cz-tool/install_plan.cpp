@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "archive/names.h"
 #include "archive/slots.h"
 #include "tool_util.h"
 
@@ -94,8 +95,8 @@ InstallPlan plan_install(const ArchiveView& view, const std::vector<DataFile>& d
     folder.add(data_files[i].name, {data_files[i].size, static_cast<int>(i)});
   }
   // The unpacking writes its two working files first.
-  folder.put("AA.tmp", {1, -1});
-  folder.put("star.cze", {kStarCzeSize, -1});
+  folder.put(kFirstByteFile, {1, -1});
+  folder.put(kHeaderFile, {kStarCzeSize, -1});
 
   for (const SlotView& s : view.slots) {
     if (s.entry.placeholder) continue;

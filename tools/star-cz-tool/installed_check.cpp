@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "archive/entry_bytes.h"
 #include "archive/slots.h"
 #include "tool_util.h"
 
@@ -12,14 +13,8 @@ namespace {
 
 // The entry's bytes as the unpacking reads them: zeros past the archive's end.
 std::vector<std::uint8_t> entry_bytes(files::File& archive, const DirectoryEntry& e) {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(e.length), 0);
-  archive.seek(kDataStart + std::int64_t{e.offset});
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const std::size_t n = archive.read_some(bytes.data() + got, bytes.size() - got);
-    if (n == 0) break;
-    got += n;
-  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(e.length));
+  read_entry_piece(archive, bytes.data(), bytes.size(), kDataStart + std::int64_t{e.offset});
   return bytes;
 }
 

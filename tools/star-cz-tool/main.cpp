@@ -100,7 +100,7 @@ int parse(const std::vector<std::string>& argv, Arguments& args, Asked& asked) {
   bool have_output = false;
   const std::size_t argc = argv.size();
   for (std::size_t i = 0; i < argc; ++i) {
-    const std::string a = argv[i];
+    const std::string& a = argv[i];
     if (!options_done && (a == "--help" || a == "-h")) {
       asked = Asked::Help;
       return 0;
@@ -168,7 +168,7 @@ int dispatch(const Arguments& args, starcz::tool::Printed& printed) {
   if (command == "archive extract") return run_archive_extract(fs, w[2], w[3], printed);
   const CheckOptions options{args.strict};
   if (command == "package check") return run_package_check(fs, w[2], w[3], printed, options);
-  return run_package_build(fs, w[2], w[3], args.game, printed, options);
+  return run_package_build(fs, starcz::files::native_host(), w[2], w[3], args.game, printed, options);
 }
 
 // What a command collected, on its way out also after a failure.

@@ -9,6 +9,7 @@
 #include "archive/entry_name.h"
 #include "archive/slots.h"
 #include "commands.h"
+#include "files/path_pieces.h"
 #include "left_overs.h"
 #include "list_form.h"
 #include "package_check.h"
@@ -22,25 +23,20 @@
 namespace starcz::tool {
 namespace {
 
-bool is_separator(char c) {
-  return c == '/' || c == '\\';
-}
-
 std::string without_trailing_separators(std::string path) {
-  while (path.size() > 1 && is_separator(path.back())) path.pop_back();
+  while (path.size() > 1 && files::is_separator(path.back())) path.pop_back();
   return path;
 }
 
 // The folder a new folder at path goes into; "" for the current folder.
 std::string parent_of(const std::string& path) {
-  std::size_t cut = path.size();
-  while (cut > 0 && !is_separator(path[cut - 1])) --cut;
+  const std::size_t cut = files::folder_of(path).size();
   if (cut == 0) return "";
   return cut == 1 || path[cut - 2] == ':' ? path.substr(0, cut) : path.substr(0, cut - 1);
 }
 
-std::string tool_folder(files::FileSystem& fs) {
-  return folders_of_program(fs.program_path(), fs.separator()).InstallerDir;
+std::string tool_folder(files::FileSystem& fs, files::Host& host) {
+  return folders_of_program(host.program_path(), fs.separator()).InstallerDir;
 }
 
 // What package build found: problems refuse the build, warnings do not.
@@ -119,8 +115,8 @@ void check_alone(files::FileSystem& fs, const std::string& alone_dir, Findings& 
   for (const auto& [line, position] : form.utf8) found.warning(list_utf8_warning(line, position));
 }
 
-void check_target(files::FileSystem& fs, const std::string& out_dir, Findings& found) {
-  const std::string tools = tool_folder(fs);
+void check_target(files::FileSystem& fs, files::Host& host, const std::string& out_dir, Findings& found) {
+  const std::string tools = tool_folder(fs, host);
   for (const std::string& program : installer_programs()) {
     if (!fs.file_exists(tools + program)) {
       found.problem("the installer program " + program + " is not beside the tool in " + tools);
@@ -174,10 +170,11 @@ class PackageWriter {
 };
 
 // Returns the summary line.
-std::string write_package(files::FileSystem& fs, const std::string& content, const std::string& out_dir) {
+std::string write_package(files::FileSystem& fs, files::Host& host, const std::string& content,
+                          const std::string& out_dir) {
   const char sep = fs.separator();
   const std::string out = as_folder(fs, out_dir);
-  const std::string tools = tool_folder(fs);
+  const std::string tools = tool_folder(fs, host);
   PackageWriter writer(fs);
   try {
     writer.folder(without_trailing_separators(out_dir));
@@ -215,7 +212,7 @@ std::vector<std::string> installer_programs() {
 #endif
 }
 
-std::vector<std::string> content_problems(files::FileSystem& fs, const std::string& content_dir,
+std::vector<std::string> content_problems(files::FileSystem& fs, files::Host& host, const std::string& content_dir,
                                           const std::string& out_dir, std::vector<std::string>& warnings,
                                           const CheckOptions& options) {
   Findings found{options, {}, {}};
@@ -223,15 +220,16 @@ std::vector<std::string> content_problems(files::FileSystem& fs, const std::stri
   const char sep = fs.separator();
   check_data(fs, content + "data" + sep, found);
   check_alone(fs, content + "alone" + sep, found);
-  check_target(fs, out_dir, found);
+  check_target(fs, host, out_dir, found);
   warnings = found.warnings;
   return found.problems;
 }
 
-int run_package_build(files::FileSystem& fs, const std::string& content_dir, const std::string& out_dir,
-                      const std::string& game_dir, Printed& printed, const CheckOptions& options) {
+int run_package_build(files::FileSystem& fs, files::Host& host, const std::string& content_dir,
+                      const std::string& out_dir, const std::string& game_dir, Printed& printed,
+                      const CheckOptions& options) {
   std::vector<std::string> warnings;
-  std::vector<std::string> problems = content_problems(fs, content_dir, out_dir, warnings, options);
+  std::vector<std::string> problems = content_problems(fs, host, content_dir, out_dir, warnings, options);
   const auto add = [](std::vector<std::string>& to, const std::string& s) {
     if (std::find(to.begin(), to.end(), s) == to.end()) to.push_back(s);
   };
@@ -251,7 +249,7 @@ int run_package_build(files::FileSystem& fs, const std::string& content_dir, con
                    ": nothing written.\n";
     return 1;
   }
-  printed.out += write_package(fs, as_folder(fs, content_dir), out_dir);
+  printed.out += write_package(fs, host, as_folder(fs, content_dir), out_dir);
   if (!warnings.empty()) {
     printed.out += std::to_string(warnings.size()) + (warnings.size() == 1 ? " warning" : " warnings") +
                    " (the lines beginning \"warning:\"; --strict refuses them).\n";

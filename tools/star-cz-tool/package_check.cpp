@@ -3,8 +3,6 @@
 #include "package_check.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 #include <optional>
 
 #include "archive/slots.h"
@@ -62,12 +60,6 @@ std::string result_line(std::size_t problems, std::size_t warnings) {
   return count_of(problems, "problem") + (warnings == 0 ? "" : ", " + count_of(warnings, "warning")) + ":";
 }
 
-std::string fmt(const char* format, std::int64_t a, std::int64_t b = 0, std::int64_t c = 0) {
-  char buf[300];
-  std::snprintf(buf, sizeof buf, format, a, b, c);
-  return buf;
-}
-
 std::string indent(const std::string& text) {
   std::string out;
   std::size_t start = 0;
@@ -82,9 +74,8 @@ std::string indent(const std::string& text) {
 
 void report_archive(Report& r, const ArchiveView& view, const InstallPlan& plan,
                     const std::vector<DataFile>& data_files, const std::vector<std::string>& run_left) {
-  r.line(fmt("Game archive data/star.dat: %" PRId64 " bytes, %" PRId64 " entries, %" PRId64 " placeholders",
-             view.archive_size, static_cast<std::int64_t>(view.entries),
-             static_cast<std::int64_t>(view.placeholders)));
+  r.line("Game archive data/star.dat: " + std::to_string(view.archive_size) + " bytes, " +
+         std::to_string(view.entries) + " entries, " + std::to_string(view.placeholders) + " placeholders");
   for (int k : plan.bad_slots) {
     const SlotView& s = view.slots[static_cast<std::size_t>(k)];
     r.problem("slot " + std::to_string(k) + " \"" + printable(s.entry.name) + "\": " + stop_note(s));
@@ -129,14 +120,14 @@ void report_archive(Report& r, const ArchiveView& view, const InstallPlan& plan,
               (m.name == kPlaceholderName ? " (placeholders need a file DUMMY in data/)" : ""));
   }
   if (plan.too_large_at >= 0) {
-    r.problem(fmt("the entries before slot %" PRId64 " hold %" PRId64
-                  " bytes: the offset does not fit the 24-bit limit (16777215); the install would stop "
-                  "with \"Archive too large\"",
-                  plan.too_large_at, plan.too_large_total));
+    r.problem("the entries before slot " + std::to_string(plan.too_large_at) + " hold " +
+              std::to_string(plan.too_large_total) +
+              " bytes: the offset does not fit the 24-bit limit (16777215); the install would stop "
+              "with \"Archive too large\"");
   } else if (plan.missing.empty() && plan.bad_slots.empty()) {
-    r.line(fmt("  %" PRId64 " bytes (%" PRId64 " bytes of entries); the last slot's offset %" PRId64
-               " fits the 24-bit limit (16777215)",
-               plan.archive_size(), plan.entry_bytes, plan.last_offset));
+    r.line("  " + std::to_string(plan.archive_size()) + " bytes (" + std::to_string(plan.entry_bytes) +
+           " bytes of entries); the last slot's offset " + std::to_string(plan.last_offset) +
+           " fits the 24-bit limit (16777215)");
   }
 }
 

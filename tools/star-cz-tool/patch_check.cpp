@@ -49,12 +49,10 @@ PatchResult walk_patch(const Patch& patch, std::vector<std::uint8_t>& exe) {
       r.wanted = i < patch.expected.size() ? static_cast<std::uint8_t>(patch.expected[i]) : -1;
     }
   }
-  if (r.matching == r.length) {
+  if (r.matching == r.length || (now_replacement != r.length && r.first_difference < 0)) {
     r.status = PatchStatus::Applies;
   } else if (now_replacement == r.length) {
     r.status = PatchStatus::AlreadyApplied;
-  } else if (r.first_difference < 0) {
-    r.status = PatchStatus::Applies;
   } else if (r.matching > 0) {
     r.status = PatchStatus::Partly;
   } else {
@@ -181,7 +179,7 @@ PatchCheck check_patch_list(files::File& list, std::vector<std::uint8_t>& exe, c
     if (each) {
       each(result);
     } else {
-      check.patches.push_back(std::move(result));
+      check.patches.push_back(result);
     }
   }
   return check;

@@ -5,7 +5,8 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "shell/sequence.h"
+#include "files/path_pieces.h"
+#include "text/ascii.h"
 
 namespace starcz::tool {
 
@@ -19,7 +20,7 @@ std::vector<std::uint8_t> read_whole_file(files::FileSystem& fs, const std::stri
 }
 
 std::string as_folder(files::FileSystem& fs, const std::string& dir) {
-  return with_trailing_separator(dir, fs.separator());
+  return files::with_trailing_separator(dir, fs.separator());
 }
 
 std::string printable(const std::string& bytes) {
@@ -51,14 +52,6 @@ std::string json_string(const std::string& bytes) {
     }
   }
   return out + "\"";
-}
-
-std::string ascii_lower(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 std::size_t edit_distance_ci(const std::string& a_in, const std::string& b_in) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "text/ascii.h"
 
 namespace starcz::tool {
 
@@ -30,7 +31,7 @@ std::string printable(const std::string& bytes);
 // byte of a name is lost.
 std::string json_string(const std::string& bytes);
 
-std::string ascii_lower(const std::string& text);
+using text::ascii_lower;
 // Edit distance, ASCII letters compared without regard to case.
 std::size_t edit_distance_ci(const std::string& a, const std::string& b);
 

@@ -10,6 +10,7 @@
 
 #include "files/errors.h"
 #include "files/interrupt.h"
+#include "files/path_pieces.h"
 #include "shell/cli/console_setup.h"
 #include "shell/cli/console_window.h"
 #include "shell/program_arguments.h"
@@ -40,7 +41,7 @@ int starcz::console_main(int argc, char** argv, files::FileSystem& fs) {
     starcz::wait_for_enter();
     return 0;
   }
-  const std::string game_dir = read.game_folder ? with_trailing_separator(*read.game_folder, fs.separator())
+  const std::string game_dir = read.game_folder ? starcz::files::with_trailing_separator(*read.game_folder, fs.separator())
                                                 : std::string(texts::kDefaultGameDir);
   starcz::ConsoleWindow window;
   const starcz::StartOutcome outcome = starcz::press_start(fs, game_dir, window);

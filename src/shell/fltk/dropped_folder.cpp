@@ -4,27 +4,21 @@
 #include <vector>
 
 #include "shell/folder_paths.h"
+#include "text/ascii.h"
 
 namespace starcz::fltk {
 namespace {
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // "%C4%9B" becomes its bytes; a broken escape or a NUL spoils the line.
-std::optional<std::string> percent_decoded(const std::string& text) {
+std::optional<std::string> percent_decoded(const std::string& escaped) {
   std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
+  for (std::size_t i = 0; i < escaped.size(); ++i) {
+    if (escaped[i] != '%') {
+      out += escaped[i];
       continue;
     }
-    const int high = i + 2 < text.size() ? hex_value(text[i + 1]) : -1;
-    const int low = high >= 0 ? hex_value(text[i + 2]) : -1;
+    const int high = i + 2 < escaped.size() ? text::hex_value(escaped[i + 1]) : -1;
+    const int low = high >= 0 ? text::hex_value(escaped[i + 2]) : -1;
     if (low < 0 || (high == 0 && low == 0)) return std::nullopt;
     out += static_cast<char>(high * 16 + low);
     i += 2;
@@ -32,26 +26,17 @@ std::optional<std::string> percent_decoded(const std::string& text) {
   return out;
 }
 
-bool equal_ignoring_case(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i) {
-    const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-    if (x != b[i]) return false;
-  }
-  return i == a.size() && b[i] == '\0';
-}
-
 // The local path a line names: a plain absolute path as it stands, or a
 // file URI on this machine ("file:///p", "file://localhost/p", "file:/p").
 std::optional<std::string> path_of_line(const std::string& line) {
   if (!line.empty() && line[0] == '/') return line;
-  if (line.size() < 5 || !equal_ignoring_case(line.substr(0, 5), "file:")) return std::nullopt;
+  if (line.size() < 5 || !text::equal_ignoring_ascii_case(line.substr(0, 5), "file:")) return std::nullopt;
   std::string rest = line.substr(5);
   if (rest.compare(0, 2, "//") == 0) {
     const std::string::size_type slash = rest.find('/', 2);
     if (slash == std::string::npos) return std::nullopt;
     const std::string host = rest.substr(2, slash - 2);
-    if (!host.empty() && !equal_ignoring_case(host, "localhost")) return std::nullopt;
+    if (!host.empty() && !text::equal_ignoring_ascii_case(host, "localhost")) return std::nullopt;
     rest = rest.substr(slash);
   }
   if (rest.empty() || rest[0] != '/') return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include "files/errors.h"
 #include "files/files.h"
+#include "files/path_pieces.h"
 #include "shell/fltk/application.h"
 #include "shell/fltk/auto_label.h"
 #include "shell/fltk/dropped_folder.h"
@@ -77,7 +78,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::set_game_dir(const std::string& folder) {
-  GameDir = with_trailing_separator(folder, '/');
+  GameDir = files::with_trailing_separator(folder, '/');
   Label2->text(GameDir);
 }
 

@@ -5,6 +5,7 @@
 #include "shell/fltk/application.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace starcz::fltk {
 
@@ -20,7 +21,7 @@ void SegmentedProgress::draw() {
   const int inner_x = x() + border, inner_y = y() + border, inner_w = w() - 2 * border, inner_h = h() - 2 * border;
   const float range = maximum() - minimum();
   const float part = std::clamp(range > 0 ? (value() - minimum()) / range : 0.0f, 0.0f, 1.0f);
-  const int filled = static_cast<int>(inner_w * part + 0.5f);
+  const int filled = static_cast<int>(std::lround(static_cast<float>(inner_w) * part));
   const int kBlock = px(8), kGap = px(2);
   fl_color(selection_color());
   for (int bx = 0; bx < filled; bx += kBlock + kGap) {

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "files/files.h"
+#include "files/host.h"
 #include "files/wide_win32.h"
 #include "shell/texts.h"
 
@@ -25,9 +26,9 @@ bool SystemElevation::ask(const std::string& question) {
 }
 
 bool SystemElevation::relaunch_elevated(const std::string& GameDir) {
-  const std::wstring program = files::to_wide(files::native().program_path());
+  const std::wstring program = files::to_wide(files::native_host().program_path());
   const std::wstring arguments = quoted_argument(files::to_wide(GameDir));
-  const std::wstring folder = files::to_wide(files::native().current_folder());
+  const std::wstring folder = files::to_wide(files::native_host().current_folder());
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_NOASYNC;

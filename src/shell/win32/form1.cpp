@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "files/files.h"
+#include "files/path_pieces.h"
 #include "files/wide_win32.h"
 #include "shell/form_geometry.h"
 #include "shell/sequence.h"
@@ -171,7 +172,7 @@ void Form1::focus_a_button() {
 }
 
 void Form1::take_game_dir(const std::string& folder) {
-  GameDir = with_trailing_separator(folder, '\\');
+  GameDir = files::with_trailing_separator(folder, '\\');
   set_text(Label2, GameDir);
   fit_label(Label2, kForm1.Label2, dpi_);
 }
@@ -182,7 +183,7 @@ void Form1::Button2Click() {
 
 void Form1::Button3Click() {
   if (!Form2_.show_modal(hwnd_)) return;
-  GameDir = with_trailing_separator(Form2_.folder(), '\\');  // a root such as "d:\" has one already
+  GameDir = files::with_trailing_separator(Form2_.folder(), '\\');  // a root such as "d:\" has one already
   set_text(Label2, GameDir);
   fit_label(Label2, kForm1.Label2, dpi_);
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "files/files.h"
+#include "files/host.h"
 #include "files/folders.h"
 #include "files/wide_win32.h"
 #include "shell/form_geometry.h"
@@ -51,7 +52,7 @@ void Form2::create(HWND owner) {
 
   // At start the list shows the working folder, even one it cannot read.
   model_ = std::make_unique<FolderModel>(files::native(), PathStyle::Windows, files::list_drives(),
-                                         files::native().current_folder(), &files::drive_folder);
+                                         files::native_host().current_folder(), &files::drive_folder);
   fill_drives();
   show_list();
 }

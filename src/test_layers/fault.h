@@ -6,8 +6,8 @@
 // list_plain_files, replace_file, rename_new, identity, create_unnamed,
 // publish, create_held, hold, create_folder;
 // and the yes/no operations file_exists, delete_if_unchanged, delete_file
-// (once per file also in delete_all, in the files' order),
-// delete_file, copy_file and remove_folder, which answer false when chosen.
+// (once per file also in delete_all, in the files' order), copy_file and
+// remove_folder, which answer false when chosen.
 // Not counted: the quiet close of a File's destructor, the end of a hold,
 // start_writeback, follow_links, program_path and the folder queries (free
 // space among them), none of which moves or tests file data.
@@ -71,9 +71,8 @@ class FaultyFileSystem final : public FileSystem {
   bool remove_folder(const std::string& path) override {
     return next('q') == 0 && inner_.remove_folder(path);
   }
-  std::string current_folder() override { return inner_.current_folder(); }
-  std::string program_path() override { return inner_.program_path(); }
   char separator() const override { return inner_.separator(); }
+  bool replaces_open_files() const override { return inner_.replaces_open_files(); }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override;

@@ -16,11 +16,25 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/files.h"
+#include "files/host.h"
 
 namespace starcz::files {
+
+// The host of a program run over a MemoryFileSystem: its path as given,
+// started in "/".
+class MemoryHost final : public Host {
+ public:
+  explicit MemoryHost(std::string program_path) : program_path_(std::move(program_path)) {}
+  std::string program_path() override { return program_path_; }
+  std::string current_folder() override { return "/"; }
+
+ private:
+  std::string program_path_;
+};
 
 class MemoryFileSystem final : public FileSystem {
  public:
@@ -42,11 +56,10 @@ class MemoryFileSystem final : public FileSystem {
     quota_ = bytes;
     quota_told_ = told;
   }
-  void set_program_path(const std::string& path) { program_path_ = path; }
   // No file without a name: create_unnamed makes its scratch file instead.
   void refuse_unnamed_files(bool refuse) { refuse_unnamed_ = refuse; }
-  // How many writers concurrency() offers; above 1 they run side by side.
-  void set_writers(int writers) { writers_ = writers; }
+  // Lets writers work truly side by side (writes_side_by_side holds).
+  void set_side_by_side(bool side_by_side) { side_by_side_ = side_by_side; }
 
   // A file's content; throws EInOutError(2) when there is none.
   std::string content(const std::string& path);
@@ -94,10 +107,8 @@ class MemoryFileSystem final : public FileSystem {
   bool folder_exists(const std::string& path) override;
   void create_folder(const std::string& path) override;
   bool remove_folder(const std::string& path) override;
-  std::string current_folder() override { return "/"; }
-  std::string program_path() override { return program_path_; }
   char separator() const override { return '/'; }
-  int concurrency() const override { return writers_; }
+  bool writes_side_by_side(const std::string&) override { return side_by_side_; }
 
   struct Node;
 
@@ -127,8 +138,7 @@ class MemoryFileSystem final : public FileSystem {
   std::int64_t used_ = 0;
   int open_files_ = 0;
   bool refuse_unnamed_ = false;
-  int writers_ = 1;
-  std::string program_path_ = "/installer/star-cz";
+  bool side_by_side_ = false;
 };
 
 }  // namespace starcz::files

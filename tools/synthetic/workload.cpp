@@ -1,11 +1,11 @@
 // The shared benchmark workload (see workload.h).
-#include "workload.h"
+#include "synthetic/workload.h"
 
 #include <cstdio>
 
 #include "archive/slots.h"
-#include "support/archive_fixture.h"
-#include "support/random_bytes.h"
+#include "synthetic/archive_fixture.h"
+#include "synthetic/random_bytes.h"
 
 namespace starcz::bench {
 
@@ -61,7 +61,7 @@ std::string make_patch_list(const std::string& exe, int count, std::mt19937& rng
     const int position = pick(1, static_cast<int>(exe.size()) - length + 1);
     std::string r, e;
     for (int i = 0; i < length; ++i) {
-      const char here = exe[static_cast<std::size_t>(position - 1 + i)];
+      const char here = exe[static_cast<std::size_t>(position) - 1 + static_cast<std::size_t>(i)];
       // Texts cannot hold byte 13 or 26; such an executable byte just never matches.
       const char usable = here == 13 || here == 26 ? '?' : here;
       const bool match = n % 3 == 0 || (n % 3 == 1 && rng() % 2 == 0);

@@ -1,4 +1,4 @@
-#include "support/archive_fixture.h"
+#include "synthetic/archive_fixture.h"
 
 #include <algorithm>
 #include <cstdio>

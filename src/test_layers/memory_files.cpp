@@ -1,13 +1,15 @@
 // The in-memory FileSystem (see memory_files.h). Error codes follow the
 // POSIX backend: a missing file 2, a missing folder on the way 3, a folder
 // opened as a file or a read-only file written 5.
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+
+#include "text/ascii.h"
 
 namespace starcz::files {
 namespace {
@@ -20,13 +22,7 @@ constexpr int kNegativeSeek = 22;
 constexpr int kAlreadyExists = 17;
 #endif
 
-std::string folded(std::string_view name) {
-  std::string lower(name);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
+std::string folded(std::string_view name) { return text::ascii_lower(name); }
 
 // "/" and "\" separate; "." and ".." are resolved by the names alone. The
 // parts are views into path: every lookup goes through here.

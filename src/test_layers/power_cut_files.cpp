@@ -1,22 +1,19 @@
 // The simulated disk (see power_cut_files.h).
-#include "support/power_cut_files.h"
+#include "test_layers/power_cut_files.h"
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 
+#include "text/ascii.h"
+
 namespace starcz::test {
 namespace {
 
 constexpr std::size_t kBlock = 4096;
 
-std::string folded(std::string path) {
-  for (char& c : path) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return path;
-}
+std::string folded(const std::string& path) { return text::ascii_lower(path); }
 
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -357,7 +354,6 @@ std::unique_ptr<files::MemoryFileSystem> PowerCutFileSystem::cut(const Outcome& 
   }
   std::mt19937 rng(outcome.seed);
   auto disk = std::make_unique<files::MemoryFileSystem>();
-  disk->set_program_path(live_.program_path());
   for (const auto& [key, binding] : names) {
     if (binding.folder) {
       disk->make_folder(binding.path);

@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "files/files.h"
-#include "files/memory_files.h"
+#include "test_layers/memory_files.h"
 
 namespace starcz::test {
 
@@ -85,9 +85,8 @@ class PowerCutFileSystem final : public files::FileSystem {
   bool folder_exists(const std::string& path) override { return live_.folder_exists(path); }
   void create_folder(const std::string& path) override;
   bool remove_folder(const std::string& path) override;
-  std::string current_folder() override { return live_.current_folder(); }
-  std::string program_path() override { return live_.program_path(); }
   char separator() const override { return live_.separator(); }
+  bool replaces_open_files() const override { return live_.replaces_open_files(); }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override {

@@ -1,5 +1,5 @@
 // The fault-injecting wrapper (see fault.h).
-#include "files/fault.h"
+#include "test_layers/fault.h"
 
 #include <memory>
 #include <utility>

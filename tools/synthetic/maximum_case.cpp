@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "workload.h"
+#include "synthetic/workload.h"
 
 namespace fs = std::filesystem;
 

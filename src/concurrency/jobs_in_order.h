@@ -1,0 +1,93 @@
+// Jobs run side by side whose results are taken one by one in their order,
+// so that what the caller does with them (progress, the failure that stops a
+// run, what it leaves behind) is what running them one after the other does.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace starcz {
+
+template <typename Result>
+class JobsInOrder {
+ public:
+  // run(k, worker) does job k on worker `worker` (0 up to the workers - 1).
+  JobsInOrder(std::size_t count, std::function<Result(std::size_t, int)> run)
+      : run_(std::move(run)), slots_(count) {}
+  ~JobsInOrder() { stop(); }
+  JobsInOrder(const JobsInOrder&) = delete;
+  JobsInOrder& operator=(const JobsInOrder&) = delete;
+
+  // With 2 or more workers, threads take the jobs in order as they get free;
+  // with fewer, take(k) runs job k itself, on worker 0.
+  void start(int workers) {
+    for (int w = 0; workers > 1 && w < workers; ++w) threads_.emplace_back([this, w] { work(w); });
+  }
+
+  // Job k's result, once it is done; its failure is thrown here. Taken in
+  // order, each once.
+  Result take(std::size_t k) {
+    if (threads_.empty()) return run_(k, 0);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return slots_[k].finished; });
+    if (slots_[k].failure) std::rethrow_exception(slots_[k].failure);
+    return std::move(slots_[k].result);
+  }
+
+  // No job starts any more; the ones running finish.
+  void stop() {
+    stopping_ = true;
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+  }
+
+  // After stop(): each job after k that the workers finished without a
+  // failure, with its result, for the caller to undo.
+  template <typename Undo>
+  void each_done_after(std::size_t k, Undo undo) {
+    for (std::size_t j = k + 1; j < slots_.size(); ++j) {
+      if (slots_[j].finished && !slots_[j].failure) undo(j, slots_[j].result);
+    }
+  }
+
+ private:
+  struct Slot {
+    bool finished = false;
+    Result result{};
+    std::exception_ptr failure;
+  };
+
+  void work(int worker) {
+    for (std::size_t k; !stopping_ && (k = next_.fetch_add(1)) < slots_.size();) {
+      Slot s;
+      try {
+        s.result = run_(k, worker);
+      } catch (...) {
+        s.failure = std::current_exception();
+      }
+      s.finished = true;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        slots_[k] = std::move(s);
+      }
+      done_.notify_all();
+    }
+  }
+
+  std::function<Result(std::size_t, int)> run_;
+  std::vector<Slot> slots_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace starcz

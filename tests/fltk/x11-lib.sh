@@ -1,0 +1,28 @@
+# Shared by the window tests under X (sourced), beside the Wine tests'
+# wine-lib.sh: finding windows by a part of their name, and clicking.
+
+wait_window() {  # NAME-PART SECONDS -> window id
+  local i id
+  for ((i = 0; i < $2 * 10; i++)); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+gone_window() {  # NAME-PART SECONDS
+  local i
+  for ((i = 0; i < $2 * 10; i++)); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+click() {  # WINDOW X Y [REPEAT]
+  xdotool mousemove --window "$1" "$2" "$3" click --repeat "${4:-1}" --delay 120 1
+  sleep 0.3
+  xdotool mousemove 0 0  # away, so the next click is a click of its own
+  sleep 0.2
+}

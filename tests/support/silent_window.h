@@ -1,0 +1,28 @@
+// The window of a run nobody watches: it shows nothing, keeps the progress
+// bar's maximum and the last status for a test to read.
+#pragma once
+
+#include <string>
+
+#include "shell/window_ops.h"
+
+namespace starcz::test {
+
+class SilentWindow : public WindowOps {
+ public:
+  void set_progress_max(int max) override { max_ = max; }
+  int progress_max() const override { return max_; }
+  void set_progress_position(int) override {}
+  void set_status(const std::string& text) override { status = text; }
+  void hide_progress() override {}
+  void disable_folder_button() override {}
+  void disable_start_button() override {}
+  void show_message(const std::string&) override {}
+
+  std::string status;
+
+ private:
+  int max_ = 100;
+};
+
+}  // namespace starcz::test

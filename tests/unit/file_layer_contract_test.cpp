@@ -1,0 +1,232 @@
+// The file layer's contract, one table run over every layer the installer is
+// tested on: the system's own, the in-memory one, and the in-memory one under
+// the fault wrapper (disarmed, it must change nothing).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "files/files.h"
+#include "support/test_util.h"
+#include "test_layers/fault.h"
+#include "test_layers/memory_files.h"
+
+namespace starcz::files {
+namespace {
+
+using test::code_of;
+
+// A file system and an empty folder on it, kept alive for one row.
+struct Layer {
+  virtual ~Layer() = default;
+  virtual FileSystem& fs() = 0;
+  virtual std::string root() = 0;  // with a trailing separator
+};
+
+struct NativeLayer : Layer {
+  test::TempDir tmp;
+  FileSystem& fs() override { return native(); }
+  std::string root() override { return tmp.dir(); }
+};
+
+struct MemoryLayer : Layer {
+  MemoryFileSystem memory;
+  MemoryLayer() { memory.make_folder("/root"); }
+  FileSystem& fs() override { return memory; }
+  std::string root() override { return "/root/"; }
+};
+
+struct FaultyLayer : MemoryLayer {
+  FaultyFileSystem faulty{memory};
+  FileSystem& fs() override { return faulty; }
+};
+
+void put(FileSystem& fs, const std::string& path, const std::string& content) {
+  File f = fs.create(path);
+  f.write(content.data(), content.size());
+  f.close();
+}
+
+// The content of a file, or "-" when there is none.
+std::string got(FileSystem& fs, const std::string& path) {
+  if (!fs.file_exists(path)) return "-";
+  File f = fs.open(path);
+  std::string content(static_cast<std::size_t>(f.size()), '\0');
+  f.read(content.data(), content.size());
+  return content;
+}
+
+std::string yes_no(bool answer) { return answer ? "yes" : "no"; }
+
+// An operation's answer, then the contents of files in root: the answer is
+// had before any file is looked at.
+std::string answer_then(bool answer, FileSystem& fs, const std::string& root,
+                        std::initializer_list<const char*> names) {
+  std::string seen = yes_no(answer);
+  for (const char* name : names) seen += got(fs, root + name);
+  return seen;
+}
+
+// Each row works in root (holding a = "alpha", b = "bravo" and the folder
+// sub/) and says what it saw, in words compared with the row's answer.
+struct Row {
+  const char* what;
+  std::function<std::string(FileSystem&, const std::string&)> run;
+  const char* seen;
+};
+
+const Row kRows[] = {
+    {"a file written is read back whole",
+     [](FileSystem& fs, const std::string& r) {
+       put(fs, r + "c", "charlie");
+       return got(fs, r + "c");
+     },
+     "charlie"},
+    {"create empties an existing file",
+     [](FileSystem& fs, const std::string& r) {
+       fs.create(r + "a").close();
+       return std::to_string(fs.identity(r + "a").size);
+     },
+     "0"},
+    {"only files exist as files",
+     [](FileSystem& fs, const std::string& r) {
+       return yes_no(fs.file_exists(r + "a")) + yes_no(fs.file_exists(r + "sub")) +
+              yes_no(fs.file_exists(r + "none"));
+     },
+     "yesnono"},
+    {"only folders exist as folders",
+     [](FileSystem& fs, const std::string& r) {
+       return yes_no(fs.folder_exists(r + "sub")) + yes_no(fs.folder_exists(r + "a"));
+     },
+     "yesno"},
+    {"a missing file cannot be opened",
+     [](FileSystem& fs, const std::string& r) {
+       return std::to_string(code_of([&] { fs.open(r + "none"); }));
+     },
+     "2"},
+    {"delete_file answers whether the file went",
+     [](FileSystem& fs, const std::string& r) {
+       std::string seen = yes_no(fs.delete_file(r + "a"));
+       seen += yes_no(fs.delete_file(r + "none"));
+       return seen + got(fs, r + "a");
+     },
+     "yesno-"},
+    {"delete_all deletes every file it names and answers each in order",
+     [](FileSystem& fs, const std::string& r) {
+       std::vector<std::string> paths;
+       for (const char* name : {"c", "d", "e", "f"}) {
+         put(fs, r + name, name);
+         paths.push_back(r + name);
+       }
+       paths.insert(paths.begin() + 2, r + "none");
+       paths.push_back(r + "a");
+       std::string seen;
+       for (const bool deleted : fs.delete_all(paths)) seen += deleted ? 'y' : 'n';
+       return seen + fs.list_plain_files(r).at(0) + std::to_string(fs.list_plain_files(r).size());
+     },
+     "yynyyyb1"},
+    {"rename_new never replaces a file",
+     [](FileSystem& fs, const std::string& r) {
+       return answer_then(fs.rename_new(r + "a", r + "b"), fs, r, {"a", "b"});
+     },
+     "noalphabravo"},
+    {"rename_new gives a free name",
+     [](FileSystem& fs, const std::string& r) {
+       return answer_then(fs.rename_new(r + "a", r + "c"), fs, r, {"a", "c"});
+     },
+     "yes-alpha"},
+    {"replace_file puts the new file in the old one's place",
+     [](FileSystem& fs, const std::string& r) {
+       fs.replace_file(r + "a", r + "b");
+       return got(fs, r + "a") + got(fs, r + "b");
+     },
+     "-alpha"},
+    {"copy_file replaces an existing target and keeps the source",
+     [](FileSystem& fs, const std::string& r) {
+       return answer_then(fs.copy_file(r + "a", r + "b"), fs, r, {"a", "b"});
+     },
+     "yesalphaalpha"},
+    {"a rewritten file has another identity",
+     [](FileSystem& fs, const std::string& r) {
+       const FileIdentity before = fs.identity(r + "a");
+       const bool same = fs.identity(r + "a") == before;
+       put(fs, r + "a", "alpha, longer");
+       return yes_no(same) + yes_no(fs.identity(r + "a") == before);
+     },
+     "yesno"},
+    {"delete_if_unchanged keeps a file changed since",
+     [](FileSystem& fs, const std::string& r) {
+       const FileIdentity before = fs.identity(r + "a");
+       put(fs, r + "a", "alpha, longer");
+       const bool stale = fs.delete_if_unchanged(r + "a", before);
+       const bool current = fs.delete_if_unchanged(r + "b", fs.identity(r + "b"));
+       return yes_no(stale) + yes_no(current) + got(fs, r + "a") + got(fs, r + "b");
+     },
+     "noyesalpha, longer-"},
+    {"an unnamed file is published under a free name only",
+     [](FileSystem& fs, const std::string& r) {
+       File fresh = fs.create_unnamed(r + ".scratch-1");
+       fresh.write("new", 3);
+       FileIdentity told;
+       const bool named = fs.publish(fresh, r + ".scratch-1", r + "c", [&](const FileIdentity& id) { told = id; });
+       File second = fs.create_unnamed(r + ".scratch-2");
+       second.write("other", 5);
+       const bool taken = fs.publish(second, r + ".scratch-2", r + "c", [](const FileIdentity&) {});
+       return yes_no(named) + yes_no(taken) + got(fs, r + "c") + yes_no(told == fs.identity(r + "c")) +
+              std::to_string(fs.list_plain_files(r).size());
+     },
+     "yesnonewyes3"},
+    {"plain files are listed in byte order, without folders",
+     [](FileSystem& fs, const std::string& r) {
+       put(fs, r + "B2", "");
+       std::string seen;
+       for (const std::string& name : fs.list_plain_files(r)) seen += name + " ";
+       return seen;
+     },
+     "B2 a b "},
+    {"a folder is made where nothing stands, inside an existing one",
+     [](FileSystem& fs, const std::string& r) {
+       fs.create_folder(r + "new");
+       const int missing_parent = code_of([&] { fs.create_folder(r + "x/y"); });
+       const bool over_a_file = code_of([&] { fs.create_folder(r + "a"); }) != 0;
+       return yes_no(fs.folder_exists(r + "new")) + std::to_string(missing_parent) + yes_no(over_a_file);
+     },
+     "yes3yes"},
+    {"only an empty folder is removed",
+     [](FileSystem& fs, const std::string& r) {
+       put(fs, r + "sub/c", "");
+       const bool full = fs.remove_folder(r + "sub");
+       fs.delete_file(r + "sub/c");
+       const bool empty = fs.remove_folder(r + "sub");
+       return yes_no(full) + yes_no(empty) + yes_no(fs.folder_exists(r + "sub"));
+     },
+     "noyesno"},
+};
+
+template <typename L>
+void run_rows() {
+  for (const Row& row : kRows) {
+    L layer;
+    FileSystem& fs = layer.fs();
+    const std::string root = layer.root();
+    put(fs, root + "a", "alpha");
+    put(fs, root + "b", "bravo");
+    fs.create_folder(root + "sub");
+    std::string seen;
+    try {
+      seen = row.run(fs, root);
+    } catch (const EInOutError& e) {
+      seen = std::string("failed: ") + e.what();
+    }
+    EXPECT_EQ(seen, row.seen) << row.what;
+  }
+}
+
+TEST(FileLayerContract, TheSystemsOwn) { run_rows<NativeLayer>(); }
+TEST(FileLayerContract, InMemory) { run_rows<MemoryLayer>(); }
+TEST(FileLayerContract, InMemoryUnderTheFaultWrapper) { run_rows<FaultyLayer>(); }
+
+}  // namespace
+}  // namespace starcz::files
