@@ -25,6 +25,8 @@
 #include <functional>
 #include <string>
 
+#include "shell/win32/elevation.h"
+
 namespace {
 
 constexpr wchar_t kMessageTitle[] = L"Brozavil k ViD2: Star Trail";
@@ -41,23 +43,7 @@ double now_ms() {
   return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
-// One argument as CommandLineToArgvW reads it back: backslashes before a
-// quote, and at the end, doubled.
-std::wstring quoted(const std::wstring& argument) {
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  return out + L"\"";
-}
+using starcz::win32::quoted_argument;
 
 std::wstring folder_of(const std::wstring& path) {
   const std::size_t cut = path.find_last_of(L"\\/");
@@ -65,7 +51,7 @@ std::wstring folder_of(const std::wstring& path) {
 }
 
 PROCESS_INFORMATION start(const std::wstring& exe, const std::wstring& game_dir, bool quiet) {
-  std::wstring command = quoted(exe) + L" " + quoted(game_dir);
+  std::wstring command = quoted_argument(exe) + L" " + quoted_argument(game_dir);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -262,7 +248,7 @@ int run_double_click(const std::wstring& exe) {
                           OPEN_EXISTING, 0, nullptr);
   HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                            OPEN_EXISTING, 0, nullptr);
-  std::wstring line = quoted(exe);
+  std::wstring line = quoted_argument(exe);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
