@@ -6,6 +6,7 @@
 # --version, answered on the output it was given.
 set -uo pipefail
 . "$(dirname "$0")/wine-lib.sh"
+. "$(dirname "$0")/window-lib.sh"
 EXE=$1
 DEMO=$2
 SCREENS=$3
@@ -22,28 +23,8 @@ case "$VERSION" in
   *) check "star-cz.exe --version (it said: $VERSION)" false ;;
 esac
 
-OUT=$WORK/out
-cp "$DEMO" "$WORK/star-cz-demo.exe"
-chown "$WINE_UID:$WINE_GID" "$WORK/star-cz-demo.exe"
-as_wine_user mkdir -p "$OUT"
-wine_run "$WORK/star-cz-demo.exe" "$(winpath "$OUT")" >/dev/null || exit 1
-GAME="$OUT/Hry/Hvězdná stezka"
-as_wine_user mkdir -p "$OUT/Hry"
-as_wine_user mv "$OUT/game" "$GAME"
-cp "$GAME/data/star.dat" "$WORK/star.dat.before"
-cp "$EXE" "$OUT/package/star-cz.exe"
-chown "$WINE_UID:$WINE_GID" "$OUT/package/star-cz.exe"
+window_demo "$EXE" "$DEMO" || exit 1
 
-shot() { import -window root "$SCREENS/$1.png"; }
-wait_window() {  # exact title, tries -> window id
-  local id
-  for _ in $(seq 1 "${2:-100}"); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
 keys() {  # window key...
   local w=$1
   shift

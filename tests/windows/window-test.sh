@@ -7,6 +7,7 @@
 # folder handed over on the command line, ready for Start.
 set -uo pipefail
 . "$(dirname "$0")/wine-lib.sh"
+. "$(dirname "$0")/window-lib.sh"
 EXE=$1
 DEMO=$2
 SCREENS=$3
@@ -16,30 +17,9 @@ wine_begin window
 start_xvfb || exit 1
 export DISPLAY=$WINE_DISPLAY
 
-OUT=$WORK/out
-cp "$DEMO" "$WORK/star-cz-demo.exe"
-chown "$WINE_UID:$WINE_GID" "$WORK/star-cz-demo.exe"
-as_wine_user mkdir -p "$OUT"
-wine_run "$WORK/star-cz-demo.exe" "$(winpath "$OUT")" >/dev/null || exit 1
-GAME="$OUT/Hry/Hvězdná stezka"
-as_wine_user mkdir -p "$OUT/Hry"
-as_wine_user mv "$OUT/game" "$GAME"
-cp "$GAME/data/star.dat" "$WORK/star.dat.before"
-cp "$EXE" "$OUT/package/star-cz.exe"
+window_demo "$EXE" "$DEMO" || exit 1
 SHIPPED=$(find "$OUT/package/data" | sort)
-chown "$WINE_UID:$WINE_GID" "$OUT/package/star-cz.exe"
 
-shot() { import -window root "$SCREENS/$1.png"; }
-# Waits for a top-level window whose title is exactly $1; prints its id.
-wait_window() {
-  local id
-  for _ in $(seq 1 "${2:-100}"); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
 # The screen position of a point given in client pixels of window $1
 # (client size $2 x $3; Wine draws the frame itself: border all round, caption on top).
 CX=0
