@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,18 +11,13 @@
 #include "shell/program_version.h"
 #include "synthetic/archive_fixture.h"
 #include "synthetic/random_bytes.h"
+#include "synthetic/write_file.h"
 
 namespace fs = std::filesystem;
+using starcz::test::write_file;
 using starcz::test::random_bytes;
 
 namespace {
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
 
 struct Entry {
   std::string name;

@@ -4,24 +4,14 @@
 // Wine too). OUTDIR/rebuilt.dat is the archive the install must make.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "synthetic/workload.h"
+#include "synthetic/write_file.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-}  // namespace
+using starcz::test::write_file;
 
 int main(int argc, char** argv) {
   if (argc != 2) {
