@@ -14,8 +14,8 @@
 #include "synthetic/write_file.h"
 
 namespace fs = std::filesystem;
-using starcz::test::write_file;
 using starcz::test::random_bytes;
+using starcz::test::write_file;
 
 namespace {
 
