@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -53,19 +54,14 @@ bool unpack_entry(files::FileSystem& fs, File& archive, const std::string& dataD
     fs.open(path).close();
     return false;
   }
-  File target = fs.create_unnamed(in_work);
-  try {
-    if (job.length > 0) copy_entry(archive, target, job.start, job.length, buffer);
-    // Recorded before it is named: a run stopped in between leaves a record
-    // of a file that is not there, never a file that is not recorded. A file
-    // of that name that came meanwhile is kept, never replaced.
-    return fs.publish(target, in_work, path,
-                      [&](const files::FileIdentity& id) { record.created(job.name, id); });
-  } catch (...) {
-    { File closing = std::move(target); }  // closed before the delete, as Windows needs
-    fs.delete_file(in_work);
-    throw;
-  }
+  // Dropped on a failure, it leaves nothing.
+  const std::unique_ptr<files::NewFile> target = fs.create_unnamed(in_work);
+  if (job.length > 0) copy_entry(archive, target->file(), job.start, job.length, buffer);
+  // Recorded before it is named: a run stopped in between leaves a record
+  // of a file that is not there, never a file that is not recorded. A file
+  // of that name that came meanwhile is kept, never replaced.
+  const auto named_as = [&](const files::FileIdentity& id) { record.created(job.name, id); };
+  return target->publish(path, named_as).has_value();
 }
 
 // The file holds exactly what this run would unpack for the entry.

@@ -1,6 +1,8 @@
 // The portable half of the seam: File's full forms and bookkeeping, the
-// sorted listings, and the pending file, the same over every FileSystem.
+// sorted listings, the new file under a scratch name and the pending file,
+// the same over every FileSystem.
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "files/files.h"
@@ -64,17 +66,46 @@ bool FileSystem::delete_if_unchanged(const std::string& path, const FileIdentity
   return delete_file(path);
 }
 
-File FileSystem::create_unnamed(const std::string& scratch) {
-  return create(scratch);
-}
+namespace {
 
-bool FileSystem::publish(File& file, const std::string& scratch, const std::string& path,
-                         const std::function<void(const FileIdentity&)>& named_as) {
-  file.close();
-  named_as(identity(scratch));
-  if (rename_new(scratch, path)) return true;
-  delete_file(scratch);
-  return false;
+// A new file made under its scratch name and renamed when published.
+class ScratchNewFile final : public NewFile {
+ public:
+  ScratchNewFile(FileSystem& fs, const std::string& scratch)
+      : fs_(fs), scratch_(scratch), file_(fs.create(scratch)) {}
+  ~ScratchNewFile() override {
+    if (done_) return;
+    { File closing = std::move(file_); }  // closed before the delete, as Windows needs
+    fs_.delete_file(scratch_);
+  }
+  ScratchNewFile(const ScratchNewFile&) = delete;
+  ScratchNewFile& operator=(const ScratchNewFile&) = delete;
+
+  File& file() override { return file_; }
+
+  std::optional<FileIdentity> publish(const std::string& path,
+                                      const std::function<void(const FileIdentity&)>& named_as) override {
+    file_.close();
+    const FileIdentity id = fs_.identity(scratch_);
+    named_as(id);
+    done_ = fs_.rename_new(scratch_, path);
+    if (done_) return id;
+    fs_.delete_file(scratch_);
+    done_ = true;
+    return std::nullopt;
+  }
+
+ private:
+  FileSystem& fs_;
+  std::string scratch_;
+  File file_;
+  bool done_ = false;  // published, or gone for a taken name
+};
+
+}  // namespace
+
+std::unique_ptr<NewFile> FileSystem::create_unnamed(const std::string& scratch) {
+  return std::make_unique<ScratchNewFile>(*this, scratch);
 }
 
 std::vector<bool> FileSystem::delete_all(const std::vector<std::string>& paths) {

@@ -6,7 +6,7 @@
 // text); "\" separates like "/".
 // Threads: in a folder where writes_side_by_side() holds, several threads may
 // call the operations at once on different files (the unpacking's writers use
-// file_exists, open, create_unnamed, publish and delete_file so), and read
+// file_exists, open, create_unnamed, NewFile::publish and delete_file so), and read
 // one File side by side through read_some_at; any other File is used by one
 // thread at a time. Elsewhere one thread calls at a time.
 #pragma once
@@ -94,13 +94,26 @@ class File final : public ByteSource {
 
   bool is_open() const { return handle_ != nullptr; }
   const std::string& path() const { return path_; }
-  // The backend's handle, for the file system that made it.
-  FileHandle* handle() const { return handle_.get(); }
 
  private:
   std::unique_ptr<FileHandle> handle_;
   std::string path_;  // as resolved by the file system
   std::int64_t position_ = 0;
+};
+
+// A new file that nobody can see under a name until publish() gives it one,
+// so that a program stopped half-way never leaves it cut short under that
+// name. Dropped unpublished, it leaves nothing under any name.
+class NewFile {
+ public:
+  virtual ~NewFile() = default;
+  // For writing and reading until publish(), which closes it.
+  virtual File& file() = 0;
+  // Tells `named_as` the file's identity, then gives it the name `path`
+  // unless a file of that name is there: then nothing, and the file is gone.
+  // Once only; not flushed to the disk.
+  virtual std::optional<FileIdentity> publish(const std::string& path,
+                                              const std::function<void(const FileIdentity&)>& named_as) = 0;
 };
 
 class FileSystem {
@@ -132,17 +145,11 @@ class FileSystem {
   // The identity of a file; fails with EInOutError (2 when it is missing).
   virtual FileIdentity identity(const std::string& path) = 0;
 
-  // A new file that nobody can see under a name until publish() gives it
-  // one, so that a program stopped half-way never leaves it cut short under
-  // that name. Where the system cannot make a file without a name, it is made
-  // as `scratch` (a hidden name in the same folder, which the caller clears
-  // after a killed run).
-  virtual File create_unnamed(const std::string& scratch);
-  // Closes a file of create_unnamed, tells `named_as` its identity, then gives
-  // it the name `path`, unless a file of that name is there: then false, and
-  // the file is gone. Not flushed to the disk.
-  virtual bool publish(File& file, const std::string& scratch, const std::string& path,
-                       const std::function<void(const FileIdentity&)>& named_as);
+  // A new file without a name, in the folder of `scratch`. Where the system
+  // cannot make one, it is made as `scratch` (a hidden name in the same
+  // folder, which the caller clears after a killed run) and renamed when
+  // published.
+  virtual std::unique_ptr<NewFile> create_unnamed(const std::string& scratch);
   // Deletes a file only while it has that identity; false otherwise.
   virtual bool delete_if_unchanged(const std::string& path, const FileIdentity& id);
   // delete_file for many files, answered in their order; the deletions may

@@ -190,8 +190,8 @@ bool is_folder(int folder_fd, const dirent& entry) {
 
 class PosixHandle final : public FileHandle {
  public:
-  PosixHandle(int fd, std::string path, int interrupt_slot = -1, bool unnamed = false)
-      : fd_(fd), path_(std::move(path)), interrupt_slot_(interrupt_slot), unnamed_(unnamed) {}
+  PosixHandle(int fd, std::string path, int interrupt_slot = -1)
+      : fd_(fd), path_(std::move(path)), interrupt_slot_(interrupt_slot) {}
   ~PosixHandle() override {
     interrupt::drop(interrupt_slot_);
     if (fd_ >= 0) ::close(fd_);
@@ -257,18 +257,10 @@ class PosixHandle final : public FileHandle {
     if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) fail(errno, path_);
   }
 
-  int fd() const {
-    return fd_;
-  }
-  bool unnamed() const {
-    return unnamed_;
-  }
-
  private:
   int fd_;
   std::string path_;
   int interrupt_slot_;
-  bool unnamed_;              // made with O_TMPFILE: it has no name yet
   std::int64_t unsent_ = -1;  // bytes written since the last writeback; -1: no writeback
 };
 
@@ -338,6 +330,38 @@ bool link_open_file(int fd, const std::string& target) {
   if (errno == EEXIST) return false;
   fail(errno, target);
 }
+
+// A file made with O_TMPFILE, linked under its name when published;
+// closed unpublished, it is gone.
+class PosixNewFile final : public NewFile {
+ public:
+  PosixNewFile(int fd, const std::string& path)
+      : fd_(fd), file_(std::make_unique<PosixHandle>(fd, path), path) {}
+
+  File& file() override { return file_; }
+
+  std::optional<FileIdentity> publish(const std::string& path,
+                                      const std::function<void(const FileIdentity&)>& named_as) override {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) fail(errno, path);
+    const FileIdentity id = identity_of(info);
+    named_as(id);
+    const Resolved target = resolve(path);
+    if (target.exists()) {
+      file_.close();
+      return std::nullopt;
+    }
+    const bool linked = link_open_file(fd_, target.path);
+    file_.close();
+    if (!linked) return std::nullopt;
+    posix::note_added(target.path);
+    return id;
+  }
+
+ private:
+  int fd_;  // file_'s own
+  File file_;
+};
 
 // Locks an open file without waiting: 32, as Windows' sharing violation,
 // when another holder has it.
@@ -506,33 +530,15 @@ class PosixFileSystem final : public FileSystem {
     }
   }
 
-  File create_unnamed(const std::string& scratch) override {
+  std::unique_ptr<NewFile> create_unnamed(const std::string& scratch) override {
 #ifdef O_TMPFILE
     const Resolved r = resolve(scratch);
     const int fd = open_retrying(posix::folder_of(r.path).c_str(), O_TMPFILE | O_RDWR, 0666);
-    if (fd >= 0) return File(std::make_unique<PosixHandle>(fd, r.path, -1, true), r.path);
+    if (fd >= 0) return std::make_unique<PosixNewFile>(fd, r.path);
     // File systems without unnamed files use the hidden name instead.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail(errno, r.path);
 #endif
     return FileSystem::create_unnamed(scratch);
-  }
-
-  bool publish(File& file, const std::string& scratch, const std::string& path,
-               const std::function<void(const FileIdentity&)>& named_as) override {
-    auto* handle = dynamic_cast<PosixHandle*>(file.handle());
-    if (handle == nullptr || !handle->unnamed()) return FileSystem::publish(file, scratch, path, named_as);
-    struct stat info {};
-    if (::fstat(handle->fd(), &info) != 0) fail(errno, path);
-    named_as(identity_of(info));
-    const Resolved target = resolve(path);
-    if (target.exists()) {
-      file.close();
-      return false;
-    }
-    const bool linked = link_open_file(handle->fd(), target.path);
-    file.close();
-    if (linked) posix::note_added(target.path);
-    return linked;
   }
 
   // Deletions wait on the disk one after the other; side by side they overlap.

@@ -185,8 +185,7 @@ std::vector<std::string> read_folder(const std::string& folder, Keep keep) {
 
 class Win32Handle final : public FileHandle {
  public:
-  explicit Win32Handle(HANDLE h, int interrupt_slot = -1, bool unnamed = false)
-      : h_(h), interrupt_slot_(interrupt_slot), unnamed_(unnamed) {}
+  explicit Win32Handle(HANDLE h, int interrupt_slot = -1) : h_(h), interrupt_slot_(interrupt_slot) {}
   ~Win32Handle() override {
     interrupt::drop(interrupt_slot_);
     if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
@@ -274,14 +273,82 @@ class Win32Handle final : public FileHandle {
     if (h != INVALID_HANDLE_VALUE && !CloseHandle(h)) fail_last();
   }
 
-  HANDLE handle() const { return h_; }
-  bool unnamed() const { return unnamed_; }
-
  private:
   HANDLE h_;
   int interrupt_slot_;
-  bool unnamed_;  // made by create_unnamed, with the right to rename and delete it
   std::mutex positioned_;
+};
+
+// Windows has no file without a name: one under its hidden scratch name,
+// with the rights to rename and delete it through its handle, so that one
+// open per entry gives its identity and its new name.
+class Win32NewFile final : public NewFile {
+ public:
+  Win32NewFile(FileSystem& fs, Identities& identities, HANDLE h, const std::string& scratch)
+      : fs_(fs),
+        identities_(identities),
+        h_(h),
+        scratch_(scratch),
+        file_(std::make_unique<Win32Handle>(h), scratch) {}
+  ~Win32NewFile() override {
+    if (!done_) discard();
+  }
+  Win32NewFile(const Win32NewFile&) = delete;
+  Win32NewFile& operator=(const Win32NewFile&) = delete;
+
+  File& file() override { return file_; }
+
+  std::optional<FileIdentity> publish(const std::string& path,
+                                      const std::function<void(const FileIdentity&)>& named_as) override {
+    const std::wstring target = wide_path(path);
+    const FileIdentity id = identities_.of(h_, target);
+    // Set by hand, the time is one that closing the handle leaves alone.
+    FILETIME written;
+    written.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(id.modified));
+    written.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(id.modified) >> 32);
+    if (!SetFileTime(h_, nullptr, nullptr, &written)) fail_last();
+    named_as(id);
+    const DWORD code = rename_open_file(h_, target);
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
+      done_ = true;
+      discard();
+      return std::nullopt;
+    }
+    file_.close();
+    if (code == ERROR_SUCCESS) {
+      done_ = true;
+      win32::note_removed(wide_path(scratch_));
+      win32::note_added(target);
+      return id;
+    }
+    // Refused through the handle (a scanner holding it): by its names, waited out.
+    done_ = fs_.rename_new(scratch_, path);
+    if (done_) return id;
+    done_ = true;
+    fs_.delete_file(scratch_);
+    return std::nullopt;
+  }
+
+ private:
+  // Deleted through the handle while it is open, else by its name.
+  void discard() {
+    FILE_DISPOSITION_INFO gone{TRUE};
+    const bool deleted =
+        file_.is_open() && SetFileInformationByHandle(h_, FileDispositionInfo, &gone, sizeof gone);
+    { File closing = std::move(file_); }  // quietly: the file is gone either way
+    if (deleted) {
+      win32::note_removed(wide_path(scratch_));
+    } else {
+      fs_.delete_file(scratch_);
+    }
+  }
+
+  FileSystem& fs_;
+  Identities& identities_;
+  HANDLE h_;  // file_'s own
+  std::string scratch_;
+  File file_;
+  bool done_ = false;  // published, or gone for a taken name
 };
 
 // A lock file opened without sharing and deleted when the handle closes,
@@ -393,43 +460,10 @@ class Win32FileSystem final : public FileSystem {
     }
   }
 
-  File create_unnamed(const std::string& scratch) override {
-    // Windows has no file without a name: the hidden one, with the rights to
-    // rename and delete it through this handle.
+  std::unique_ptr<NewFile> create_unnamed(const std::string& scratch) override {
     HANDLE h = open_handle(scratch, GENERIC_READ | GENERIC_WRITE | DELETE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, CREATE_ALWAYS);
-    return File(std::make_unique<Win32Handle>(h, -1, true), scratch);
-  }
-
-  // One open per entry: its identity and its new name through the handle.
-  bool publish(File& file, const std::string& scratch, const std::string& path,
-               const std::function<void(const FileIdentity&)>& named_as) override {
-    auto* handle = dynamic_cast<Win32Handle*>(file.handle());
-    if (handle == nullptr || !handle->unnamed()) return FileSystem::publish(file, scratch, path, named_as);
-    HANDLE h = handle->handle();
-    const std::wstring target = wide_path(path);
-    const FileIdentity id = identities_.of(h, target);
-    // Set by hand, the time is one that closing the handle leaves alone.
-    FILETIME written;
-    written.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(id.modified));
-    written.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(id.modified) >> 32);
-    if (!SetFileTime(h, nullptr, nullptr, &written)) fail_last();
-    named_as(id);
-    const DWORD code = rename_open_file(h, target);
-    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
-      FILE_DISPOSITION_INFO gone{TRUE};
-      SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
-      file.close();
-      win32::note_removed(wide_path(scratch));
-      return false;
-    }
-    file.close();
-    if (code == ERROR_SUCCESS) {
-      win32::note_removed(wide_path(scratch));
-      win32::note_added(target);
-    }
-    // Refused through the handle (a scanner holding it): by its names, waited out.
-    return code == ERROR_SUCCESS || rename_new(scratch, path);
+    return std::make_unique<Win32NewFile>(*this, identities_, h, scratch);
   }
 
   // One open per file: the identity compared and the file deleted through the handle.

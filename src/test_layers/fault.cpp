@@ -23,11 +23,12 @@ void FaultyFileSystem::arm(long at, int code, bool from_then_on) {
   seen_ = 0;
 }
 
-// Holds the inner file; File's full forms and eof reach it through these,
-// so each of them counts once.
+// Over the inner file, held here or by a new file; File's full forms and
+// eof reach it through these, so each of them counts once.
 class FaultyHandle final : public FileHandle {
  public:
-  FaultyHandle(FaultyFileSystem& fs, File inner) : fs_(fs), inner_(std::move(inner)) {}
+  FaultyHandle(FaultyFileSystem& fs, File&& inner) : fs_(fs), held_(std::move(inner)), inner_(held_) {}
+  FaultyHandle(FaultyFileSystem& fs, File& inner) : fs_(fs), inner_(inner) {}
 
   std::size_t read_some(void* buffer, std::size_t count) override {
     fs_.check();
@@ -59,11 +60,33 @@ class FaultyHandle final : public FileHandle {
     fs_.check();
     inner_.close();
   }
-  File& inner() { return inner_; }
 
  private:
   FaultyFileSystem& fs_;
-  File inner_;
+  File held_;
+  File& inner_;
+};
+
+// Over the inner new file, which publishes itself; dropped, it goes quietly.
+class FaultyNewFile final : public NewFile {
+ public:
+  FaultyNewFile(FaultyFileSystem& fs, std::unique_ptr<NewFile> inner)
+      : fs_(fs),
+        inner_(std::move(inner)),
+        file_(std::make_unique<FaultyHandle>(fs, inner_->file()), inner_->file().path()) {}
+
+  File& file() override { return file_; }
+
+  std::optional<FileIdentity> publish(const std::string& path,
+                                      const std::function<void(const FileIdentity&)>& named_as) override {
+    fs_.check();
+    return inner_->publish(path, named_as);
+  }
+
+ private:
+  FaultyFileSystem& fs_;
+  std::unique_ptr<NewFile> inner_;
+  File file_;  // over inner_'s, gone before it
 };
 
 File FaultyFileSystem::wrap(File inner) {
@@ -123,16 +146,9 @@ std::vector<bool> FaultyFileSystem::delete_all(const std::vector<std::string>& p
   return deleted;
 }
 
-File FaultyFileSystem::create_unnamed(const std::string& scratch) {
+std::unique_ptr<NewFile> FaultyFileSystem::create_unnamed(const std::string& scratch) {
   check();
-  return wrap(inner_.create_unnamed(scratch));
-}
-
-bool FaultyFileSystem::publish(File& file, const std::string& scratch, const std::string& path,
-                               const std::function<void(const FileIdentity&)>& named_as) {
-  check();
-  // The inner system publishes the file it made, which the wrapper holds.
-  return inner_.publish(static_cast<FaultyHandle*>(file.handle())->inner(), scratch, path, named_as);
+  return std::make_unique<FaultyNewFile>(*this, inner_.create_unnamed(scratch));
 }
 
 bool FaultyFileSystem::delete_if_unchanged(const std::string& path, const FileIdentity& id) {

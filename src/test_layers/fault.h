@@ -3,12 +3,13 @@
 //
 // Counted, once per call: open, create, open_text, and on a File read,
 // read_some, read_some_at, write, write_some, seek, size, eof, flush, close;
-// list_plain_files, replace_file, rename_new, identity, create_unnamed,
-// publish, create_held, hold, create_folder;
+// list_plain_files, replace_file, rename_new, identity, create_unnamed (and
+// its NewFile's publish), create_held, hold, create_folder;
 // and the yes/no operations file_exists, delete_if_unchanged, delete_file
 // (once per file also in delete_all, in the files' order), copy_file and
 // remove_folder, which answer false when chosen.
-// Not counted: the quiet close of a File's destructor, the end of a hold,
+// Not counted: the quiet close of a File's destructor, a NewFile dropped
+// unpublished, the end of a hold,
 // start_writeback, follow_links, program_path and the folder queries (free
 // space among them), none of which moves or tests file data.
 #pragma once
@@ -57,9 +58,7 @@ class FaultyFileSystem final : public FileSystem {
   File create_held(const std::string& path) override;
   std::unique_ptr<Hold> hold(const std::string& path) override;
   std::string follow_links(const std::string& path) override { return inner_.follow_links(path); }
-  File create_unnamed(const std::string& scratch) override;
-  bool publish(File& file, const std::string& scratch, const std::string& path,
-               const std::function<void(const FileIdentity&)>& named_as) override;
+  std::unique_ptr<NewFile> create_unnamed(const std::string& scratch) override;
   std::optional<std::int64_t> free_space(const std::string& folder) override {
     return inner_.free_space(folder);
   }
@@ -98,6 +97,7 @@ class FaultyFileSystem final : public FileSystem {
   std::function<int(long, char)> watcher_;
 
   friend class FaultyHandle;
+  friend class FaultyNewFile;
 };
 
 }  // namespace starcz::files

@@ -283,7 +283,6 @@ class MemoryHandle final : public FileHandle {
     const MemoryFileSystem::Guard guard(fs_.mutex_);
     release();
   }
-  const std::shared_ptr<Data>& data() const { return data_; }
 
  private:
   void release() {
@@ -343,7 +342,44 @@ File MemoryFileSystem::open_text(const std::string& path) {
   return open_node(path, false, false);
 }
 
-File MemoryFileSystem::create_unnamed(const std::string& scratch) {
+// A file without a name until published; closed unpublished, it is gone.
+class MemoryNewFile final : public NewFile {
+ public:
+  MemoryNewFile(MemoryFileSystem& fs, const std::shared_ptr<Data>& data, const std::string& path)
+      : fs_(fs), data_(data), file_(std::make_unique<MemoryHandle>(fs, data, true, std::string()), path) {}
+
+  File& file() override { return file_; }
+
+  std::optional<FileIdentity> publish(const std::string& path,
+                                      const std::function<void(const FileIdentity&)>& named_as) override {
+    std::unique_lock<std::recursive_mutex> lock(fs_.mutex_);
+    const FileIdentity id{static_cast<std::int64_t>(data_->bytes().size()), data_->version, data_->id};
+    // Told without the lock: the caller may write to this file system (or fork).
+    lock.unlock();
+    named_as(id);
+    lock.lock();
+    const MemoryFileSystem::Found f = fs_.find(path);
+    if (f.node != nullptr || f.error != kFileNotFound) {
+      file_.close();
+      if (f.node != nullptr) return std::nullopt;
+      throw EInOutError(f.error);
+    }
+    auto node = std::make_unique<MemoryFileSystem::Node>();
+    node->name = f.name;
+    node->data = data_;
+    data_->unnamed = false;
+    f.parent->children[folded(f.name)] = std::move(node);
+    file_.close();
+    return id;
+  }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::shared_ptr<Data> data_;
+  File file_;
+};
+
+std::unique_ptr<NewFile> MemoryFileSystem::create_unnamed(const std::string& scratch) {
   const Guard guard(mutex_);
   if (refuse_unnamed_) return FileSystem::create_unnamed(scratch);
   const Found f = find(scratch);
@@ -351,33 +387,7 @@ File MemoryFileSystem::create_unnamed(const std::string& scratch) {
   auto data = std::make_shared<Data>();
   data->id = next_id_++;
   data->unnamed = true;
-  return File(std::make_unique<MemoryHandle>(*this, std::move(data), true, std::string()), f.path);
-}
-
-bool MemoryFileSystem::publish(File& file, const std::string& scratch, const std::string& path,
-                               const std::function<void(const FileIdentity&)>& named_as) {
-  auto* handle = dynamic_cast<MemoryHandle*>(file.handle());
-  if (handle == nullptr || !handle->data()->unnamed) return FileSystem::publish(file, scratch, path, named_as);
-  std::unique_lock<std::recursive_mutex> lock(mutex_);
-  const std::shared_ptr<Data> data = handle->data();
-  const FileIdentity id{static_cast<std::int64_t>(data->bytes().size()), data->version, data->id};
-  // Told without the lock: the caller may write to this file system (or fork).
-  lock.unlock();
-  named_as(id);
-  lock.lock();
-  const Found f = find(path);
-  if (f.node != nullptr || f.error != kFileNotFound) {
-    file.close();
-    if (f.node != nullptr) return false;
-    throw EInOutError(f.error);
-  }
-  auto node = std::make_unique<Node>();
-  node->name = f.name;
-  node->data = data;
-  data->unnamed = false;
-  f.parent->children[folded(f.name)] = std::move(node);
-  file.close();
-  return true;
+  return std::make_unique<MemoryNewFile>(*this, data, f.path);
 }
 
 bool MemoryFileSystem::file_exists(const std::string& path) {

@@ -95,9 +95,7 @@ class MemoryFileSystem final : public FileSystem {
   FileIdentity identity(const std::string& path) override;
   File create_held(const std::string& path) override;
   std::unique_ptr<Hold> hold(const std::string& path) override;
-  File create_unnamed(const std::string& scratch) override;
-  bool publish(File& file, const std::string& scratch, const std::string& path,
-               const std::function<void(const FileIdentity&)>& named_as) override;
+  std::unique_ptr<NewFile> create_unnamed(const std::string& scratch) override;
   std::string follow_links(const std::string& path) override { return path; }
   // What the quota leaves; nullopt without one, as where the system cannot say.
   std::optional<std::int64_t> free_space(const std::string&) override {
@@ -120,6 +118,7 @@ class MemoryFileSystem final : public FileSystem {
  private:
   friend class MemoryHandle;
   friend class MemoryHold;
+  friend class MemoryNewFile;
   struct Found;
   Found find(const std::string& path);
   std::vector<std::string> folder_names(const std::string& folder, bool hidden);

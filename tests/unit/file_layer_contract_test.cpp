@@ -1,10 +1,13 @@
 // The file layer's contract, one table run over every layer the installer is
-// tested on: the system's own, the in-memory one, and the in-memory one under
-// the fault wrapper (disarmed, it must change nothing).
+// tested on: the system's own, the in-memory one, the in-memory one under
+// the fault wrapper (disarmed, it must change nothing), and the in-memory one
+// without unnamed files.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,11 @@ struct FaultyLayer : MemoryLayer {
   FileSystem& fs() override { return faulty; }
 };
 
+// As on FUSE, NFS and macOS: new files grow under their scratch names.
+struct NoUnnamedFilesLayer : MemoryLayer {
+  NoUnnamedFilesLayer() { memory.refuse_unnamed_files(true); }
+};
+
 void put(FileSystem& fs, const std::string& path, const std::string& content) {
   File f = fs.create(path);
   f.write(content.data(), content.size());
@@ -59,6 +67,15 @@ std::string got(FileSystem& fs, const std::string& path) {
 }
 
 std::string yes_no(bool answer) { return answer ? "yes" : "no"; }
+
+// The plain files of a folder, each followed by a space.
+std::string listed(FileSystem& fs, const std::string& folder) {
+  std::string seen;
+  for (const std::string& name : fs.list_plain_files(folder)) seen += name + " ";
+  return seen;
+}
+
+void ignore_identity(const FileIdentity&) {}
 
 // An operation's answer, then the contents of files in root: the answer is
 // had before any file is looked at.
@@ -167,23 +184,61 @@ const Row kRows[] = {
      "noyesalpha, longer-"},
     {"an unnamed file is published under a free name only",
      [](FileSystem& fs, const std::string& r) {
-       File fresh = fs.create_unnamed(r + ".scratch-1");
-       fresh.write("new", 3);
+       const auto fresh = fs.create_unnamed(r + ".scratch-1");
+       fresh->file().write("new", 3);
        FileIdentity told;
-       const bool named = fs.publish(fresh, r + ".scratch-1", r + "c", [&](const FileIdentity& id) { told = id; });
-       File second = fs.create_unnamed(r + ".scratch-2");
-       second.write("other", 5);
-       const bool taken = fs.publish(second, r + ".scratch-2", r + "c", [](const FileIdentity&) {});
+       const bool named = fresh->publish(r + "c", [&](const FileIdentity& id) { told = id; }).has_value();
+       const auto second = fs.create_unnamed(r + ".scratch-2");
+       second->file().write("other", 5);
+       const bool taken = second->publish(r + "c", ignore_identity).has_value();
        return yes_no(named) + yes_no(taken) + got(fs, r + "c") + yes_no(told == fs.identity(r + "c")) +
               std::to_string(fs.list_plain_files(r).size());
      },
      "yesnonewyes3"},
+    // The scratch names are plain ones here, so that a listing would show them.
+    {"publish onto a free name gives the identity of the file written",
+     [](FileSystem& fs, const std::string& r) {
+       const auto fresh = fs.create_unnamed(r + "scratch");
+       fresh->file().write("charlie", 7);
+       FileIdentity told;
+       const std::optional<FileIdentity> id =
+           fresh->publish(r + "c", [&](const FileIdentity& i) { told = i; });
+       return yes_no(id && *id == fs.identity(r + "c") && *id == told) + std::to_string(id ? id->size : -1) +
+              got(fs, r + "c") + listed(fs, r) + yes_no(fs.file_exists(r + "scratch"));
+     },
+     "yes7charliea b c no"},
+    {"publish onto a taken name gives nothing and leaves the taken file and no new file",
+     [](FileSystem& fs, const std::string& r) {
+       const FileIdentity before = fs.identity(r + "a");
+       const auto fresh = fs.create_unnamed(r + "scratch");
+       fresh->file().write("other", 5);
+       const bool named = fresh->publish(r + "A", ignore_identity).has_value();
+       return yes_no(named) + got(fs, r + "a") + yes_no(fs.identity(r + "a") == before) + listed(fs, r) +
+              yes_no(fs.file_exists(r + "scratch"));
+     },
+     "noalphayesa b no"},
+    {"a NewFile dropped unpublished, or after its naming failed, leaves nothing under any name",
+     [](FileSystem& fs, const std::string& r) {
+       {
+         const auto dropped = fs.create_unnamed(r + "scratch-1");
+         dropped->file().write("half", 4);
+       }
+       int code = 0;
+       {
+         const auto failing = fs.create_unnamed(r + "scratch-2");
+         failing->file().write("whole", 5);
+         // As when the record of the run cannot be written before the name.
+         code = code_of(
+             [&] { failing->publish(r + "c", [](const FileIdentity&) { throw EInOutError(kDiskFull); }); });
+       }
+       return std::to_string(code) + " " + listed(fs, r) + yes_no(fs.file_exists(r + "scratch-1")) +
+              yes_no(fs.file_exists(r + "scratch-2"));
+     },
+     "101 a b nono"},
     {"plain files are listed in byte order, without folders",
      [](FileSystem& fs, const std::string& r) {
        put(fs, r + "B2", "");
-       std::string seen;
-       for (const std::string& name : fs.list_plain_files(r)) seen += name + " ";
-       return seen;
+       return listed(fs, r);
      },
      "B2 a b "},
     {"a folder is made where nothing stands, inside an existing one",
@@ -227,6 +282,9 @@ void run_rows() {
 TEST(FileLayerContract, TheSystemsOwn) { run_rows<NativeLayer>(); }
 TEST(FileLayerContract, InMemory) { run_rows<MemoryLayer>(); }
 TEST(FileLayerContract, InMemoryUnderTheFaultWrapper) { run_rows<FaultyLayer>(); }
+TEST(FileLayerContract, InMemoryWithoutUnnamedFiles) {
+  run_rows<NoUnnamedFilesLayer>();
+}
 
 }  // namespace
 }  // namespace starcz::files

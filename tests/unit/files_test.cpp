@@ -627,27 +627,29 @@ TEST(Unnamed, AFileGetsItsNameOnlyWhenPublishedAndNeverReplacesOne) {
   TempDir tmp;
   const std::string scratch = tmp.dir() + ".scratch";
   // Without unnamed files the file grows under the hidden scratch name,
-  // which the caller clears after a failure.
+  // which goes with it when it is dropped.
   const std::set<std::string> in_work = kUnnamedFiles ? std::set<std::string>{} : std::set<std::string>{".scratch"};
   {
-    File f = native().create_unnamed(scratch);
-    f.write("half", 4);
+    const auto f = native().create_unnamed(scratch);
+    f->file().write("half", 4);
     EXPECT_EQ(names_in(tmp.path()), in_work) << "nothing stands under its name while it is written";
   }
-  EXPECT_EQ(names_in(tmp.path()), in_work) << "an unpublished file leaves nothing but the scratch name";
-  native().delete_file(scratch);
+  EXPECT_EQ(names_in(tmp.path()), std::set<std::string>{}) << "an unpublished file leaves nothing";
 
-  File f = native().create_unnamed(scratch);
-  f.write("whole", 5);
+  const auto f = native().create_unnamed(scratch);
+  f->file().write("whole", 5);
   FileIdentity told;
-  EXPECT_TRUE(native().publish(f, scratch, tmp.dir() + "A.DAT", [&](const FileIdentity& id) { told = id; }));
+  const std::optional<FileIdentity> named =
+      f->publish(tmp.dir() + "A.DAT", [&](const FileIdentity& id) { told = id; });
+  EXPECT_TRUE(named.has_value());
   EXPECT_EQ(read_bytes(tmp.path() / "A.DAT"), "whole");
   EXPECT_EQ(native().identity(tmp.dir() + "A.DAT"), told) << "the identity told is the named file's";
+  EXPECT_EQ(named, told);
 
   write_bytes(tmp.path() / "B.DAT", "the player's");
-  File g = native().create_unnamed(scratch);
-  g.write("mine", 4);
-  EXPECT_FALSE(native().publish(g, scratch, tmp.dir() + "b.dat", [](const FileIdentity&) {}));
+  const auto g = native().create_unnamed(scratch);
+  g->file().write("mine", 4);
+  EXPECT_FALSE(g->publish(tmp.dir() + "b.dat", [](const FileIdentity&) {}));
   EXPECT_EQ(read_bytes(tmp.path() / "B.DAT"), "the player's");
   EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"A.DAT", "B.DAT"}));
 }

@@ -127,14 +127,12 @@ const Step kSteps[] = {
        EXPECT_TRUE(p.fs.file_exists(p.dir + "e.dat"));
        write(p.fs, p.dir + "s.tmp", "again");
        EXPECT_FALSE(p.fs.rename_new(p.dir + "s.tmp", p.dir + "e.dat"));
-       files::File unnamed = p.fs.create_unnamed(p.dir + ".entry");
-       unnamed.write("f", 1);
-       EXPECT_TRUE(
-           p.fs.publish(unnamed, p.dir + ".entry", p.dir + "F.DAT", [](const files::FileIdentity&) {}));
+       const auto unnamed = p.fs.create_unnamed(p.dir + ".entry");
+       unnamed->file().write("f", 1);
+       EXPECT_TRUE(unnamed->publish(p.dir + "F.DAT", [](const files::FileIdentity&) {}));
        EXPECT_TRUE(p.fs.file_exists(p.dir + "f.dat"));
-       files::File again = p.fs.create_unnamed(p.dir + ".entry");
-       EXPECT_FALSE(
-           p.fs.publish(again, p.dir + ".entry", p.dir + "f.dat", [](const files::FileIdentity&) {}));
+       const auto again = p.fs.create_unnamed(p.dir + ".entry");
+       EXPECT_FALSE(again->publish(p.dir + "f.dat", [](const files::FileIdentity&) {}));
        EXPECT_EQ(p.fs.list_plain_files(p.dir), (std::vector<std::string>{"E.DAT", "F.DAT", "s.tmp"}));
      }},
     {"a folder made and removed",

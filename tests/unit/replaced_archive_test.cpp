@@ -111,13 +111,9 @@ class Watched final : public files::FileSystem {
   void replace_file(const std::string& a, const std::string& b) override { inner_.replace_file(a, b); }
   bool rename_new(const std::string& a, const std::string& b) override { return inner_.rename_new(a, b); }
   files::FileIdentity identity(const std::string& p) override { return inner_.identity(p); }
-  files::File create_unnamed(const std::string& p) override {
+  std::unique_ptr<files::NewFile> create_unnamed(const std::string& p) override {
     if (on_create) on_create(p, true);
     return inner_.create_unnamed(p);
-  }
-  bool publish(files::File& f, const std::string& scratch, const std::string& p,
-               const std::function<void(const files::FileIdentity&)>& named_as) override {
-    return inner_.publish(f, scratch, p, named_as);
   }
   bool delete_if_unchanged(const std::string& p, const files::FileIdentity& id) override {
     return inner_.delete_if_unchanged(p, id);
