@@ -88,11 +88,10 @@ class ScratchNewFile final : public NewFile {
     file_.close();
     const FileIdentity id = fs_.identity(scratch_);
     named_as(id);
-    done_ = fs_.rename_new(scratch_, path);
-    if (done_) return id;
-    fs_.delete_file(scratch_);
+    const bool named = fs_.rename_new(scratch_, path);
+    if (!named) fs_.delete_file(scratch_);
     done_ = true;
-    return std::nullopt;
+    return named ? std::optional<FileIdentity>(id) : std::nullopt;
   }
 
  private:

@@ -322,11 +322,10 @@ class Win32NewFile final : public NewFile {
       return id;
     }
     // Refused through the handle (a scanner holding it): by its names, waited out.
-    done_ = fs_.rename_new(scratch_, path);
-    if (done_) return id;
+    const bool named = fs_.rename_new(scratch_, path);
+    if (!named) fs_.delete_file(scratch_);
     done_ = true;
-    fs_.delete_file(scratch_);
-    return std::nullopt;
+    return named ? std::optional<FileIdentity>(id) : std::nullopt;
   }
 
  private:
