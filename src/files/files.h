@@ -153,8 +153,7 @@ class FileSystem {
   // Deletes a file only while it has that identity; false otherwise.
   virtual bool delete_if_unchanged(const std::string& path, const FileIdentity& id);
   // delete_file for many files; the deletions may run side by side. What
-  // could not be deleted stays, untold: no caller looks (a file that stays is
-  // seen by whoever lists the folder next).
+  // could not be deleted stays, and no caller asks which.
   virtual void delete_all(const std::vector<std::string>& paths);
 
   // A new file, or an existing one emptied, held exclusively while it is

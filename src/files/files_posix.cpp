@@ -4,8 +4,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#ifdef __GLIBC__
-#endif
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
