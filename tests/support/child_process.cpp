@@ -15,6 +15,9 @@
 #include <stdexcept>
 
 #include "support/test_util.h"
+#ifdef _WIN32
+#include "shell/win32/elevation.h"
+#endif
 
 #ifndef _WIN32
 extern char** environ;
@@ -188,23 +191,6 @@ std::wstring widen(const std::string& text) {
   return wide;
 }
 
-// One argument quoted by the rules that the C runtime's parser undoes.
-std::wstring quoted(const std::wstring& arg) {
-  std::wstring out = L"\"";
-  std::size_t slashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++slashes;
-      continue;
-    }
-    out.append(c == L'"' ? slashes * 2 + 1 : slashes, L'\\');
-    slashes = 0;
-    out += c;
-  }
-  out.append(slashes * 2, L'\\');
-  return out + L"\"";
-}
-
 HANDLE inheritable_temp(const fs::path& name) {
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
   return CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
@@ -226,8 +212,8 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
   if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE)
     throw std::runtime_error("cannot make output files");
 
-  std::wstring command = quoted(widen(program));
-  for (const std::string& a : args) command += L" " + quoted(widen(a));
+  std::wstring command = win32::quoted_argument(widen(program));
+  for (const std::string& a : args) command += L" " + win32::quoted_argument(widen(a));
   // The extra variables first, then the current environment without the
   // names that they set.
   std::wstring block;

@@ -72,9 +72,7 @@ ListForm check_list_form(files::FileSystem& fs, const std::string& path) {
     try {
       p = reader.next();
     } catch (const InvalidPosition& e) {
-      form.problems.push_back(line_text(e.line()) +
-                              "invalid position number: the install would stop here with \"Invalid numeric "
-                              "input\"");
+      form.problems.push_back(line_text(e.line()) + kInvalidPositionText);
       break;  // the installer reads no further
     }
     const std::string at = line_text(p.line);

@@ -11,6 +11,10 @@
 
 namespace starcz::tool {
 
+// What the tool says of a position line the installer cannot read as a number.
+inline constexpr char kInvalidPositionText[] =
+    "invalid position number: the install would stop here with \"Invalid numeric input\"";
+
 struct ListForm {
   std::size_t patches = 0;
   std::vector<std::string> problems;         // "line N: ..."

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "list_form.h"
 #include "tool_util.h"
 #include "utf8_hint.h"
 
@@ -165,9 +166,7 @@ PatchCheck check_patch_list(files::File& list, std::vector<std::uint8_t>& exe, c
       patch = reader.next();
     } catch (const InvalidPosition& e) {
       // The installer stops here too; what follows is not read.
-      check.list_error = ListError{e.line(),
-                                   "invalid position number: the install would stop here with "
-                                   "\"Invalid numeric input\""};
+      check.list_error = ListError{e.line(), kInvalidPositionText};
       ++check.errors;
       break;
     }

@@ -1,5 +1,5 @@
-// Text encoding: a streaming UTF-8 check with the same rules as the patch
-// list's hint (no overlong forms, no surrogates, nothing above U+10FFFF).
+// Text encoding: the byte-order mark at the head, and the UTF-8 recogniser
+// the patch list's hint uses too, fed as the file is read.
 #include "text_encoding.h"
 
 #include <algorithm>
@@ -18,42 +18,13 @@ bool is_game_text(const std::string& name) {
 }
 
 void EncodingScan::feed(const std::uint8_t* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i, ++offset_) {
-    const std::uint8_t c = bytes[i];
-    if (offset_ < 3) head_[offset_] = c;
-    if (!valid_) continue;  // only the head still matters
-    if (pending_ > 0) {
-      if (c < low_ || c > high_) {
-        valid_ = false;
-        continue;
-      }
-      low_ = 0x80;
-      high_ = 0xBF;
-      --pending_;
-      continue;
-    }
-    if (c < 0x80) continue;
-    if (c >= 0xC2 && c <= 0xDF) {
-      pending_ = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      pending_ = 2;
-      if (c == 0xE0) low_ = 0xA0;   // overlong
-      if (c == 0xED) high_ = 0x9F;  // surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      pending_ = 3;
-      if (c == 0xF0) low_ = 0x90;
-      if (c == 0xF4) high_ = 0x8F;
-    } else {
-      valid_ = false;
-      continue;
-    }
-    if (first_multi_byte_ < 0) first_multi_byte_ = offset_;
-  }
+  for (std::size_t i = 0; i < count && head_length_ < sizeof head_; ++i) head_[head_length_++] = bytes[i];
+  utf8_.feed(bytes, count);
 }
 
 const char* EncodingScan::byte_order_mark() const {
-  if (offset_ >= 3 && head_[0] == 0xEF && head_[1] == 0xBB && head_[2] == 0xBF) return "UTF-8";
-  if (offset_ >= 2 && ((head_[0] == 0xFF && head_[1] == 0xFE) || (head_[0] == 0xFE && head_[1] == 0xFF)))
+  if (head_length_ >= 3 && head_[0] == 0xEF && head_[1] == 0xBB && head_[2] == 0xBF) return "UTF-8";
+  if (head_length_ >= 2 && ((head_[0] == 0xFF && head_[1] == 0xFE) || (head_[0] == 0xFE && head_[1] == 0xFF)))
     return "UTF-16";
   return nullptr;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "files/files.h"
+#include "utf8_hint.h"
 
 namespace starcz::tool {
 
@@ -21,18 +22,15 @@ class EncodingScan {
  public:
   void feed(const std::uint8_t* bytes, std::size_t count);
   // Well-formed UTF-8 throughout (so far) with at least one multi-byte sequence.
-  bool utf8() const { return valid_ && pending_ == 0 && first_multi_byte_ >= 0; }
-  std::int64_t first_multi_byte() const { return first_multi_byte_; }
+  bool utf8() const { return utf8_.utf8(); }
+  std::int64_t first_multi_byte() const { return utf8_.first_multi_byte(); }
   // "UTF-8", "UTF-16" or nullptr: the byte-order mark the text starts with.
   const char* byte_order_mark() const;
 
  private:
   std::uint8_t head_[3] = {};
-  std::int64_t offset_ = 0;
-  bool valid_ = true;
-  std::size_t pending_ = 0;            // continuation bytes still to come
-  std::uint8_t low_ = 0x80, high_ = 0xBF;  // the range the next one must be in
-  std::int64_t first_multi_byte_ = -1;
+  std::size_t head_length_ = 0;
+  Utf8Scan utf8_;
 };
 
 // The warning for the file at path (shown as `shown`), if it needs one.

@@ -1,57 +1,45 @@
-// Tells UTF-8 from the game's 8-bit texts: a text that is well-formed UTF-8
-// throughout (no overlong forms, no surrogates, nothing above U+10FFFF) and
-// holds a multi-byte sequence; Czech 8-bit texts almost never are.
+// The UTF-8 recogniser: a byte at a time, so that a file can be read in
+// pieces and a string in one.
 #include "utf8_hint.h"
 
 namespace starcz::tool {
-namespace {
 
-bool continuation(unsigned char c) {
-  return c >= 0x80 && c <= 0xBF;
-}
-
-// Length of the well-formed sequence at text[i], or 0.
-std::size_t sequence_at(const std::string& text, std::size_t i) {
-  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = at(i);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // overlong
-    if (lead == 0xED) high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  if (at(i + 1) < low || at(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (!continuation(at(i + k))) return 0;
-  }
-  return length;
-}
-
-}  // namespace
-
-bool looks_like_utf8(const std::string& text) {
-  bool multi_byte = false;
-  for (std::size_t i = 0; i < text.size();) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++i;
+void Utf8Scan::feed(const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count && valid_; ++i, ++offset_) {
+    const std::uint8_t c = bytes[i];
+    if (pending_ > 0) {
+      if (c < low_ || c > high_) {
+        valid_ = false;
+        continue;
+      }
+      low_ = 0x80;
+      high_ = 0xBF;
+      --pending_;
       continue;
     }
-    const std::size_t length = sequence_at(text, i);
-    if (length == 0) return false;  // a byte no UTF-8 text holds here: 8-bit text
-    multi_byte = true;
-    i += length;
+    if (c < 0x80) continue;
+    if (c >= 0xC2 && c <= 0xDF) {
+      pending_ = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      pending_ = 2;
+      if (c == 0xE0) low_ = 0xA0;   // overlong
+      if (c == 0xED) high_ = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      pending_ = 3;
+      if (c == 0xF0) low_ = 0x90;
+      if (c == 0xF4) high_ = 0x8F;
+    } else {
+      valid_ = false;
+      continue;
+    }
+    if (first_multi_byte_ < 0) first_multi_byte_ = offset_;
   }
-  return multi_byte;
+}
+
+bool looks_like_utf8(const std::string& text) {
+  Utf8Scan scan;
+  scan.feed(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  return scan.utf8();
 }
 
 std::string utf8_warning(std::int64_t position) {

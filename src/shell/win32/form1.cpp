@@ -9,7 +9,6 @@
 
 #include "files/files.h"
 #include "files/path_pieces.h"
-#include "files/wide_win32.h"
 #include "shell/form_geometry.h"
 #include "shell/sequence.h"
 #include "shell/start.h"
@@ -38,16 +37,8 @@ void fit_label(HWND label, const geometry::Box& box, UINT dpi) {
 
 Form1::Form1(Form2& folderDialog) : Form2_(folderDialog) {}
 
-Form1::~Form1() {
-  if (font_ != nullptr) DeleteObject(font_);
-}
-
 void Form1::create(int show) {
-  register_form_class(kClassName, true);
-  hwnd_ = CreateWindowExW(0, kClassName, files::to_wide(texts::kMainCaption).c_str(), kStyle, CW_USEDEFAULT,
-                          CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form1::procedure));
+  create_window(kClassName, true, 0, kStyle, texts::kMainCaption, nullptr);
 
   // Creation order is the tab order: Start, Zavřít, Změna adresáře.
   Label1 = make_control(hwnd_, L"STATIC", texts::kReady, WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0);
@@ -63,7 +54,7 @@ void Form1::create(int show) {
   SendMessageW(ProgressBar1, PBM_SETPOS, 0, 0);
   FormCreate();
 
-  layout(dpi_of(hwnd_));
+  lay_out_at(dpi_of(hwnd_));
   size_and_centre(hwnd_, kForm1.client.width, kForm1.client.height, dpi_);
   ShowWindow(hwnd_, show);
   UpdateWindow(hwnd_);
@@ -75,28 +66,17 @@ void Form1::FormCreate() {
   set_text(Label2, GameDir);
 }
 
-void Form1::layout(UINT dpi) {
-  dpi_ = dpi;
-  HFONT old = font_;
+void Form1::layout() {
   // The first status text must end before GameDir begins.
-  font_ = message_font(dpi, texts::kReady, kForm1.Label2.left - kForm1.Label1.left - 4);
-  for (HWND control : {Label1, Label2, ProgressBar1, Button1, Button2, Button3}) {
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-  }
-  if (old != nullptr) DeleteObject(old);
-  fit_label(Label1, kForm1.Label1, dpi);
-  fit_label(Label2, kForm1.Label2, dpi);  // a long folder runs past the edge, cut off there
+  use_font(message_font(dpi_, texts::kReady, kForm1.Label2.left - kForm1.Label1.left - 4),
+           {Label1, Label2, ProgressBar1, Button1, Button2, Button3});
+  fit_label(Label1, kForm1.Label1, dpi_);
+  fit_label(Label2, kForm1.Label2, dpi_);  // a long folder runs past the edge, cut off there
   for (const auto& [control, box] :
        {std::pair{ProgressBar1, kForm1.ProgressBar1}, std::pair{Button1, kForm1.Button1},
         std::pair{Button2, kForm1.Button2}, std::pair{Button3, kForm1.Button3}}) {
-    place(control, box.left, box.top, box.width, box.height, dpi);
+    place(control, box.left, box.top, box.width, box.height, dpi_);
   }
-}
-
-LRESULT CALLBACK Form1::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* self = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  return self != nullptr ? self->handle(message, wparam, lparam)
-                         : DefWindowProcW(window, message, wparam, lparam);
 }
 
 LRESULT Form1::handle(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -121,25 +101,12 @@ LRESULT Form1::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         }
       }
       break;
-    case WM_CTLCOLORSTATIC: {
-      HDC dc = reinterpret_cast<HDC>(wparam);
-      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-      SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    }
-    case 0x02E0: {  // WM_DPICHANGED: the window moved to a monitor of another DPI
-      layout(HIWORD(wparam));
-      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
-      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-      return 0;
-    }
     case WM_CLOSE:
       if (!busy_) DestroyWindow(hwnd_);
       return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
   }
-  return DefWindowProcW(hwnd_, message, wparam, lparam);
+  return Form::handle(message, wparam, lparam);
 }
 
 void Form1::Button1Click() {

@@ -7,21 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "shell/win32/form.h"
 #include "shell/win32/form2.h"
 #include "shell/window_ops.h"
 
 namespace starcz::win32 {
 
-class Form1 : public WindowOps {
+class Form1 : public Form, public WindowOps {
  public:
   explicit Form1(Form2& folderDialog);
-  ~Form1() override;
-  Form1(const Form1&) = delete;
-  Form1& operator=(const Form1&) = delete;
 
   // Creates the window (FormCreate included) and shows it, centred.
   void create(int show);
-  HWND hwnd() const { return hwnd_; }
   // The game folder handed over on the command line, shown ready for Start.
   void take_game_dir(const std::string& folder);
 
@@ -35,27 +32,23 @@ class Form1 : public WindowOps {
   void show_message(const std::string& text) override;
 
  private:
-  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam) override;
+  void layout() override;
   void FormCreate();
   void Button1Click();
   void Button2Click();
   void Button3Click();
-  void layout(UINT dpi);
   // A button with the keyboard focus: the one that had it, else Start, else Zavřít.
   void focus_a_button();
 
   Form2& Form2_;
   std::string GameDir;
-  HWND hwnd_ = nullptr;
   HWND Label1 = nullptr;
   HWND Label2 = nullptr;
   HWND ProgressBar1 = nullptr;
   HWND Button1 = nullptr;
   HWND Button2 = nullptr;
   HWND Button3 = nullptr;
-  HFONT font_ = nullptr;
-  UINT dpi_ = 96;
   int progress_max_ = 100;
   int drawn_fill_ = -1;     // the bar's filled pixels as last drawn
   std::string status_;      // the status text as last set

@@ -28,17 +28,8 @@ constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME;
 
 }  // namespace
 
-Form2::~Form2() {
-  if (font_ != nullptr) DeleteObject(font_);
-}
-
 void Form2::create(HWND owner) {
-  register_form_class(kClassName, false);
-  hwnd_ =
-      CreateWindowExW(kExStyle, kClassName, files::to_wide(texts::kFolderCaption).c_str(), kStyle,
-                      CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
-  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form2::procedure));
+  create_window(kClassName, false, kExStyle, kStyle, texts::kFolderCaption, owner);
 
   DriveComboBox1 = make_control(hwnd_, L"COMBOBOX", "",
                                 WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kDriveComboId);
@@ -48,7 +39,7 @@ void Form2::create(HWND owner) {
                                    kFolderListId);
   BitBtn1 = make_control(hwnd_, L"BUTTON", texts::kOk, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK);
   BitBtn2 = make_control(hwnd_, L"BUTTON", texts::kCancel, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
-  layout(dpi_of(hwnd_));
+  lay_out_at(dpi_of(hwnd_));
 
   // At start the list shows the working folder, even one it cannot read.
   model_ = std::make_unique<FolderModel>(files::native(), PathStyle::Windows, files::native_host().drives(),
@@ -57,22 +48,16 @@ void Form2::create(HWND owner) {
   show_list();
 }
 
-void Form2::layout(UINT dpi) {
-  dpi_ = dpi;
-  HFONT old = font_;
-  font_ = message_font(dpi);
-  for (HWND control : {DriveComboBox1, DirectoryListBox1, BitBtn1, BitBtn2}) {
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-  }
-  if (old != nullptr) DeleteObject(old);
+void Form2::layout() {
+  use_font(message_font(dpi_), {DriveComboBox1, DirectoryListBox1, BitBtn1, BitBtn2});
   // A drop-down list is given the height of its open list; its closed height follows the font.
   const geometry::Box& combo = kForm2.DriveComboBox1;
-  place(DriveComboBox1, combo.left, combo.top, combo.width, kDropListHeight, dpi);
+  place(DriveComboBox1, combo.left, combo.top, combo.width, kDropListHeight, dpi_);
   const geometry::Box& list = kForm2.DirectoryListBox1;
-  place(DirectoryListBox1, list.left, list.top, list.width, list.height, dpi);
-  SendMessageW(DirectoryListBox1, LB_SETITEMHEIGHT, 0, scaled(kForm2.item_height, dpi));
+  place(DirectoryListBox1, list.left, list.top, list.width, list.height, dpi_);
+  SendMessageW(DirectoryListBox1, LB_SETITEMHEIGHT, 0, scaled(kForm2.item_height, dpi_));
   for (const auto& [button, box] : {std::pair{BitBtn1, kForm2.BitBtn1}, std::pair{BitBtn2, kForm2.BitBtn2}}) {
-    place(button, box.left, box.top, box.width, box.height, dpi);
+    place(button, box.left, box.top, box.width, box.height, dpi_);
   }
 }
 
@@ -197,12 +182,6 @@ void Form2::finish(bool ok) {
   open_ = false;
 }
 
-LRESULT CALLBACK Form2::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* self = reinterpret_cast<Form2*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  return self != nullptr ? self->handle(message, wparam, lparam)
-                         : DefWindowProcW(window, message, wparam, lparam);
-}
-
 LRESULT Form2::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND:
@@ -230,23 +209,11 @@ LRESULT Form2::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         return TRUE;
       }
       break;
-    case WM_CTLCOLORSTATIC: {
-      HDC dc = reinterpret_cast<HDC>(wparam);
-      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    }
-    case 0x02E0: {  // WM_DPICHANGED
-      layout(HIWORD(wparam));
-      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
-      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-      return 0;
-    }
     case WM_CLOSE:  // the close box cancels
       finish(false);
       return 0;
   }
-  return DefWindowProcW(hwnd_, message, wparam, lparam);
+  return Form::handle(message, wparam, lparam);
 }
 
 }  // namespace starcz::win32

@@ -9,16 +9,12 @@
 #include <string>
 
 #include "shell/folder_model.h"
+#include "shell/win32/form.h"
 
 namespace starcz::win32 {
 
-class Form2 {
+class Form2 : public Form {
  public:
-  Form2() = default;
-  ~Form2();
-  Form2(const Form2&) = delete;
-  Form2& operator=(const Form2&) = delete;
-
   // Creates the hidden dialog, starting in the program's working folder.
   void create(HWND owner);
   // Shows the dialog and waits; true when it closed with OK.
@@ -27,9 +23,8 @@ class Form2 {
   const std::string& folder() const { return model_->current(); }
 
  private:
-  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
-  void layout(UINT dpi);
+  LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam) override;
+  void layout() override;
   // Makes a folder current; false (after the error box) when it cannot be entered.
   bool enter(const std::string& folder);
   void show_list();
@@ -43,13 +38,10 @@ class Form2 {
   void draw_item(const DRAWITEMSTRUCT& item);
   void finish(bool ok);
 
-  HWND hwnd_ = nullptr;
   HWND DriveComboBox1 = nullptr;
   HWND DirectoryListBox1 = nullptr;
   HWND BitBtn1 = nullptr;
   HWND BitBtn2 = nullptr;
-  HFONT font_ = nullptr;
-  UINT dpi_ = 96;
   std::unique_ptr<FolderModel> model_;  // made with the window
   bool open_ = false;
   bool result_ = false;

@@ -27,24 +27,6 @@ UINT screen_dpi() {
 
 }  // namespace
 
-void register_form_class(const wchar_t* name, bool with_icon) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  if (GetClassInfoExW(wc.hInstance, name, &wc)) return;  // registered already
-  wc.lpfnWndProc = DefWindowProcW;
-  if (with_icon) {
-    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
-    wc.hIconSm =
-        static_cast<HICON>(LoadImageW(wc.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-  }
-  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = name;
-  RegisterClassExW(&wc);
-}
-
 UINT dpi_of(HWND window) {
   static const auto for_window = user32_function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
   const UINT dpi = for_window != nullptr && window != nullptr ? for_window(window) : 0;

@@ -9,9 +9,6 @@
 namespace starcz::win32 {
 
 // Sizes in the forms are pixels at 96 dpi.
-// Registers a form's window class once: button-face background, arrow
-// cursor, and the program's icon when asked for.
-void register_form_class(const wchar_t* name, bool with_icon);
 UINT dpi_of(HWND window);
 int scaled(int pixels, UINT dpi);
 // The system's message font face at the forms' 8-point size, a little smaller
