@@ -238,11 +238,21 @@ void press_enter() {
   CloseHandle(in);
 }
 
-int run_double_click(const std::wstring& exe) {
+struct DoubleClick {
+  std::wstring text;  // what the console showed
+  bool waits = false;
+  bool ended = false;
+  DWORD code = 1;
+};
+
+// One double-click; the installer starts `settle_ms` after the driver left
+// the console, so that it is the console's only process.
+DoubleClick double_click_once(const std::wstring& exe, DWORD settle_ms) {
   // Explorer's way, made by hand: a new console that only the installer
   // keeps, its input and output that console.
+  DoubleClick result;
   FreeConsole();
-  if (!AllocConsole()) return 1;
+  if (!AllocConsole()) return result;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                           OPEN_EXISTING, 0, nullptr);
@@ -258,35 +268,48 @@ int run_double_click(const std::wstring& exe) {
   if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
                       folder_of(exe).c_str(), &startup, &p)) {
     std::fwprintf(stderr, L"window-driver: cannot start %ls (%lu)\n", exe.c_str(), GetLastError());
-    return 1;
+    return result;
   }
   CloseHandle(in);
   CloseHandle(out);
   FreeConsole();
-  Sleep(2000);  // Wine's console lets go of this process a little later (later still on a loaded machine)
+  Sleep(settle_ms);  // Wine's console lets go of this process a little later (later still on a loaded machine)
   ResumeThread(p.hThread);
-  std::wstring text;
-  for (int i = 0; i < 500 && text.find(L"Enter") == std::wstring::npos; ++i) {
+  for (int i = 0; i < 500 && result.text.find(L"Enter") == std::wstring::npos; ++i) {
     Sleep(20);
+    if (WaitForSingleObject(p.hProcess, 0) == WAIT_OBJECT_0) break;  // it did not wait
     if (AttachConsole(p.dwProcessId)) {
-      text = console_text();
-      if (text.find(L"Enter") == std::wstring::npos) FreeConsole();
+      result.text = console_text();
+      if (result.text.find(L"Enter") == std::wstring::npos) FreeConsole();
     }
   }
   Sleep(1000);
-  const bool waits = WaitForSingleObject(p.hProcess, 0) == WAIT_TIMEOUT;
+  result.waits = WaitForSingleObject(p.hProcess, 0) == WAIT_TIMEOUT;
   press_enter();
   FreeConsole();
-  const DWORD ended = WaitForSingleObject(p.hProcess, 10000);
-  DWORD code = 1;
-  GetExitCodeProcess(p.hProcess, &code);
-  if (ended != WAIT_OBJECT_0) TerminateProcess(p.hProcess, 1);
+  result.ended = WaitForSingleObject(p.hProcess, 10000) == WAIT_OBJECT_0;
+  GetExitCodeProcess(p.hProcess, &result.code);
+  if (!result.ended) TerminateProcess(p.hProcess, 1);
+  CloseHandle(p.hThread);
+  CloseHandle(p.hProcess);
+  return result;
+}
+
+int run_double_click(const std::wstring& exe) {
+  // A loaded machine may keep the driver in the console past the settling
+  // time; the installer then rightly takes it for a script. Only a program
+  // that never waits fails every try.
+  DoubleClick result;
+  for (DWORD settle_ms = 2000; settle_ms <= 8000 && !result.waits; settle_ms *= 2) {
+    result = double_click_once(exe, settle_ms);
+  }
+  const std::wstring& text = result.text;
   std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
   std::printf("%s", utf8.c_str());
-  std::printf("still waiting a second later: %s\nended after Enter: %s, exit status %lu\n", waits ? "yes" : "no",
-              ended == WAIT_OBJECT_0 ? "yes" : "no", code);
-  return waits && ended == WAIT_OBJECT_0 ? 0 : 1;
+  std::printf("still waiting a second later: %s\nended after Enter: %s, exit status %lu\n",
+              result.waits ? "yes" : "no", result.ended ? "yes" : "no", result.code);
+  return result.waits && result.ended ? 0 : 1;
 }
 
 }  // namespace

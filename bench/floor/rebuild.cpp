@@ -39,9 +39,11 @@ int main(int argc, char** argv) {
     checked(::fstat(entry, &info), "fstat");
     copy_range(entry, 0, out, starcz::kDataStart + total, static_cast<std::size_t>(info.st_size), e.name);
     ::close(entry);
-    const starcz::DirSlot slot = starcz::WriteSlotOffset(e.raw, static_cast<std::int32_t>(total));
-    std::copy(slot.begin(), slot.end(),
-              header.begin() + starcz::kDirectoryStart + e.slot * starcz::kSlotSize);
+    const std::size_t at = starcz::kDirectoryStart + static_cast<std::size_t>(e.slot) * starcz::kSlotSize;
+    starcz::DirSlot old_slot{};
+    std::copy_n(directory.begin() + static_cast<std::ptrdiff_t>(at), old_slot.size(), old_slot.begin());
+    const starcz::DirSlot slot = starcz::WriteSlotOffset(old_slot, static_cast<std::int32_t>(total));
+    std::copy(slot.begin(), slot.end(), header.begin() + static_cast<std::ptrdiff_t>(at));
     total += info.st_size;
   }
   if (::pwrite(out, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size())) die("header");

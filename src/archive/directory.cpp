@@ -39,7 +39,6 @@ void walk_directory(const std::vector<std::uint8_t>& header,
   for (int k = 0; k < kSlotCount; ++k) {
     DirectoryEntry e;
     e.slot = k;
-    e.raw = current;
     e.placeholder = !ParseSlotPair(current, successor);
     e.name = CurrentEntry.Name;
     e.offset = CurrentEntry.Offset;

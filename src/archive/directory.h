@@ -19,7 +19,6 @@ struct DirectoryEntry {
   std::int32_t offset = 0;       // CurrentEntry.Offset
   std::int32_t next_offset = 0;  // CurrentEntry.NextOffset after the slot (kept for a placeholder)
   std::int64_t length = 0;       // next_offset - offset, 0 when that is not positive or a placeholder
-  DirSlot raw{};
 };
 
 // The archive's header as star.cze holds it (kDataStart bytes): byte 0, the

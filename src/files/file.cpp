@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "files/files.h"
-#include "text/ascii.h"
 
 namespace starcz::files {
 
@@ -83,11 +82,8 @@ bool FileSystem::publish(File& file, const std::string& scratch, const std::stri
   return false;
 }
 
-std::vector<bool> FileSystem::delete_all(const std::vector<std::string>& paths) {
-  std::vector<bool> deleted;
-  deleted.reserve(paths.size());
-  for (const std::string& path : paths) deleted.push_back(delete_file(path));
-  return deleted;
+void FileSystem::delete_all(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) delete_file(path);  // outcome not looked at
 }
 
 std::vector<std::string> FileSystem::list_plain_files(const std::string& folder) {
@@ -100,26 +96,6 @@ std::vector<std::string> FileSystem::list_linked_files(const std::string& folder
   std::vector<std::string> names = linked_file_names(folder);
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::vector<std::string> FileSystem::list_subfolders(const std::string& folder) {
-  std::vector<std::string> names = subfolder_names(folder);
-  sort_for_players(names);
-  return names;
-}
-
-std::vector<std::string> FileSystem::list_hidden_subfolders(const std::string& folder) {
-  std::vector<std::string> names = hidden_subfolder_names(folder);
-  sort_for_players(names);
-  return names;
-}
-
-// Case-blind first, so "Games" and "games" sit together; byte order breaks ties.
-void sort_for_players(std::vector<std::string>& names) {
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string fa = text::ascii_lower(a), fb = text::ascii_lower(b);
-    return fa != fb ? fa < fb : a < b;
-  });
 }
 
 PendingFile::PendingFile(FileSystem& fs, const std::string& target)

@@ -57,6 +57,13 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// A subfolder as its folder lists it.
+struct Subfolder {
+  std::string name;
+  bool hidden = false;  // the system's hidden attribute (Windows); POSIX has none
+  bool operator==(const Subfolder&) const = default;
+};
+
 // An exclusive hold on a file of its own, such as a lock file: it ends,
 // and the file goes, when the holder is destroyed or its process ends.
 class Hold {
@@ -155,9 +162,9 @@ class FileSystem {
                        const std::function<void(const FileIdentity&)>& named_as);
   // Deletes a file only while it has that identity; false otherwise.
   virtual bool delete_if_unchanged(const std::string& path, const FileIdentity& id);
-  // delete_file for many files, answered in their order; the deletions may
-  // run side by side.
-  virtual std::vector<bool> delete_all(const std::vector<std::string>& paths);
+  // delete_file for many files; the deletions may run side by side. What
+  // could not be deleted stays, and no caller asks which.
+  virtual void delete_all(const std::vector<std::string>& paths);
 
   // A new file, or an existing one emptied, held exclusively while it is
   // open: when another holder (of any process) has it, this fails with 32
@@ -176,13 +183,13 @@ class FileSystem {
   // Names of the symbolic links in a folder that are not hidden, sorted by
   // byte order, wherever they lead (also nowhere). Fails like list_plain_files.
   std::vector<std::string> list_linked_files(const std::string& folder);
-  // Names of the subfolders of a folder (links to folders count), sorted as
-  // a player expects. Fails with EInOutError when it cannot be read.
-  std::vector<std::string> list_subfolders(const std::string& folder);
-  // Names of the hidden subfolders, sorted the same way: on POSIX those
-  // beginning with "." (not "." and ".."), where games often live; none on
-  // Windows, whose hidden folders belong to the system.
-  std::vector<std::string> list_hidden_subfolders(const std::string& folder);
+  // The subfolders of a folder (links to folders count), "." and ".." left
+  // out, in no order: which to show, and how, is the caller's. Fails with
+  // EInOutError when the folder cannot be read (a missing one gives 3).
+  virtual std::vector<Subfolder> list_subfolders(const std::string& folder) = 0;
+  // A file (no folder) is there and may not be written: Windows' read-only
+  // attribute, POSIX's owner-write bit clear. Never throws.
+  virtual bool read_only(const std::string& path) = 0;
   // Bytes that may still be written in the folder, as far as the system
   // says; nullopt where it cannot be asked. Never throws.
   virtual std::optional<std::int64_t> free_space(const std::string&) { return std::nullopt; }
@@ -211,10 +218,8 @@ class FileSystem {
   virtual bool writes_side_by_side(const std::string&) { return false; }
 
  protected:
-  // Unsorted; list_plain_files and list_subfolders sort them.
+  // Unsorted; list_plain_files and list_linked_files sort them.
   virtual std::vector<std::string> plain_file_names(const std::string& folder) = 0;
-  virtual std::vector<std::string> subfolder_names(const std::string& folder) = 0;
-  virtual std::vector<std::string> hidden_subfolder_names(const std::string&) { return {}; }
   virtual std::vector<std::string> linked_file_names(const std::string&) { return {}; }
 };
 
@@ -251,8 +256,5 @@ class PendingFile {
   File file_;
   bool committed_ = false;
 };
-
-// Sorts folder names as a player expects: ASCII case ignored, then byte order.
-void sort_for_players(std::vector<std::string>& names);
 
 }  // namespace starcz::files

@@ -4,9 +4,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#ifdef __GLIBC__
-#include <malloc.h>  // malloc_trim
-#endif
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -46,7 +43,7 @@ constexpr std::int64_t kWritebackStep = std::int64_t{1} << 20;
 
 // Read-only as Windows sees it: the owner-write bit. Checked by hand because
 // root would be let through by the system.
-bool read_only(const struct stat& info) {
+bool write_protected(const struct stat& info) {
   return (info.st_mode & S_IWUSR) == 0;
 }
 
@@ -112,7 +109,7 @@ int open_descriptor(const std::string& path, Mode mode, std::string& resolved) {
   if (r.exists()) {
     // Windows refuses to open a folder as a file, and to write a read-only file.
     if (S_ISDIR(r.info.st_mode)) throw EInOutError(kAccessDenied);
-    if (mode != Mode::kText && read_only(r.info)) throw EInOutError(kAccessDenied);
+    if (mode != Mode::kText && write_protected(r.info)) throw EInOutError(kAccessDenied);
   } else if (mode != Mode::kCreate) {
     fail(r.error, r.path);
   }
@@ -420,9 +417,14 @@ class PosixFileSystem final : public FileSystem {
     return r.exists() && S_ISREG(r.info.st_mode);
   }
 
+  bool read_only(const std::string& path) override {
+    const Resolved r = resolve(path);
+    return r.exists() && !S_ISDIR(r.info.st_mode) && write_protected(r.info);
+  }
+
   bool delete_file(const std::string& path) override {
     const Resolved r = resolve(path);
-    if (!r.exists() || S_ISDIR(r.info.st_mode) || read_only(r.info)) return false;
+    if (!r.exists() || S_ISDIR(r.info.st_mode) || write_protected(r.info)) return false;
     if (::unlink(r.path.c_str()) != 0) return false;
     posix::note_removed(r.path);
     return true;
@@ -432,7 +434,7 @@ class PosixFileSystem final : public FileSystem {
     const Resolved source = resolve(from);
     if (!source.exists() || !S_ISREG(source.info.st_mode)) return false;
     const Resolved target = resolve(follow_links(to));
-    if (target.exists() && (S_ISDIR(target.info.st_mode) || read_only(target.info))) return false;
+    if (target.exists() && (S_ISDIR(target.info.st_mode) || write_protected(target.info))) return false;
 
     const int in = open_retrying(source.path.c_str(), O_RDONLY, 0);
     if (in < 0) return false;
@@ -467,7 +469,7 @@ class PosixFileSystem final : public FileSystem {
     const Resolved source = resolve(from);
     if (!source.exists()) fail(source.error, source.path);
     const Resolved target = resolve(to);
-    if (target.exists() && (S_ISDIR(target.info.st_mode) || read_only(target.info))) {
+    if (target.exists() && (S_ISDIR(target.info.st_mode) || write_protected(target.info))) {
       throw EInOutError(kAccessDenied);
     }
     if (target.exists()) {
@@ -504,7 +506,7 @@ class PosixFileSystem final : public FileSystem {
 
   File create_held(const std::string& path) override {
     const Resolved r = resolve(path, true);
-    if (r.exists() && (S_ISDIR(r.info.st_mode) || read_only(r.info))) throw EInOutError(kAccessDenied);
+    if (r.exists() && (S_ISDIR(r.info.st_mode) || write_protected(r.info))) throw EInOutError(kAccessDenied);
     if (!r.exists() && r.error != ENOENT) fail(r.error, r.path);
     const SignalsHeld signals;
     const int fd = open_retrying(r.path.c_str(), O_RDWR | O_CREAT, 0666);
@@ -569,26 +571,18 @@ class PosixFileSystem final : public FileSystem {
   }
 
   // Deletions wait on the disk one after the other; side by side they overlap.
-  std::vector<bool> delete_all(const std::vector<std::string>& paths) override {
+  void delete_all(const std::vector<std::string>& paths) override {
     constexpr std::size_t kPerThread = 64;
     const std::size_t threads = std::min<std::size_t>(8, paths.size() / kPerThread);
     if (threads < 2) return FileSystem::delete_all(paths);
-    std::vector<char> deleted(paths.size(), 0);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-      for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) deleted[i] = delete_file(paths[i]) ? 1 : 0;
+      for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) delete_file(paths[i]);
     };
     std::vector<std::thread> pool;
     for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
     work();
     for (std::thread& t : pool) t.join();
-#ifdef __GLIBC__
-    // The run's last threads are done: what they and the unpacking's writers
-    // freed, scattered over the heap, goes back to the system before the
-    // patcher takes its window.
-    ::malloc_trim(0);
-#endif
-    return std::vector<bool>(deleted.begin(), deleted.end());
   }
 
   std::string follow_links(const std::string& path) override {
@@ -633,18 +627,19 @@ class PosixFileSystem final : public FileSystem {
   char separator() const override {
     return '/';
   }
+  // Names beginning with "." are folders like the others here: no attribute hides them.
+  std::vector<Subfolder> list_subfolders(const std::string& folder) override {
+    std::vector<Subfolder> found;
+    for (std::string& name : posix::read_folder(folder, is_folder, true)) found.push_back({std::move(name), false});
+    return found;
+  }
+
   // The disk waits on each new file; a few at once overlap those waits.
   bool writes_side_by_side(const std::string&) override { return true; }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override {
     return posix::read_folder(folder, is_plain_file);
-  }
-  std::vector<std::string> subfolder_names(const std::string& folder) override {
-    return posix::read_folder(folder, is_folder);
-  }
-  std::vector<std::string> hidden_subfolder_names(const std::string& folder) override {
-    return posix::read_folder(folder, is_folder, true);
   }
   std::vector<std::string> linked_file_names(const std::string& folder) override {
     return posix::read_folder(folder, is_link);

@@ -156,30 +156,38 @@ DWORD replace_once(const std::wstring& from, const std::wstring& to) {
   return code_of(MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
-// The one folder reader: every entry of a folder whose attributes keep()
-// accepts, "." and ".." left out, unsorted.
-template <typename Keep>
-std::vector<std::string> read_folder(const std::string& folder, Keep keep) {
+// The one folder reader: take(name, attributes) for every entry of a folder,
+// "." and ".." left out, unsorted.
+template <typename Take>
+void each_entry(const std::string& folder, Take take) {
   std::wstring pattern = wide_path(folder.empty() ? "." : folder);
   if (pattern.back() != L'\\' && pattern.back() != L':') pattern += L'\\';
   pattern += L'*';
 
-  std::vector<std::string> names;
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND) return names;  // a folder with no entries at all
+    if (code == ERROR_FILE_NOT_FOUND) return;  // a folder with no entries at all
     fail(code);
   }
   DWORD code = ERROR_SUCCESS;
   while (code == ERROR_SUCCESS) {
     const std::wstring name = found.cFileName;
-    if (name != L"." && name != L".." && keep(found.dwFileAttributes)) names.push_back(from_wide(name));
+    if (name != L"." && name != L"..") take(name, found.dwFileAttributes);
     if (!FindNextFileW(search, &found)) code = GetLastError();
   }
   FindClose(search);
   if (code != ERROR_NO_MORE_FILES) fail(code);
+}
+
+// The names of the entries whose attributes keep() accepts.
+template <typename Keep>
+std::vector<std::string> read_folder(const std::string& folder, Keep keep) {
+  std::vector<std::string> names;
+  each_entry(folder, [&](const std::wstring& name, DWORD attributes) {
+    if (keep(attributes)) names.push_back(from_wide(name));
+  });
   return names;
 }
 
@@ -321,6 +329,12 @@ class Win32FileSystem final : public FileSystem {
     if (win32::known_missing(name)) return false;
     const DWORD attributes = GetFileAttributesW(name.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  }
+
+  bool read_only(const std::string& path) override {
+    const DWORD attributes = GetFileAttributesW(wide_path(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_READONLY;
   }
 
   bool delete_file(const std::string& path) override {
@@ -510,6 +524,15 @@ class Win32FileSystem final : public FileSystem {
     return static_cast<std::int64_t>(std::min<ULONGLONG>(available.QuadPart, INT64_MAX));
   }
 
+  std::vector<Subfolder> list_subfolders(const std::string& folder) override {
+    std::vector<Subfolder> found;
+    each_entry(folder, [&](const std::wstring& name, DWORD attributes) {
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        found.push_back({from_wide(name), (attributes & FILE_ATTRIBUTE_HIDDEN) != 0});
+    });
+    return found;
+  }
+
   bool folder_exists(const std::string& path) override {
     if (path.empty()) return false;
     const DWORD attributes = GetFileAttributesW(wide_path(path).c_str());
@@ -550,11 +573,6 @@ class Win32FileSystem final : public FileSystem {
     });
   }
 
-  std::vector<std::string> subfolder_names(const std::string& folder) override {
-    return read_folder(folder, [](DWORD attributes) {
-      return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_HIDDEN) == 0;
-    });
-  }
 
  private:
   template <typename Attempt>

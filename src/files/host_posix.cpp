@@ -1,4 +1,4 @@
-// The running process on POSIX: its program's path and its current folder.
+// The running process on POSIX: its program's path and its current folder (no drives).
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +23,8 @@ class PosixHost final : public Host {
     if (::getcwd(buffer.data(), buffer.size()) == nullptr) return "/";
     return buffer.data();
   }
+
+  std::vector<std::string> drives() override { return {}; }
 
   std::string program_path() override {
 #ifdef __APPLE__

@@ -151,7 +151,7 @@ void fail(int error, const std::string& path) {
 }
 
 std::vector<std::string> read_folder(const std::string& folder,
-                                     bool (*keep)(int folder_fd, const dirent& entry), bool hidden) {
+                                     bool (*keep)(int folder_fd, const dirent& entry), bool with_hidden) {
   const Resolved r = resolve(folder.empty() ? "." : folder);
   DIR* dir = ::opendir(r.path.c_str());
   if (dir == nullptr) fail(errno, r.path + "/*");
@@ -163,7 +163,7 @@ std::vector<std::string> read_folder(const std::string& folder,
     const char* name = entry->d_name;
     const bool dotted = name[0] == '.';
     const bool self_or_parent = dotted && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-    if (dotted != hidden || self_or_parent) continue;
+    if ((dotted && !with_hidden) || self_or_parent) continue;
     if (keep(::dirfd(dir), *entry)) names.emplace_back(name);
   }
   const int error = errno;

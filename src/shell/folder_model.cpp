@@ -1,4 +1,5 @@
-// The folder-dialog model (folder_model.h): entries, roots and the folder each root was left at.
+// The folder-dialog model (folder_model.h): entries, roots, the folder each root was left at, and
+// the subfolders shown.
 #include "shell/folder_model.h"
 
 #include <algorithm>
@@ -6,8 +7,34 @@
 #include <utility>
 
 #include "files/path_pieces.h"
+#include "text/ascii.h"
 
 namespace starcz {
+namespace {
+
+// Case-blind first, so "Games" and "games" sit together; byte order breaks ties.
+void sort_for_players(std::vector<std::string>& names) {
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const std::string fa = text::ascii_lower(a), fb = text::ascii_lower(b);
+    return fa != fb ? fa < fb : a < b;
+  });
+}
+
+}  // namespace
+
+ShownSubfolders shown_subfolders(files::FileSystem& fs, const std::string& folder, PathStyle style) {
+  ShownSubfolders shown;
+  for (files::Subfolder& sub : fs.list_subfolders(folder)) {
+    if (style == PathStyle::Windows) {
+      if (!sub.hidden) shown.plain.push_back(std::move(sub.name));
+    } else {
+      (sub.name[0] == '.' ? shown.hidden : shown.plain).push_back(std::move(sub.name));
+    }
+  }
+  sort_for_players(shown.plain);
+  sort_for_players(shown.hidden);
+  return shown;
+}
 
 FolderModel::FolderModel(files::FileSystem& fs, PathStyle style, std::vector<std::string> roots,
                          const std::string& start, FirstFolder first_folder)
@@ -24,10 +51,9 @@ FolderModel::FolderModel(files::FileSystem& fs, PathStyle style, std::vector<std
 
 void FolderModel::enter(const std::string& folder) {
   const std::string f = folder_chain(folder, style_).back();
-  std::vector<std::string> subfolders = fs_.list_subfolders(f);
-  const std::vector<std::string> hidden = fs_.list_hidden_subfolders(f);
-  subfolders.insert(subfolders.end(), hidden.begin(), hidden.end());
-  show(f, subfolders);
+  ShownSubfolders shown = shown_subfolders(fs_, f, style_);
+  shown.plain.insert(shown.plain.end(), shown.hidden.begin(), shown.hidden.end());
+  show(f, shown.plain);
 }
 
 void FolderModel::choose_root(std::size_t index) {

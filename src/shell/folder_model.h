@@ -1,7 +1,8 @@
 // What the folder dialog shows, whoever draws it: the drive selector's roots
 // and the one chosen, and the folder list (the chain from the root down to
-// the current folder, then its subfolders, hidden ones last). Both windows
-// use it; every folder query goes through the file system it is given.
+// the current folder, then its subfolders, hidden ones last), and which
+// subfolders a player is shown, in what order. Both windows and the drive
+// selector use it; every folder query goes through the file system given.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,16 @@
 #include "shell/folder_paths.h"
 
 namespace starcz {
+
+// A folder's subfolders as a player is shown them, each list with ASCII case
+// ignored, then in byte order. On POSIX the hidden ones (names beginning with
+// ".") come apart, since games often live in them; on Windows hidden folders
+// belong to the system and are left out. Fails like list_subfolders.
+struct ShownSubfolders {
+  std::vector<std::string> plain;
+  std::vector<std::string> hidden;
+};
+ShownSubfolders shown_subfolders(files::FileSystem& fs, const std::string& folder, PathStyle style);
 
 class FolderModel {
  public:

@@ -3,6 +3,7 @@
 #include "archive/names.h"
 #include "archive/rebuild.h"
 #include "archive/unpack.h"
+#include "compat/one_heap.h"
 #include "files/files.h"
 #include "files/host.h"
 #include "files/path_pieces.h"
@@ -53,6 +54,7 @@ InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, con
   // Only what this run made goes: the package works again, and nothing that
   // was in the working folder before (a saved game, if it is the game's own) is lost.
   record.remove_created();
+  return_freed_memory();
   window.set_status(texts::kPatching);
   PatchExe(fs, GameDir + "star.exe", folders.InstallerDir);
   window.set_status(texts::kCopying);

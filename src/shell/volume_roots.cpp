@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "shell/folder_model.h"
 #include "shell/folder_paths.h"
 
 namespace starcz {
@@ -37,7 +38,7 @@ std::vector<std::string> posix_roots(files::FileSystem& fs, const std::string& h
   for (const std::string& base : bases) {
     if (!fs.folder_exists(base)) continue;
     try {
-      for (const std::string& name : fs.list_subfolders(base)) {
+      for (const std::string& name : shown_subfolders(fs, base, PathStyle::Posix).plain) {
         const std::string volume = base + "/" + name;
         // /media/USER holds volumes; it is no volume itself.
         if (std::find(bases.begin(), bases.end(), volume) == bases.end()) add_once(roots, volume);

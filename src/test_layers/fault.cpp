@@ -109,18 +109,12 @@ bool FaultyFileSystem::rename_new(const std::string& from, const std::string& to
 }
 
 // Chosen in the files' order, whatever order the inner system deletes them in.
-std::vector<bool> FaultyFileSystem::delete_all(const std::vector<std::string>& paths) {
-  std::vector<bool> deleted(paths.size(), false);
+void FaultyFileSystem::delete_all(const std::vector<std::string>& paths) {
   std::vector<std::string> passed;
-  std::vector<std::size_t> where;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (next('q') != 0) continue;
-    passed.push_back(paths[i]);
-    where.push_back(i);
+  for (const std::string& path : paths) {
+    if (next('q') == 0) passed.push_back(path);
   }
-  const std::vector<bool> inner = inner_.delete_all(passed);
-  for (std::size_t k = 0; k < where.size(); ++k) deleted[where[k]] = inner[k];
-  return deleted;
+  inner_.delete_all(passed);
 }
 
 File FaultyFileSystem::create_unnamed(const std::string& scratch) {

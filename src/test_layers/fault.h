@@ -9,7 +9,7 @@
 // (once per file also in delete_all, in the files' order), copy_file and
 // remove_folder, which answer false when chosen.
 // Not counted: the quiet close of a File's destructor, the end of a hold,
-// start_writeback, follow_links, program_path and the folder queries (free
+// start_writeback, follow_links, read_only and the folder queries (free
 // space among them), none of which moves or tests file data.
 #pragma once
 
@@ -52,7 +52,7 @@ class FaultyFileSystem final : public FileSystem {
   void replace_file(const std::string& from, const std::string& to) override;
   bool rename_new(const std::string& from, const std::string& to) override;
   bool delete_if_unchanged(const std::string& path, const FileIdentity& id) override;
-  std::vector<bool> delete_all(const std::vector<std::string>& paths) override;
+  void delete_all(const std::vector<std::string>& paths) override;
   FileIdentity identity(const std::string& path) override;
   File create_held(const std::string& path) override;
   std::unique_ptr<Hold> hold(const std::string& path) override;
@@ -62,6 +62,10 @@ class FaultyFileSystem final : public FileSystem {
                const std::function<void(const FileIdentity&)>& named_as) override;
   std::optional<std::int64_t> free_space(const std::string& folder) override {
     return inner_.free_space(folder);
+  }
+  bool read_only(const std::string& path) override { return inner_.read_only(path); }
+  std::vector<Subfolder> list_subfolders(const std::string& folder) override {
+    return inner_.list_subfolders(folder);
   }
   bool folder_exists(const std::string& path) override { return inner_.folder_exists(path); }
   void create_folder(const std::string& path) override {
@@ -76,12 +80,6 @@ class FaultyFileSystem final : public FileSystem {
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override;
-  std::vector<std::string> subfolder_names(const std::string& folder) override {
-    return inner_.list_subfolders(folder);
-  }
-  std::vector<std::string> hidden_subfolder_names(const std::string& folder) override {
-    return inner_.list_hidden_subfolders(folder);
-  }
 
  private:
   File wrap(File inner);

@@ -62,6 +62,7 @@ struct MemoryFileSystem::Node {
   std::string name;
   bool folder = false;
   bool read_only = false;
+  bool hidden = false;  // Windows' attribute, on folders
   std::shared_ptr<Data> data;                                       // files
   std::unordered_map<std::string, std::unique_ptr<Node>> children;  // folders, by folded name; listings sort
 };
@@ -140,6 +141,13 @@ void MemoryFileSystem::set_read_only(const std::string& path, bool read_only) {
   f.node->read_only = read_only;
 }
 
+void MemoryFileSystem::set_hidden(const std::string& path, bool hidden) {
+  const Guard guard(mutex_);
+  const Found f = find(path);
+  if (f.node == nullptr) throw EInOutError(f.error);
+  f.node->hidden = hidden;
+}
+
 std::string MemoryFileSystem::resolved(const std::string& path) {
   return find(path).path;
 }
@@ -190,7 +198,7 @@ std::string_view MemoryFileSystem::view(const std::string& path) {
 bool MemoryFileSystem::read_only(const std::string& path) {
   const Guard guard(mutex_);
   const Found f = find(path);
-  return f.node != nullptr && f.node->read_only;
+  return f.node != nullptr && !f.node->folder && f.node->read_only;
 }
 
 std::vector<std::string> MemoryFileSystem::all_files(const std::string& folder) {
@@ -525,23 +533,15 @@ std::vector<std::string> MemoryFileSystem::plain_file_names(const std::string& f
   return names;
 }
 
-std::vector<std::string> MemoryFileSystem::subfolder_names(const std::string& folder) {
-  return folder_names(folder, false);
-}
-
-std::vector<std::string> MemoryFileSystem::hidden_subfolder_names(const std::string& folder) {
-  return folder_names(folder, true);
-}
-
-std::vector<std::string> MemoryFileSystem::folder_names(const std::string& folder, bool hidden) {
+std::vector<Subfolder> MemoryFileSystem::list_subfolders(const std::string& folder) {
   const Guard guard(mutex_);
   const Found f = find(folder);
   if (f.node == nullptr || !f.node->folder) throw EInOutError(kInvalidFilename);
-  std::vector<std::string> names;
+  std::vector<Subfolder> found;
   for (const auto& [key, child] : f.node->children) {
-    if (child->folder && (child->name[0] == '.') == hidden) names.push_back(child->name);
+    if (child->folder) found.push_back({child->name, child->hidden});
   }
-  return names;
+  return found;
 }
 
 }  // namespace starcz::files

@@ -2,7 +2,8 @@
 // under "/", names matched without regard to ASCII case (a file created
 // where a case variant stands takes that name), a read-only bit, a size
 // quota that makes writes short ("Disk full"), and names beginning with "."
-// hidden from listings, all as the POSIX backend behaves. Unnamed files
+// hidden from the file listings, all as the POSIX backend behaves; folders
+// may carry Windows' hidden attribute. Unnamed files
 // work unless refused (as on FUSE, NFS, macOS); writers may be let work
 // truly side by side, every operation under one lock.
 #pragma once
@@ -24,16 +25,19 @@
 
 namespace starcz::files {
 
-// The host of a program run over a MemoryFileSystem: its path as given,
-// started in "/".
+// The host of a program run over a MemoryFileSystem: its path and drives as
+// given, started in "/".
 class MemoryHost final : public Host {
  public:
-  explicit MemoryHost(std::string program_path) : program_path_(std::move(program_path)) {}
+  explicit MemoryHost(std::string program_path, std::vector<std::string> drives = {})
+      : program_path_(std::move(program_path)), drives_(std::move(drives)) {}
   std::string program_path() override { return program_path_; }
   std::string current_folder() override { return "/"; }
+  std::vector<std::string> drives() override { return drives_; }
 
  private:
   std::string program_path_;
+  std::vector<std::string> drives_;
 };
 
 class MemoryFileSystem final : public FileSystem {
@@ -50,6 +54,8 @@ class MemoryFileSystem final : public FileSystem {
   void restore(const std::string& path, std::shared_ptr<const std::string> content, std::uint64_t id,
                std::int64_t modified);
   void set_read_only(const std::string& path, bool read_only);
+  // Windows' hidden attribute, on a folder.
+  void set_hidden(const std::string& path, bool hidden);
   // Bytes all files together may hold; writes beyond it come up short.
   // `told`: free_space() says what is left (else it cannot be asked).
   void set_quota(std::int64_t bytes, bool told = true) {
@@ -70,7 +76,6 @@ class MemoryFileSystem final : public FileSystem {
   // A snapshot of the content that later writes leave as it is, without a
   // copy; and the file's identity.
   std::shared_ptr<const std::string> share(const std::string& path, FileIdentity* identity = nullptr);
-  bool read_only(const std::string& path);
   // The path as it stands ("/" + the names found, case as stored), or as it
   // would be made; for test layers that keep books by name.
   std::string resolved(const std::string& path);
@@ -90,6 +95,7 @@ class MemoryFileSystem final : public FileSystem {
   File create(const std::string& path) override;
   File open_text(const std::string& path) override;
   bool file_exists(const std::string& path) override;
+  bool read_only(const std::string& path) override;
   bool delete_file(const std::string& path) override;
   bool copy_file(const std::string& from, const std::string& to) override;
   void replace_file(const std::string& from, const std::string& to) override;
@@ -106,6 +112,7 @@ class MemoryFileSystem final : public FileSystem {
     if (quota_ == INT64_MAX || !quota_told_) return std::nullopt;
     return std::max<std::int64_t>(0, quota_ - used_);
   }
+  std::vector<Subfolder> list_subfolders(const std::string& folder) override;
   bool folder_exists(const std::string& path) override;
   void create_folder(const std::string& path) override;
   bool remove_folder(const std::string& path) override;
@@ -117,15 +124,12 @@ class MemoryFileSystem final : public FileSystem {
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override;
-  std::vector<std::string> subfolder_names(const std::string& folder) override;
-  std::vector<std::string> hidden_subfolder_names(const std::string& folder) override;
 
  private:
   friend class MemoryHandle;
   friend class MemoryHold;
   struct Found;
   Found find(const std::string& path);
-  std::vector<std::string> folder_names(const std::string& folder, bool hidden);
   File open_node(const std::string& path, bool create, bool writable, const std::string& held_key = {});
 
   std::string key_of(const std::string& path);  // one spelling per file, for holds

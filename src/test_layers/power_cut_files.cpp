@@ -26,10 +26,8 @@ std::string name_of(const std::string& path) {
 
 // Every folder and file below a folder of the live disk, by folded path.
 void walk(files::MemoryFileSystem& fs, const std::string& folder, std::vector<std::string>& folders) {
-  std::vector<std::string> names = fs.list_subfolders(folder);
-  for (std::string& name : fs.list_hidden_subfolders(folder)) names.push_back(std::move(name));
-  for (const std::string& name : names) {
-    const std::string path = (folder == "/" ? "/" : folder + "/") + name;
+  for (const files::Subfolder& sub : fs.list_subfolders(folder)) {
+    const std::string path = (folder == "/" ? "/" : folder + "/") + sub.name;
     folders.push_back(path);
     walk(fs, path, folders);
   }

@@ -82,6 +82,10 @@ class PowerCutFileSystem final : public files::FileSystem {
   files::File create_held(const std::string& path) override;
   std::unique_ptr<files::Hold> hold(const std::string& path) override;
   std::string follow_links(const std::string& path) override { return live_.follow_links(path); }
+  bool read_only(const std::string& path) override { return live_.read_only(path); }
+  std::vector<files::Subfolder> list_subfolders(const std::string& folder) override {
+    return live_.list_subfolders(folder);
+  }
   bool folder_exists(const std::string& path) override { return live_.folder_exists(path); }
   void create_folder(const std::string& path) override;
   bool remove_folder(const std::string& path) override;
@@ -91,12 +95,6 @@ class PowerCutFileSystem final : public files::FileSystem {
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override {
     return live_.list_plain_files(folder);
-  }
-  std::vector<std::string> subfolder_names(const std::string& folder) override {
-    return live_.list_subfolders(folder);
-  }
-  std::vector<std::string> hidden_subfolder_names(const std::string& folder) override {
-    return live_.list_hidden_subfolders(folder);
   }
 
  private:

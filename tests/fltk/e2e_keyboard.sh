@@ -73,11 +73,7 @@ gone_window "Brozavil k ViD2" 10 || fail "the message did not close on Enter"
 sleep 0.3
 # Start is disabled now; Zavřít has the focus, and Enter presses it.
 keys "$main" Return
-for ((i = 0; i < 100; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "Enter on Zavřít did not end the program"
-status=0
-wait "$pid" || status=$?
+ended_by "$pid" "Enter on Zavřít"
 pid=""
-[ "$status" -eq 0 ] || fail "star-cz exited with $status"
 "$fixture" --check "$work/game" small || fail "the game folder is not installed"
 echo "e2e_keyboard: installed by keys alone at 192 DPI"

@@ -73,12 +73,8 @@ sleep 0.3
 shot 6-done
 
 click "$main" 301 92  # Zavřít
-for ((i = 0; i < 100; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "Zavřít did not end the program"
-status=0
-wait "$pid" || status=$?
+ended_by "$pid" "Zavřít"
 pid=""
-[ "$status" -eq 0 ] || fail "star-cz exited with $status"
 
 "$fixture" --check "$work/game" large || fail "the game folder is not installed"
 [ "$(cd "$work/package/data" && find . | sort)" = "$shipped" ] || fail "the package's data folder is not as shipped"

@@ -69,10 +69,7 @@ install_and_close() {  # WHAT
   gone_window "Brozavil k ViD2" 10 || fail "$1: the message did not close"
   sleep 0.3
   click "$main" 301 92
-  local i
-  for ((i = 0; i < 100; i++)); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app" 2>/dev/null && fail "$1: Zavřít did not end the program"
-  wait "$app" || fail "$1: star-cz exited with $?"
+  ended_by "$app" "$1: Zavřít"
 }
 uri_escaped() {  # PATH -> its file:// URI, every byte but letters, digits and "/._-" escaped
   local hex out="file://"

@@ -114,8 +114,7 @@ TEST_F(FaultFiles, AChosenYesNoOperationAnswersNoWhateverTheCodeAndDoesNothing) 
     EXPECT_FALSE(memory.file_exists("/d/c.txt")) << code;
     memory.put("/d/c.txt", "charlie");
     faulty.arm(2, code);
-    EXPECT_EQ(faulty.delete_all({"/d/a.txt", "/d/b.txt", "/d/c.txt"}), (std::vector<bool>{true, false, true}))
-        << code;
+    faulty.delete_all({"/d/a.txt", "/d/b.txt", "/d/c.txt"});
     EXPECT_EQ(memory.all_files("/d"), (std::vector<std::string>{"b.txt"})) << code;
     memory.put("/d/a.txt", "alpha");
   }

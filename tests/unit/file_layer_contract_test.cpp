@@ -3,6 +3,7 @@
 // the fault wrapper (disarmed, it must change nothing).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -23,12 +24,15 @@ struct Layer {
   virtual ~Layer() = default;
   virtual FileSystem& fs() = 0;
   virtual std::string root() = 0;  // with a trailing separator
+  // As the player (or the system) sets it: there is no such file operation.
+  virtual void set_read_only(const std::string& path, bool read_only) = 0;
 };
 
 struct NativeLayer : Layer {
   test::TempDir tmp;
   FileSystem& fs() override { return native(); }
   std::string root() override { return tmp.dir(); }
+  void set_read_only(const std::string& path, bool read_only) override { test::set_read_only(path, read_only); }
 };
 
 struct MemoryLayer : Layer {
@@ -36,6 +40,7 @@ struct MemoryLayer : Layer {
   MemoryLayer() { memory.make_folder("/root"); }
   FileSystem& fs() override { return memory; }
   std::string root() override { return "/root/"; }
+  void set_read_only(const std::string& path, bool read_only) override { memory.set_read_only(path, read_only); }
 };
 
 struct FaultyLayer : MemoryLayer {
@@ -75,6 +80,7 @@ struct Row {
   const char* what;
   std::function<std::string(FileSystem&, const std::string&)> run;
   const char* seen;
+  bool a_read_only = false;  // a is made read-only before the row, and writable after it
 };
 
 const Row kRows[] = {
@@ -113,7 +119,7 @@ const Row kRows[] = {
        return seen + got(fs, r + "a");
      },
      "yesno-"},
-    {"delete_all deletes every file it names and answers each in order",
+    {"delete_all deletes every file it names, a missing one among them",
      [](FileSystem& fs, const std::string& r) {
        std::vector<std::string> paths;
        for (const char* name : {"c", "d", "e", "f"}) {
@@ -122,11 +128,29 @@ const Row kRows[] = {
        }
        paths.insert(paths.begin() + 2, r + "none");
        paths.push_back(r + "a");
-       std::string seen;
-       for (const bool deleted : fs.delete_all(paths)) seen += deleted ? 'y' : 'n';
-       return seen + fs.list_plain_files(r).at(0) + std::to_string(fs.list_plain_files(r).size());
+       fs.delete_all(paths);
+       return fs.list_plain_files(r).at(0) + std::to_string(fs.list_plain_files(r).size());
      },
-     "yynyyyb1"},
+     "b1"},
+    {"delete_all deletes every file of a batch large enough to be deleted side by side",
+     [](FileSystem& fs, const std::string& r) {
+       std::vector<std::string> paths;
+       for (int i = 0; i < 300; ++i) {
+         paths.push_back(r + "n" + std::to_string(i));
+         put(fs, paths.back(), "");
+       }
+       fs.delete_all(paths);
+       std::string seen;
+       for (const std::string& name : fs.list_plain_files(r)) seen += name + " ";
+       return seen;
+     },
+     "a b "},
+    {"read_only tells a read-only file, and such a file is not deleted",
+     [](FileSystem& fs, const std::string& r) {
+       return yes_no(fs.read_only(r + "a")) + yes_no(fs.read_only(r + "b")) + yes_no(fs.read_only(r + "none")) +
+              yes_no(fs.read_only(r + "sub")) + yes_no(fs.delete_file(r + "a"));
+     },
+     "yesnononono", true},
     {"rename_new never replaces a file",
      [](FileSystem& fs, const std::string& r) {
        return answer_then(fs.rename_new(r + "a", r + "b"), fs, r, {"a", "b"});
@@ -186,6 +210,16 @@ const Row kRows[] = {
        return seen;
      },
      "B2 a b "},
+    {"subfolders are listed, and none is hidden unless the system says so",
+     [](FileSystem& fs, const std::string& r) {
+       fs.create_folder(r + "B2");
+       std::vector<Subfolder> listed = fs.list_subfolders(r);
+       std::sort(listed.begin(), listed.end(), [](const Subfolder& x, const Subfolder& y) { return x.name < y.name; });
+       std::string seen;
+       for (const Subfolder& sub : listed) seen += sub.name + (sub.hidden ? "(hidden) " : " ");
+       return seen + std::to_string(code_of([&] { fs.list_subfolders(r + "none"); }));
+     },
+     "B2 sub 3"},
     {"a folder is made where nothing stands, inside an existing one",
      [](FileSystem& fs, const std::string& r) {
        fs.create_folder(r + "new");
@@ -214,12 +248,14 @@ void run_rows() {
     put(fs, root + "a", "alpha");
     put(fs, root + "b", "bravo");
     fs.create_folder(root + "sub");
+    if (row.a_read_only) layer.set_read_only(root + "a", true);
     std::string seen;
     try {
       seen = row.run(fs, root);
     } catch (const EInOutError& e) {
       seen = std::string("failed: ") + e.what();
     }
+    if (row.a_read_only) layer.set_read_only(root + "a", false);  // Windows deletes no read-only file
     EXPECT_EQ(seen, row.seen) << row.what;
   }
 }

@@ -672,6 +672,7 @@ TEST(ProgramPath, IsTheRunningProgram) {
   EXPECT_TRUE(native().file_exists(self));
   EXPECT_EQ(test::fs::path(self).filename().string().rfind("unit_tests", 0), 0u);
   EXPECT_EQ(native().separator(), '/');
+  EXPECT_TRUE(native_host().drives().empty()) << "volumes are folders under /";
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "files/files.h"
 #include "files/host.h"
 #include "files/folders.h"
+#include "shell/folder_model.h"
 #include "shell/sequence.h"
 #include "support/test_util.h"
 
@@ -311,12 +313,17 @@ TEST(Win32Folders, SubfoldersInPlayerOrderAndDrives) {
   test::fs::create_directory(tmp.path() / "secret");
   set_attributes(tmp.dir() + "secret", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
   write_bytes(tmp.path() / "file", "x");
-  EXPECT_EQ(native().list_subfolders(tmp.dir()), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
+  EXPECT_EQ(shown_subfolders(native(), tmp.dir(), PathStyle::Windows).plain,
+            (std::vector<std::string>{"Alpha", "beta", "gamma"}));
   EXPECT_EQ(code_of([&] { native().list_subfolders(tmp.dir() + "nodir"); }), 3);
+  std::vector<Subfolder> listed = native().list_subfolders(tmp.dir());
+  std::sort(listed.begin(), listed.end(), [](const Subfolder& a, const Subfolder& b) { return a.name < b.name; });
+  EXPECT_EQ(listed, (std::vector<Subfolder>{{"Alpha", false}, {"beta", false}, {"gamma", false}, {"secret", true}}))
+      << "the file layer tells the hidden attribute and sorts nothing";
   EXPECT_TRUE(native().folder_exists(tmp.dir() + "beta"));
   EXPECT_FALSE(native().folder_exists(tmp.dir() + "file"));
 
-  const std::vector<std::string> drives = list_drives();
+  const std::vector<std::string> drives = native_host().drives();
   ASSERT_FALSE(drives.empty());
   EXPECT_EQ(drives.front().size(), 3u);
   EXPECT_EQ(drives.front().substr(1), ":\\");

@@ -1,7 +1,8 @@
 // The folder-dialog model on an in-memory file system: the chain from the
 // root (POSIX "/", drive roots, network roots), levels, the current entry,
 // hidden folders after the others, the drive selector's roots and the
-// folder each root was left at, and folders that cannot be read.
+// folder each root was left at, folders that cannot be read, and which
+// subfolders are shown in what order.
 #include "shell/folder_model.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,44 @@ TEST_F(PosixModel, FolderQueriesGoThroughTheFileSystemGiven) {
   files::FaultyFileSystem faulty(fs);
   const FolderModel model(faulty, PathStyle::Posix, {"/"}, "/home/ann");
   EXPECT_EQ(model.entries().back().path, "/home/ann/.wine");
+}
+
+// Which subfolders a player is shown, in what order: a table over the
+// in-memory file system, whose listing comes in no order.
+TEST(ShownSubfolders, CaseBlindOrderAndEachSystemsHiddenFolders) {
+  const struct {
+    const char* what;
+    PathStyle style;
+    std::vector<std::string> folders;  // made in /f; a leading "*" gives Windows' hidden attribute
+    std::vector<std::string> plain;
+    std::vector<std::string> hidden;
+  } cases[] = {
+      // (Case variants of one name, which byte order sorts, cannot stand side
+      // by side here: the disk's own test has them.)
+      {"ASCII case ignored, other bytes as they are", PathStyle::Posix, {"b", "C", "a", "ábc", "Zed"},
+       {"a", "b", "C", "Zed", "ábc"}, {}},
+      {"POSIX: names beginning with \".\" apart, in the same order", PathStyle::Posix,
+       {".wine", "games", ".Dosbox", "..x", ".a"}, {"games"}, {"..x", ".a", ".Dosbox", ".wine"}},
+      {"POSIX: no attribute hides a folder", PathStyle::Posix, {"*kept", "b"}, {"b", "kept"}, {}},
+      {"Windows: a name beginning with \".\" is a folder like the others", PathStyle::Windows,
+       {"b", ".wine", "A"}, {".wine", "A", "b"}, {}},
+      {"Windows: the system's hidden folders are left out", PathStyle::Windows,
+       {"*System Volume Information", "Hry", "*.hidden"}, {"Hry"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    fs.make_folder("/f");
+    fs.put("/f/file", "");
+    for (const std::string& f : c.folders) {
+      const bool hidden = f[0] == '*';
+      fs.make_folder("/f/" + f.substr(hidden ? 1 : 0));
+      if (hidden) fs.set_hidden("/f/" + f.substr(1), true);
+    }
+    const ShownSubfolders shown = shown_subfolders(fs, "/f", c.style);
+    EXPECT_EQ(shown.plain, c.plain);
+    EXPECT_EQ(shown.hidden, c.hidden);
+  }
 }
 
 class WindowsModel : public ::testing::Test {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "shell/folder_model.h"
 #include "support/test_util.h"
 
 namespace starcz::files {
@@ -123,7 +124,7 @@ TEST_F(MemoryFiles, ListingsShowPlainFilesAndFoldersButNoHiddenNames) {
   fs.make_folder("/game/.config");
   fs.make_folder("/game/Alpha");
   EXPECT_EQ(fs.list_plain_files("/game"), (std::vector<std::string>{"STAR.EXE", "readme.txt"}));
-  EXPECT_EQ(fs.list_subfolders("/game"), (std::vector<std::string>{"Alpha", "data", "sub"}));
+  EXPECT_EQ(shown_subfolders(fs, "/game", PathStyle::Posix).plain, (std::vector<std::string>{"Alpha", "data", "sub"}));
   EXPECT_TRUE(fs.list_plain_files("/empty").empty());
   EXPECT_EQ(fs.content("/game/.hidden"), "secret") << "hidden, not gone";
 }

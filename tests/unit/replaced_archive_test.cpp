@@ -122,11 +122,13 @@ class Watched final : public files::FileSystem {
   bool delete_if_unchanged(const std::string& p, const files::FileIdentity& id) override {
     return inner_.delete_if_unchanged(p, id);
   }
-  std::vector<bool> delete_all(const std::vector<std::string>& ps) override { return inner_.delete_all(ps); }
+  void delete_all(const std::vector<std::string>& ps) override { inner_.delete_all(ps); }
   files::File create_held(const std::string& p) override { return inner_.create_held(p); }
   std::unique_ptr<files::Hold> hold(const std::string& p) override { return inner_.hold(p); }
   std::string follow_links(const std::string& p) override { return inner_.follow_links(p); }
   std::optional<std::int64_t> free_space(const std::string& p) override { return inner_.free_space(p); }
+  bool read_only(const std::string& p) override { return inner_.read_only(p); }
+  std::vector<files::Subfolder> list_subfolders(const std::string& p) override { return inner_.list_subfolders(p); }
   bool folder_exists(const std::string& p) override { return inner_.folder_exists(p); }
   void create_folder(const std::string& p) override { inner_.create_folder(p); }
   bool remove_folder(const std::string& p) override { return inner_.remove_folder(p); }
@@ -136,7 +138,6 @@ class Watched final : public files::FileSystem {
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& p) override { return inner_.list_plain_files(p); }
-  std::vector<std::string> subfolder_names(const std::string& p) override { return inner_.list_subfolders(p); }
 
  private:
   files::FileSystem& inner_;

@@ -7,13 +7,7 @@
 set -uo pipefail
 . "$(dirname "$0")/wine-lib.sh"
 . "$(dirname "$0")/window-lib.sh"
-EXE=$1
-DEMO=$2
-SCREENS=$3
-mkdir -p "$SCREENS"
-wine_begin window-keys
-start_xvfb || exit 1
-export DISPLAY=$WINE_DISPLAY
+window_begin window-keys "$@"
 
 cp "$EXE" "$WORK/star-cz.exe"
 chown "$WINE_UID:$WINE_GID" "$WORK/star-cz.exe"
@@ -65,7 +59,7 @@ sleep 1
 check "message confirmed by Enter" bash -c "! xdotool search --name '^Brozavil k ViD2: Star Trail\$' >/dev/null 2>&1"
 shot keys-2-done
 check "installed into the game folder the keys chose" cmp -s "$OUT/package/alone/svitek.txt" "$GAME/svitek.txt"
-check "archive rewritten" bash -c "! cmp -s '$WORK/star.dat.before' '$GAME/data/star.dat'"
+check "archive rewritten" bash -c "! cmp -s '$BEFORE' '$GAME/data/star.dat'"
 
 # Start is disabled: Zavřít has the focus, and Enter presses it.
 keys "$MAIN" Return

@@ -1,11 +1,22 @@
-# The Windows window tests' shared steps, sourced after wine-lib.sh and
-# wine_begin: the demo game under a folder name with Czech letters, the
-# window program in its package, screenshots and waiting for a window.
+# The Windows window tests' shared steps, sourced after wine-lib.sh: the
+# start (a Wine prefix and an X server of the test's own), the demo game
+# under a folder name with Czech letters, the window program in its package,
+# screenshots and waiting for a window.
 
-# window_demo EXE DEMO_EXE: sets OUT (the demo) and GAME (the game folder),
-# keeps the old archive as $WORK/star.dat.before, puts EXE into the package.
+# window_begin NAME EXE DEMO_EXE SCREENS_DIR: sets EXE, DEMO and SCREENS.
+window_begin() {
+  EXE=$2 DEMO=$3 SCREENS=$4
+  mkdir -p "$SCREENS"
+  wine_begin "$1"
+  start_xvfb || exit 1
+  export DISPLAY=$WINE_DISPLAY
+}
+
+# window_demo EXE DEMO_EXE [NAME]: sets OUT (the demo, $WORK/NAME, default
+# out), GAME (the game folder) and BEFORE (a copy of its old archive), puts
+# EXE into the package.
 window_demo() {
-  OUT=$WORK/out
+  OUT=$WORK/${3:-out}
   cp "$2" "$WORK/star-cz-demo.exe"
   chown "$WINE_UID:$WINE_GID" "$WORK/star-cz-demo.exe"
   as_wine_user mkdir -p "$OUT"
@@ -13,7 +24,8 @@ window_demo() {
   GAME="$OUT/Hry/Hvězdná stezka"
   as_wine_user mkdir -p "$OUT/Hry"
   as_wine_user mv "$OUT/game" "$GAME"
-  cp "$GAME/data/star.dat" "$WORK/star.dat.before"
+  BEFORE=$WORK/star.dat.before.${3:-out}
+  cp "$GAME/data/star.dat" "$BEFORE"
   cp "$1" "$OUT/package/star-cz.exe"
   chown "$WINE_UID:$WINE_GID" "$OUT/package/star-cz.exe"
 }

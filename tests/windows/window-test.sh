@@ -8,14 +8,8 @@
 set -uo pipefail
 . "$(dirname "$0")/wine-lib.sh"
 . "$(dirname "$0")/window-lib.sh"
-EXE=$1
-DEMO=$2
-SCREENS=$3
-mkdir -p "$SCREENS"
+window_begin window "$@"
 rm -f "$SCREENS"/*.png
-wine_begin window
-start_xvfb || exit 1
-export DISPLAY=$WINE_DISPLAY
 
 window_demo "$EXE" "$DEMO" || exit 1
 SHIPPED=$(find "$OUT/package/data" | sort)
@@ -80,7 +74,7 @@ shot 6-done
 for f in sound.bat cti_mne.txt config.bsp svitek.txt; do
   check "$f copied into the Czech game folder" cmp -s "$OUT/package/alone/$f" "$GAME/$f"
 done
-check "archive rewritten" bash -c "! cmp -s '$WORK/star.dat.before' '$GAME/data/star.dat'"
+check "archive rewritten" bash -c "! cmp -s '$BEFORE' '$GAME/data/star.dat'"
 check "package data as shipped" test "$(find "$OUT/package/data" | sort)" = "$SHIPPED"
 
 click_at "$MAIN" 374 113 301 92  # Zavřít (264,80 75x25)
@@ -90,15 +84,8 @@ kill "$APP" 2>/dev/null
 
 # The hand-over: the game folder as the elevated relaunch passes it, with its
 # trailing backslash; Start right away installs there.
-OUT2=$WORK/out2
-as_wine_user mkdir -p "$OUT2"
-wine_run "$WORK/star-cz-demo.exe" "$(winpath "$OUT2")" >/dev/null || exit 1
-GAME2="$OUT2/Hry/Hvězdná stezka"
-as_wine_user mkdir -p "$OUT2/Hry"
-as_wine_user mv "$OUT2/game" "$GAME2"
-cp "$GAME2/data/star.dat" "$WORK/star.dat.before2"
-cp "$EXE" "$OUT2/package/star-cz.exe"
-chown "$WINE_UID:$WINE_GID" "$OUT2/package/star-cz.exe"
+window_demo "$EXE" "$DEMO" out2 || exit 1
+OUT2=$OUT GAME2=$GAME BEFORE2=$BEFORE
 (cd "$OUT2/package" && wine_run "$OUT2/package/star-cz.exe" "$(winpath "$GAME2")\\" >"$WORK/star-cz2.log" 2>&1) &
 APP2=$!
 MAIN2=$(wait_window "Brozavil do ViD2 : Star Trail" 150)
@@ -115,7 +102,7 @@ if [ -n "$MESSAGE2" ]; then
   sleep 1
 fi
 check "handed over: svitek.txt in the handed folder" cmp -s "$OUT2/package/alone/svitek.txt" "$GAME2/svitek.txt"
-check "handed over: archive rewritten" bash -c "! cmp -s '$WORK/star.dat.before2' '$GAME2/data/star.dat'"
+check "handed over: archive rewritten" bash -c "! cmp -s '$BEFORE2' '$GAME2/data/star.dat'"
 click_at "$MAIN2" 374 113 301 92  # Zavřít
 for _ in $(seq 1 50); do kill -0 "$APP2" 2>/dev/null || break; sleep 0.2; done
 kill "$APP2" 2>/dev/null

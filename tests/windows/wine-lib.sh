@@ -85,7 +85,8 @@ XVFB_PID=""
 start_xvfb() {
   local fifo=$WORK/displayfd
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -ac -nolisten tcp -screen 0 1024x768x24 3>"$fifo" >/dev/null 2>&1 &
+  # -noreset as in scripts/with-xvfb: no reset between short clients.
+  Xvfb -displayfd 3 -ac -nolisten tcp -noreset -screen 0 1024x768x24 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
   local number
   read -r -t 20 number <"$fifo"

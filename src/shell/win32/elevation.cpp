@@ -1,7 +1,6 @@
 // The probe of the game folder and the decision to start again elevated (elevation.h).
 #include "shell/win32/elevation.h"
 
-#include "files/attributes_win32.h"
 #include "files/errors.h"
 
 namespace starcz::win32 {
@@ -25,7 +24,7 @@ WriteProbe probe_game_folder(files::FileSystem& fs, const std::string& GameDir) 
   } catch (const EInOutError& e) {
     if (fs.file_exists(probe)) fs.delete_file(probe);  // made, but its close failed
     if (e.code() != kAccessDenied) return WriteProbe::Unknown;
-    return files::read_only_attribute(archive) ? WriteProbe::Unknown : WriteProbe::Refused;
+    return fs.read_only(archive) ? WriteProbe::Unknown : WriteProbe::Refused;
   }
 }
 

@@ -51,7 +51,7 @@ void Form2::create(HWND owner) {
   layout(dpi_of(hwnd_));
 
   // At start the list shows the working folder, even one it cannot read.
-  model_ = std::make_unique<FolderModel>(files::native(), PathStyle::Windows, files::list_drives(),
+  model_ = std::make_unique<FolderModel>(files::native(), PathStyle::Windows, files::native_host().drives(),
                                          files::native_host().current_folder(), &files::drive_folder);
   fill_drives();
   show_list();
