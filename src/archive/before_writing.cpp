@@ -39,14 +39,8 @@ void check_room(files::FileSystem& fs, const std::vector<PlannedEntry>& entries,
   for (const PlannedEntry& e : entries) {
     std::int64_t& size = size_of[text::ascii_upper(e.name)];
     if (e.first_of_name) {
-      const std::string path = dataDir + e.name;
-      // A file already there is what the rebuild takes; the unpacking keeps it.
-      if (fs.file_exists(path)) {
-        size = fs.identity(path).size;
-      } else {
-        size = e.length;
-        unpacked += e.length;
-      }
+      size = e.present_size.value_or(e.length);
+      if (!e.present_size) unpacked += e.length;
     }
     archive += size;
   }

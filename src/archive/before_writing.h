@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct PlannedEntry {
   std::string name;
   std::int64_t length = 0;
   bool first_of_name = true;  // later slots of a name reuse the first one's file
+  // The size of the file of its name already there (first slot only), which
+  // the rebuild takes and the unpacking keeps; nullopt when there is none.
+  std::optional<std::int64_t> present_size;
 };
 
 // Fails with "Disk full" when the working folder cannot take the entries that

@@ -26,7 +26,7 @@ constexpr bool no_slot_name(const char* name) {
   return std::char_traits<char>::length(name) > kSlotSize;
 }
 static_assert(no_slot_name(RunRecord::kRecordName) && no_slot_name(RunRecord::kLockName) &&
-              no_slot_name(RunRecord::kEntryInWork));
+              no_slot_name(RunRecord::kEntryInWork) && no_slot_name(RunRecord::kWorkFolder));
 constexpr std::int64_t kMaxRecord = 1 << 20;  // far more than 1242 lines
 
 template <typename T>
@@ -92,7 +92,8 @@ std::optional<Entries> read_record(files::FileSystem& fs, const std::string& pat
 
 }  // namespace
 
-RunRecord::RunRecord(files::FileSystem& fs, std::string dataDir) : fs_(fs), dataDir_(std::move(dataDir)) {}
+RunRecord::RunRecord(files::FileSystem& fs, std::string dataDir)
+    : fs_(fs), dataDir_(std::move(dataDir)), work_folder_(dataDir_) {}
 
 void RunRecord::begin() {
   if (lock_) return;
@@ -102,14 +103,40 @@ void RunRecord::begin() {
   record_.write(kFormat, std::char_traits<char>::length(kFormat));
 }
 
-std::string RunRecord::entry_in_work(int writer) const {
-  std::string path = dataDir_ + kEntryInWork;
+std::string RunRecord::in_work(const std::string& folder, int writer) const {
+  std::string path = folder + kEntryInWork;
   if (writer > 0) path += '.' + std::to_string(writer);
   return path;
 }
 
+std::string RunRecord::entry_in_work(int writer) const {
+  return in_work(work_folder_, writer);
+}
+
+void RunRecord::open_work_folder() {
+  if (!fs_.new_names_read_the_folder()) return;
+  const std::string folder = dataDir_ + kWorkFolder;
+  try {
+    fs_.create_folder(folder);
+  } catch (const EInOutError&) {
+    return;  // the entries are made beside the others, which is only slower
+  }
+  work_folder_ = folder + fs_.separator();
+}
+
+void RunRecord::close_work_folder() {
+  if (work_folder_ == dataDir_) return;
+  work_folder_ = dataDir_;
+  fs_.remove_folder(dataDir_ + kWorkFolder);
+}
+
 void RunRecord::remove_leftovers() {
-  for (int writer = 0; writer < kScratchNames; ++writer) fs_.delete_file(entry_in_work(writer));
+  for (int writer = 0; writer < kScratchNames; ++writer) fs_.delete_file(in_work(dataDir_, writer));
+  if (fs_.folder_exists(dataDir_ + kWorkFolder)) {
+    const std::string work_folder = dataDir_ + kWorkFolder + fs_.separator();
+    for (int writer = 0; writer < kScratchNames; ++writer) fs_.delete_file(in_work(work_folder, writer));
+    fs_.remove_folder(dataDir_ + kWorkFolder);
+  }
   const std::optional<Entries> entries = read_record(fs_, dataDir_ + kRecordName);
   if (!entries) return;
   // The identity a name got last: a name listed as about to be made and then

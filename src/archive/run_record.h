@@ -33,6 +33,12 @@ class RunRecord {
   // before it gets its name, where the system makes no unnamed files, so
   // that no entry cut short ever stands under its name.
   std::string entry_in_work(int writer = 0) const;
+  // Where every new name makes the system read the whole working folder,
+  // the entries in work are made in a hidden subfolder of their own, from
+  // here until close_work_folder(); elsewhere (or where it cannot be made)
+  // beside the entries.
+  void open_work_folder();
+  void close_work_folder();
   // The entry files this run is about to make, flushed to the disk before
   // the first of them is named.
   void will_create(const std::vector<std::string>& names);
@@ -54,14 +60,17 @@ class RunRecord {
   static constexpr const char* kRecordName = ".star-cz-run-of-this-package";
   static constexpr const char* kLockName = ".star-cz-lock-of-this-package";
   static constexpr const char* kEntryInWork = ".star-cz-entry-being-written";
+  static constexpr const char* kWorkFolder = ".star-cz-entries-in-work";
   static constexpr int kScratchNames = 8;
 
  private:
   void remove_leftovers();
+  std::string in_work(const std::string& folder, int writer) const;
   bool delete_if_not_written_since(const std::string& path, const files::FileIdentity& id);
 
   files::FileSystem& fs_;
   std::string dataDir_;
+  std::string work_folder_;  // where the entries in work are made: dataDir_ or its subfolder
   std::mutex mutex_;  // created() is called by the unpacking's writers side by side
   std::unique_ptr<files::Hold> lock_;
   files::File record_;

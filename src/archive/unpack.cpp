@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct Job {
   std::int64_t length = 0;
   bool first_of_name = true;  // a later slot of a name finds the earlier slot's file
   bool present = false;       // a file of the name stood there before the run
+  std::optional<std::int64_t> present_size;  // its size, on the first slot of the name
   typ1 entry_after;
   bool seen_after = false;
 };
@@ -49,10 +51,15 @@ struct Job {
 bool unpack_entry(files::FileSystem& fs, File& archive, const std::string& dataDir, RunRecord& record,
                   const Job& job, const std::string& in_work, std::vector<std::uint8_t>& buffer) {
   const std::string path = dataDir + job.name;
-  if (job.present && fs.file_exists(path)) {
+  if (job.present) {
     // A file already present (a translated one) is kept; it must still open.
-    fs.open(path).close();
-    return false;
+    // One gone since is made like any other.
+    try {
+      fs.open(path).close();
+      return false;
+    } catch (const EInOutError& e) {
+      if (e.code() != kFileNotFound) throw;
+    }
   }
   // Dropped on a failure, it leaves nothing.
   const std::unique_ptr<files::NewFile> target = fs.create_unnamed(in_work);
@@ -85,18 +92,28 @@ bool holds_entry(files::FileSystem& fs, File& archive, const std::string& path, 
   }
 }
 
-// Which entry files stand there already and which this run makes; the names
-// it makes go into the record, on the disk, before the first is named. A
-// file an unfinished run left that changed since is that run's only if it
-// holds the entry's bytes: then it goes, and this run makes it anew.
-void sort_out_present(files::FileSystem& fs, File& archive, const std::string& dataDir, RunRecord& record,
-                      std::vector<Job>& jobs) {
-  std::vector<std::string> to_make;
+// Which entry files stand there already, and their sizes; looked at once,
+// for the room check and the unpacking alike.
+void find_present(files::FileSystem& fs, const std::string& dataDir, std::vector<Job>& jobs) {
   for (Job& job : jobs) {
     job.present = true;  // a later slot of a name finds its first slot's file
     if (!job.first_of_name) continue;
     const std::string path = dataDir + job.name;
     job.present = fs.file_exists(path);
+    if (job.present) job.present_size = fs.identity(path).size;
+  }
+}
+
+// Which entry files this run makes; their names go into the record, on the
+// disk, before the first is named. A file an unfinished run left that
+// changed since is that run's only if it holds the entry's bytes: then it
+// goes, and this run makes it anew.
+void sort_out_present(files::FileSystem& fs, File& archive, const std::string& dataDir, RunRecord& record,
+                      std::vector<Job>& jobs) {
+  std::vector<std::string> to_make;
+  for (Job& job : jobs) {
+    if (!job.first_of_name) continue;
+    const std::string path = dataDir + job.name;
     if (job.present && record.doubtful(job.name) && holds_entry(fs, archive, path, job)) {
       job.present = !fs.delete_file(path);
     }
@@ -149,7 +166,7 @@ void save_header(files::FileSystem& fs, const std::vector<std::uint8_t>& header,
 std::vector<PlannedEntry> planned(const std::vector<Job>& jobs) {
   std::vector<PlannedEntry> entries;
   entries.reserve(jobs.size());
-  for (const Job& job : jobs) entries.push_back({job.name, job.length, job.first_of_name});
+  for (const Job& job : jobs) entries.push_back({job.name, job.length, job.first_of_name, job.present_size});
   return entries;
 }
 
@@ -171,6 +188,7 @@ void UnpackArchive(files::FileSystem& fs, OldArchive& old, const std::string& da
     // the temporary archive would be overwritten by it.
     const std::string temporary = try_temporary_archive(fs, old.path(), dataDir);
     jobs = plan_entries(header, text::ascii_upper(temporary), bad_slot);
+    find_present(fs, dataDir, jobs);
     check_room(fs, planned(jobs), static_cast<std::int64_t>(header.size()) + 1, dataDir, old.path(),
                !temporary.empty());
   } catch (...) {
@@ -188,11 +206,17 @@ void UnpackArchive(files::FileSystem& fs, OldArchive& old, const std::string& da
   // Writer w works under scratch name w; this thread, running the later
   // slots of a name once their first slot's file is there, under the last.
   const bool side_by_side = workers > 1;
+  record.open_work_folder();
+  // Gone once the writers are: declared before them.
+  struct WorkFolder {
+    RunRecord& record;
+    ~WorkFolder() { record.close_work_folder(); }
+  } work_folder{record};
   std::vector<std::string> in_work;
   std::vector<std::vector<std::uint8_t>> buffers;
   for (int w = 0; w <= workers; ++w) {
     in_work.push_back(record.entry_in_work(w));
-    buffers.emplace_back(kEntryPiece);
+    buffers.emplace_back();  // made at the first entry the system cannot copy
   }
   JobsInOrder<bool> writers(jobs.size(), [&](std::size_t k, int w) {
     if (side_by_side && !jobs[k].first_of_name) return false;

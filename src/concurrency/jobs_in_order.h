@@ -3,6 +3,7 @@
 // run, what it leaves behind) is what running them one after the other does.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -36,7 +37,12 @@ class JobsInOrder {
   Result take(std::size_t k) {
     if (threads_.empty()) return run_(k, 0);
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return slots_[k].finished; });
+    if (!slots_[k].finished) {
+      // Woken once for a few jobs, not once for each.
+      wanted_ = {k, std::min(k + kWakeEvery, slots_.size())};
+      done_.wait(lock, [&] { return finished(wanted_); });
+      wanted_ = {};
+    }
     if (slots_[k].failure) std::rethrow_exception(slots_[k].failure);
     return std::move(slots_[k].result);
   }
@@ -58,6 +64,8 @@ class JobsInOrder {
   }
 
  private:
+  static constexpr std::size_t kWakeEvery = 8;
+
   struct Slot {
     bool finished = false;
     Result result{};
@@ -73,12 +81,22 @@ class JobsInOrder {
         s.failure = std::current_exception();
       }
       s.finished = true;
+      bool wake = false;
       {
         const std::lock_guard<std::mutex> lock(mutex_);
         slots_[k] = std::move(s);
+        wake = wanted_.first < wanted_.second && finished(wanted_);
       }
-      done_.notify_all();
+      if (wake) done_.notify_one();
     }
+  }
+
+  // Every job of [first, second) is done.
+  bool finished(std::pair<std::size_t, std::size_t> jobs) const {
+    for (std::size_t j = jobs.first; j < jobs.second; ++j) {
+      if (!slots_[j].finished) return false;
+    }
+    return true;
   }
 
   std::function<Result(std::size_t, int)> run_;
@@ -87,6 +105,7 @@ class JobsInOrder {
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
   std::condition_variable done_;
+  std::pair<std::size_t, std::size_t> wanted_;  // the jobs take() waits for; empty when it does not
   std::vector<std::thread> threads_;
 };
 

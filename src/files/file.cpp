@@ -29,6 +29,12 @@ std::size_t File::write_some(const void* buffer, std::size_t count) {
   return done;
 }
 
+std::size_t File::copy_some_from(File& from, std::int64_t offset, std::size_t count) {
+  const std::size_t done = handle_->copy_from(*from.handle_, offset, count);
+  position_ += static_cast<std::int64_t>(done);
+  return done;
+}
+
 void File::seek(std::int64_t position) {
   position_ = handle_->seek(position);
 }

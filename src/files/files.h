@@ -34,6 +34,12 @@ class FileHandle {
   // Up to count bytes from `offset` on, leaving the position as it was;
   // fewer only at the end. Several threads may read so side by side.
   virtual std::size_t read_at(void* buffer, std::size_t count, std::int64_t offset) = 0;
+  // Up to count bytes of `from` (from `offset` on) written here by the
+  // system itself, without passing through a buffer of ours; fewer at the
+  // end of `from` or where the system stopped, 0 where it cannot copy so
+  // (another kind of handle, another file system): then a buffer must. Never
+  // fails: what went wrong, a buffered copy meets again and reports.
+  virtual std::size_t copy_from(FileHandle&, std::int64_t, std::size_t) { return 0; }
   // Returns the new position; before the start fails with the system's code.
   virtual std::int64_t seek(std::int64_t position) = 0;
   virtual std::int64_t size() = 0;
@@ -86,6 +92,10 @@ class File final : public ByteSource {
   std::size_t read_some_at(void* buffer, std::size_t count, std::int64_t offset) {
     return handle_->read_at(buffer, count, offset);
   }
+  // Counted, as FileHandle::copy_from: up to count bytes of `from` (read
+  // from `offset` on, side by side like read_some_at) written here by the
+  // system; 0 where only a buffer can copy them.
+  std::size_t copy_some_from(File& from, std::int64_t offset, std::size_t count);
 
   // Beyond the end is allowed; before the start fails with the system's code.
   void seek(std::int64_t position);
@@ -203,6 +213,10 @@ class FileSystem {
   // A file held open may be replaced (POSIX); false where it must be closed
   // first (Windows).
   virtual bool replaces_open_files() const { return true; }
+  // Each new name makes the system read the whole folder it is made in
+  // (Windows, Wine above all): a file that has a name for a moment only is
+  // better made in a small folder of its own.
+  virtual bool new_names_read_the_folder() const { return false; }
   // New files may be made, written and named in the folder by several
   // threads at once, and that pays (the system waits on each new file);
   // false where the operations must come one after the other (in memory

@@ -214,6 +214,8 @@ class PosixHandle final : public FileHandle {
     return done;
   }
 
+  std::size_t copy_from(FileHandle& from, std::int64_t offset, std::size_t count) override;
+
   std::size_t write_some(const void* buffer, std::size_t count) override {
     const Transfer t = write_loop(fd_, static_cast<const char*>(buffer), count);
     if (t.error != 0) fail(t.error, path_);
@@ -260,6 +262,37 @@ class PosixHandle final : public FileHandle {
   int interrupt_slot_;
   std::int64_t unsent_ = -1;  // bytes written since the last writeback; -1: no writeback
 };
+
+// Where the kernel refused to copy between files once (another file system,
+// a driver without it), every later copy goes through a buffer at once.
+std::atomic<bool> kernel_copy_refused{false};
+
+std::size_t PosixHandle::copy_from(FileHandle& from, std::int64_t offset, std::size_t count) {
+#ifdef __linux__
+  auto* source = dynamic_cast<PosixHandle*>(&from);
+  if (source == nullptr || kernel_copy_refused.load(std::memory_order_relaxed)) return 0;
+  auto at = static_cast<off_t>(offset);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::copy_file_range(source->fd_, &at, fd_, nullptr, std::min(count - done, kMaxTransfer), 0);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // The end of the source (0), or an error that the buffered copy meets
+    // and reports again if it is one of the disk's.
+    if (n < 0 && done == 0 && errno != ENOSPC && errno != EDQUOT && errno != EIO) {
+      kernel_copy_refused.store(true, std::memory_order_relaxed);
+    }
+    break;
+  }
+  return done;
+#else
+  (void)from, (void)offset, (void)count;
+  return 0;
+#endif
+}
 
 // A lock file held with flock(): the lock goes with the process. The file
 // is removed while still locked, so a newcomer finds the lock or no file.

@@ -91,11 +91,15 @@ const Names& held_names() {
 void note(const std::string& path, bool added) {
   std::string name;
   const std::string folder = folder_part(path, name);
+  // The writers wait on this lock: the entry is made before it and freed after it.
+  Names one;
+  one.emplace(ascii_lower(name), name);
+  Names::node_type entry = one.extract(one.begin()), gone;
   const auto apply = [&] {
     if (added) {
-      add(held.names, name);
+      held.names.insert(std::move(entry));
     } else {
-      held.names.erase({ascii_lower(name), name});
+      gone = held.names.extract(entry.value());
     }
   };
   {
@@ -129,10 +133,17 @@ void hold_folder(const struct stat& folder_info, const std::string& path) {
 }
 
 bool find_in_held(const std::string& folder, const std::string& name, std::string& on_disk) {
+  // The keys are made before the lock, which the writers wait on.
+  const std::pair<std::string, std::string> exact{ascii_lower(name), name}, any_case{exact.first, std::string()};
   const std::lock_guard<std::mutex> lock(held_mutex);
   if (!held.active || folder != held.path) return false;
   const Names& names = held_names();
-  on_disk = names.count({ascii_lower(name), name}) != 0 ? name : first_of(names, name);
+  if (names.count(exact) != 0) {
+    on_disk = name;
+  } else {
+    const auto first = names.lower_bound(any_case);
+    on_disk = first != names.end() && first->first == exact.first ? first->second : std::string();
+  }
   return true;
 }
 

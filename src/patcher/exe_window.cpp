@@ -64,18 +64,26 @@ void ExeWindow::mark_changed(std::int64_t offset, std::size_t count) {
 }
 
 // The unchanged bytes inside a span go back as they were read, so one
-// write per block covers all of its changes.
+// write covers all the changes of a run of changed blocks.
 void ExeWindow::flush() {
-  for (Dirty& d : dirty_) {
-    if (broken_ || d.begin == d.end) continue;
+  for (std::size_t first = 0; !broken_ && first < dirty_.size();) {
+    if (dirty_[first].begin == dirty_[first].end) {
+      ++first;
+      continue;
+    }
+    std::size_t last = first;
+    while (last + 1 < dirty_.size() && dirty_[last + 1].begin != dirty_[last + 1].end) ++last;
+    const std::size_t begin = dirty_[first].begin;
     try {
-      file_.seek(start_ + static_cast<std::int64_t>(d.begin));
-      file_.write(data_.data() + d.begin, d.end - d.begin);
+      file_.seek(start_ + static_cast<std::int64_t>(begin));
+      file_.write(data_.data() + begin, dirty_[last].end - begin);
     } catch (...) {
       broken_ = true;  // the first failing write ends the run; nothing is retried after it
       throw;
     }
-    d = Dirty{};
+    std::fill(dirty_.begin() + static_cast<std::ptrdiff_t>(first),
+              dirty_.begin() + static_cast<std::ptrdiff_t>(last) + 1, Dirty{});
+    first = last + 1;
   }
 }
 

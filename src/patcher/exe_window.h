@@ -1,6 +1,6 @@
 // One window of the executable in memory for many small in-place changes:
 // its bytes are read when first asked for, and flush() writes back one span
-// per block that covers the block's changed bytes.
+// per run of changed blocks, from its first changed byte to its last.
 #pragma once
 
 #include <cstddef>

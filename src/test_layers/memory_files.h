@@ -66,6 +66,8 @@ class MemoryFileSystem final : public FileSystem {
   void refuse_unnamed_files(bool refuse) { refuse_unnamed_ = refuse; }
   // Lets writers work truly side by side (writes_side_by_side holds).
   void set_side_by_side(bool side_by_side) { side_by_side_ = side_by_side; }
+  // Says, as Windows does, that each new name costs a read of its folder.
+  void set_names_read_the_folder(bool read) { names_read_the_folder_ = read; }
 
   // A file's content; throws EInOutError(2) when there is none.
   std::string content(const std::string& path);
@@ -114,6 +116,7 @@ class MemoryFileSystem final : public FileSystem {
   bool remove_folder(const std::string& path) override;
   char separator() const override { return '/'; }
   bool writes_side_by_side(const std::string&) override { return side_by_side_; }
+  bool new_names_read_the_folder() const override { return names_read_the_folder_; }
 
   struct Node;
 
@@ -142,6 +145,7 @@ class MemoryFileSystem final : public FileSystem {
   int open_files_ = 0;
   bool refuse_unnamed_ = false;
   bool side_by_side_ = false;
+  bool names_read_the_folder_ = false;
 };
 
 }  // namespace starcz::files

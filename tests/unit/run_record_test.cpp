@@ -195,6 +195,26 @@ TEST_F(RunRecordTest, AMissingWorkingFolderStillFailsWithInvalidFilename) {
   EXPECT_EQ(unpack_code("/nowhere/data/"), kInvalidFilename);
 }
 
+// Where every new name costs a read of its folder (Windows), the entries in
+// work grow in a subfolder of their own, gone after the run; one a killed
+// run left goes with what is in it. The game comes out the same.
+TEST_F(RunRecordTest, EntriesInWorkInASubfolderOfTheirOwnLeaveNothingBehind) {
+  ASSERT_EQ(install(), InstallResult::Completed);
+  const std::string rebuilt = fs_.content("/game/data/star.dat");
+  fs_.set_names_read_the_folder(true);
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed files" : "scratch names");
+    fs_.refuse_unnamed_files(!unnamed);
+    fs_.create_folder("/pkg/data/.star-cz-entries-in-work");
+    fs_.put("/pkg/data/.star-cz-entries-in-work/.star-cz-entry-being-written.2", "half");
+    fs_.put("/game/data/star.dat", kArchive);
+    ASSERT_EQ(install(), InstallResult::Completed);
+    EXPECT_EQ(files_in("/pkg/data"), (std::vector<std::string>{"B.DAT", "DUMMY"}));
+    EXPECT_FALSE(fs_.folder_exists("/pkg/data/.star-cz-entries-in-work"));
+    EXPECT_EQ(fs_.content("/game/data/star.dat"), rebuilt);
+  }
+}
+
 TEST_F(RunRecordTest, AFullDiskFailsInsteadOfCuttingEntriesShort) {
   fs_.put("/game/data/star.dat", test::ArchiveBuilder()
                                      .entry("A.DAT", "aaaa")

@@ -20,6 +20,8 @@ std::vector<std::string> install_run_left_overs(files::FileSystem& fs, const std
   for (int writer = 0; writer < RunRecord::kScratchNames; ++writer) {
     add(names_of.entry_in_work(writer).substr(data_dir.size()));
   }
+  // Where the installer makes its entries in work in a subfolder of their own.
+  if (fs.folder_exists(data_dir + RunRecord::kWorkFolder)) found.push_back(RunRecord::kWorkFolder);
   add("AA.tmp");
   add("star.cze");
   for (const std::string& name : RunRecord::recorded_names(fs, data_dir)) add(name);
