@@ -134,7 +134,8 @@ int run(const Options& o) {
   std::printf("executable %zu bytes, %d patches (list %zu bytes), %zu bytes changed, delta %ju bytes\n",
               exe.size(), o.patches, list.size(), changed, static_cast<std::uintmax_t>(fs::file_size(delta)));
   std::printf("median of %d runs:\n", o.rounds);
-  std::printf("  PatchExe           %8.2f ms\n", a);
+  std::printf("  PatchExe           %8.2f ms (fastest %.2f ms)\n", a,
+              *std::min_element(ours.begin(), ours.end()));
   std::printf("  xdelta3 -d         %8.2f ms\n", b);
   std::printf("  ratio PatchExe/xdelta3  %.2f\n", a / b);
   return 0;

@@ -77,7 +77,7 @@ class Walk {
           return;
         }
       } else {
-        reader.next(patch_);
+        reader.next(patch_, window_.start(), window_.end());
       }
       const std::int64_t start = std::int64_t{patch_.position} - 1;
       const std::int64_t end = start + static_cast<std::int64_t>(patch_.replacement.size());

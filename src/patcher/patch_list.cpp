@@ -67,19 +67,23 @@ std::optional<std::int32_t> parse_position(std::string_view word) {
 PatchListReader::PatchListReader(files::ByteSource& list, std::size_t buffer_size)
     : list_(list), buffer_(std::max<std::size_t>(buffer_size, 1)) {}
 
+// A byte 26 ends the list: the buffer is cut there, and nothing is read
+// after it.
 bool PatchListReader::fill() {
+  if (marked_) return false;
   pos_ = 0;
   len_ = list_.read_some(buffer_.data(), buffer_.size());
+  const unsigned char* end = first_of(buffer_.data(), buffer_.data() + len_, kEndOfList);
+  if (end != buffer_.data() + len_) {
+    len_ = static_cast<std::size_t>(end - buffer_.data());
+    marked_ = true;
+  }
   return len_ > 0;
 }
 
 int PatchListReader::peek() {
   if (ended_) return -1;
   if (pos_ == len_ && !fill()) {
-    ended_ = true;
-    return -1;
-  }
-  if (buffer_[pos_] == kEndOfList) {
     ended_ = true;
     return -1;
   }
@@ -101,7 +105,23 @@ void PatchListReader::skip_line_end() {
   if (peek() == kLf) advance();
 }
 
+// The usual case without the byte-by-byte walk: the line and the byte after
+// its CR are in the buffer. Otherwise false, and nothing was read.
+bool PatchListReader::buffered_line(std::string_view& text) {
+  if (ended_) return false;
+  const unsigned char* begin = buffer_.data() + pos_;
+  const unsigned char* end = buffer_.data() + len_;
+  const unsigned char* cr = first_of(begin, end, kCr);
+  if (end - cr < 2) return false;
+  text = {reinterpret_cast<const char*>(begin), static_cast<std::size_t>(cr - begin)};
+  pos_ = static_cast<std::size_t>(cr - buffer_.data()) + 1;
+  ++line_;
+  if (buffer_[pos_] == kLf) ++pos_;
+  return true;
+}
+
 std::int32_t PatchListReader::read_position(long& number_line) {
+  if (std::optional<std::int32_t> value = read_plain_position(number_line)) return *value;
   int c;
   while ((c = peek()) >= 0 && c <= ' ') advance();
   number_line = line_;
@@ -121,16 +141,37 @@ std::int32_t PatchListReader::read_position(long& number_line) {
   return *value;
 }
 
-void PatchListReader::read_text_line(std::string& text) {
-  text.clear();
+// The usual position line in one walk: up to nine digits (no overflow is
+// possible) and its CR, with the byte after it, in the buffer. Anything
+// else is left to the general walk, and nothing was read.
+std::optional<std::int32_t> PatchListReader::read_plain_position(long& number_line) {
+  if (ended_) return std::nullopt;
+  const unsigned char* begin = buffer_.data() + pos_;
+  const unsigned char* end = buffer_.data() + len_;
+  const unsigned char* at = begin;
+  std::int32_t value = 0;
+  for (; at < end && at - begin < 9 && *at >= '0' && *at <= '9'; ++at) value = value * 10 + (*at - '0');
+  if (at == begin || end - at < 2 || *at != kCr) return std::nullopt;
+  number_line = line_++;
+  pos_ = static_cast<std::size_t>(at - buffer_.data()) + 1;
+  if (buffer_[pos_] == kLf) ++pos_;
+  return value;
+}
+
+void PatchListReader::read_text_line(std::string* text) {
+  std::string_view line;
+  if (buffered_line(line)) {
+    if (text != nullptr) text->assign(line);
+    return;
+  }
+  if (text != nullptr) text->clear();
   while (peek() >= 0) {
     const unsigned char* begin = buffer_.data() + pos_;
-    const unsigned char* end = buffer_.data() + len_;
-    const unsigned char* stop = first_of(begin, end, kCr);
-    stop = first_of(begin, stop, kEndOfList);
-    text.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(stop - begin));
-    pos_ += static_cast<std::size_t>(stop - begin);
-    if (stop != end) break;  // a CR or a byte 26; peek() tells which
+    const unsigned char* stop = first_of(begin, buffer_.data() + len_, kCr);
+    if (text != nullptr)
+      text->append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(stop - begin));
+    pos_ = static_cast<std::size_t>(stop - buffer_.data());
+    if (pos_ != len_) break;  // at the CR
   }
   skip_line_end();
 }
@@ -143,8 +184,26 @@ Patch PatchListReader::next() {
 
 void PatchListReader::next(Patch& patch) {
   patch.position = read_position(patch.line);
-  read_text_line(patch.replacement);
-  read_text_line(patch.expected);
+  read_text_line(&patch.replacement);
+  read_text_line(&patch.expected);
+}
+
+void PatchListReader::next(Patch& patch, std::int64_t from, std::int64_t to) {
+  patch.position = read_position(patch.line);
+  const std::int64_t start = std::int64_t{patch.position} - 1;
+  if (start >= to) {
+    patch.replacement.clear();
+    read_text_line(nullptr);
+  } else {
+    read_text_line(&patch.replacement);
+    if (start + static_cast<std::int64_t>(patch.replacement.size()) <= from) patch.replacement.clear();
+  }
+  if (patch.replacement.empty()) {
+    patch.expected.clear();
+    read_text_line(nullptr);
+  } else {
+    read_text_line(&patch.expected);
+  }
 }
 
 }  // namespace starcz

@@ -45,6 +45,10 @@ class PatchListReader {
   Patch next();
   // The same into a patch whose texts keep their room from call to call.
   void next(Patch& patch);
+  // The same, but a patch whose replacement's range [position - 1,
+  // position - 1 + size) misses [from, to) comes out with empty texts: a
+  // walk over one part of the executable need not copy the others.
+  void next(Patch& patch, std::int64_t from, std::int64_t to);
   // 1-based number of the line the reader is on.
   long line() const { return line_; }
 
@@ -53,14 +57,17 @@ class PatchListReader {
   void advance();
   bool fill();  // false at the physical end
   std::int32_t read_position(long& number_line);
-  void read_text_line(std::string& text);
+  std::optional<std::int32_t> read_plain_position(long& number_line);
+  bool buffered_line(std::string_view& text);
+  void read_text_line(std::string* text);  // skips the line when null
   void skip_line_end();
 
   files::ByteSource& list_;
   std::vector<unsigned char> buffer_;
   std::size_t pos_ = 0;
-  std::size_t len_ = 0;
-  bool ended_ = false;  // physical end or byte 26 seen; nothing more is read
+  std::size_t len_ = 0;  // the buffer's bytes before a byte 26
+  bool marked_ = false;  // a byte 26 cut the buffer: nothing more is read
+  bool ended_ = false;   // the end of the list was reached
   long line_ = 1;
 };
 

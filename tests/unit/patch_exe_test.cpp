@@ -288,8 +288,10 @@ struct WalkCase {
   int error = 0;
 };
 
-WalkCase random_case(std::mt19937& random, bool long_patches) {
-  auto byte = [&](int n) { return static_cast<char>('a' + random() % n); };
+// The executable's bytes are the first three of the alphabet, the
+// replacements' all five.
+WalkCase random_case(std::mt19937& random, bool long_patches, const std::string& alphabet = "abcde") {
+  auto byte = [&](int n) { return alphabet[random() % static_cast<unsigned>(n)]; };
   const std::size_t size = long_patches ? 200000 : 2000;
   const int count = long_patches ? 8 : 30;
   WalkCase c;
@@ -327,6 +329,21 @@ TEST_F(PatchExeTest, MatchesTheByteByByteWalk) {
     const WalkCase c = random_case(random, round >= 30);
     EXPECT_EQ(patch(c.exe, c.list), c.error) << round;
     EXPECT_TRUE(patched() == c.result) << round;
+  }
+}
+
+// Bytes whose top bit or low bits differ in one place only, for the
+// comparison of several bytes at once.
+TEST_F(PatchExeTest, MatchesTheByteByByteWalkForEveryKindOfByte) {
+  const std::string alphabets[] = {std::string("\x80\x00\xff\x7f\x01", 5),
+                                   std::string("\xfe\xff\x7e\x7f\x00", 5)};
+  std::mt19937 random(2468);
+  for (const std::string& alphabet : alphabets) {
+    for (int round = 0; round < 16; ++round) {
+      const WalkCase c = random_case(random, false, alphabet);
+      EXPECT_EQ(patch(c.exe, c.list), c.error) << round;
+      EXPECT_TRUE(patched() == c.result) << round;
+    }
   }
 }
 

@@ -176,14 +176,19 @@ TEST(PatchListReader, LineEnds) {
       {"empty replacement", "5\r\n\r\nAB\r\n", {{5, "", "AB"}}},
       {"empty texts", "5\r\n\r\n\r\n", {{5, "", ""}}},
   };
+  // The byte 26 may also fall at any place of a buffer refill.
   for (const auto& c : cases) {
-    const Read r = read_list(c.list);
-    ASSERT_EQ(r.error, 0) << c.name;
-    ASSERT_EQ(r.patches.size(), c.patches.size()) << c.name;
-    for (std::size_t i = 0; i < c.patches.size(); ++i) {
-      EXPECT_EQ(r.patches[i].position, c.patches[i].position) << c.name << " #" << i;
-      EXPECT_EQ(r.patches[i].replacement, c.patches[i].replacement) << c.name << " #" << i;
-      EXPECT_EQ(r.patches[i].expected, c.patches[i].expected) << c.name << " #" << i;
+    for (const std::size_t buffer :
+         {std::size_t{64 * 1024}, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+      const std::string name = std::string(c.name) + " (buffer " + std::to_string(buffer) + ")";
+      const Read r = read_list(c.list, buffer);
+      ASSERT_EQ(r.error, 0) << name;
+      ASSERT_EQ(r.patches.size(), c.patches.size()) << name;
+      for (std::size_t i = 0; i < c.patches.size(); ++i) {
+        EXPECT_EQ(r.patches[i].position, c.patches[i].position) << name << " #" << i;
+        EXPECT_EQ(r.patches[i].replacement, c.patches[i].replacement) << name << " #" << i;
+        EXPECT_EQ(r.patches[i].expected, c.patches[i].expected) << name << " #" << i;
+      }
     }
   }
 }
@@ -223,14 +228,19 @@ TEST(PatchListReader, EndOfList) {
        "5\r\nC\r\nD",
        {{1, "A", "B"}, {0, "", ""}}},
   };
+  // The byte 26 may also fall at any place of a buffer refill.
   for (const auto& c : cases) {
-    const Read r = read_list(c.list);
-    ASSERT_EQ(r.error, 0) << c.name;
-    ASSERT_EQ(r.patches.size(), c.patches.size()) << c.name;
-    for (std::size_t i = 0; i < c.patches.size(); ++i) {
-      EXPECT_EQ(r.patches[i].position, c.patches[i].position) << c.name << " #" << i;
-      EXPECT_EQ(r.patches[i].replacement, c.patches[i].replacement) << c.name << " #" << i;
-      EXPECT_EQ(r.patches[i].expected, c.patches[i].expected) << c.name << " #" << i;
+    for (const std::size_t buffer :
+         {std::size_t{64 * 1024}, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+      const std::string name = std::string(c.name) + " (buffer " + std::to_string(buffer) + ")";
+      const Read r = read_list(c.list, buffer);
+      ASSERT_EQ(r.error, 0) << name;
+      ASSERT_EQ(r.patches.size(), c.patches.size()) << name;
+      for (std::size_t i = 0; i < c.patches.size(); ++i) {
+        EXPECT_EQ(r.patches[i].position, c.patches[i].position) << name << " #" << i;
+        EXPECT_EQ(r.patches[i].replacement, c.patches[i].replacement) << name << " #" << i;
+        EXPECT_EQ(r.patches[i].expected, c.patches[i].expected) << name << " #" << i;
+      }
     }
   }
 }
