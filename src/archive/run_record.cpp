@@ -190,11 +190,12 @@ std::vector<std::string> RunRecord::recorded_names(files::FileSystem& fs, const 
 }
 
 void RunRecord::created(const std::string& name, const files::FileIdentity& id) {
-  std::lock_guard<std::mutex> lock(mutex_);
   const std::string line = std::to_string(id.size) + ' ' + std::to_string(id.modified) + ' ' +
                            std::to_string(id.id) + ' ' + name + '\n';
+  std::string path = dataDir_ + name;
+  std::lock_guard<std::mutex> lock(mutex_);
   record_.write(line.data(), line.size());
-  created_.push_back(dataDir_ + name);
+  created_.push_back(std::move(path));
 }
 
 void RunRecord::remove_created() {

@@ -99,8 +99,8 @@ void find_present(files::FileSystem& fs, const std::string& dataDir, std::vector
     job.present = true;  // a later slot of a name finds its first slot's file
     if (!job.first_of_name) continue;
     const std::string path = dataDir + job.name;
-    job.present = fs.file_exists(path);
-    if (job.present) job.present_size = fs.identity(path).size;
+    job.present_size = fs.file_size(path);
+    job.present = job.present_size.has_value();
   }
 }
 

@@ -62,6 +62,11 @@ void File::close() {
   closing->close();
 }
 
+std::optional<std::int64_t> FileSystem::file_size(const std::string& path) {
+  if (!file_exists(path)) return std::nullopt;
+  return identity(path).size;
+}
+
 bool FileSystem::delete_if_unchanged(const std::string& path, const FileIdentity& id) {
   try {
     if (identity(path) != id) return false;

@@ -161,6 +161,9 @@ class FileSystem {
   virtual bool rename_new(const std::string& from, const std::string& to) = 0;
   // The identity of a file; fails with EInOutError (2 when it is missing).
   virtual FileIdentity identity(const std::string& path) = 0;
+  // The size of the file at path; nullopt when there is none (a folder is
+  // none). file_exists and identity in one look where the system has it.
+  virtual std::optional<std::int64_t> file_size(const std::string& path);
 
   // A new file without a name, in the folder of `scratch`. Where the system
   // cannot make one, it is made as `scratch` (a hidden name in the same

@@ -441,6 +441,12 @@ class PosixFileSystem final : public FileSystem {
     return r.exists() && S_ISREG(r.info.st_mode);
   }
 
+  std::optional<std::int64_t> file_size(const std::string& path) override {
+    const Resolved r = resolve(path);
+    if (!r.exists() || !S_ISREG(r.info.st_mode)) return std::nullopt;
+    return r.info.st_size;
+  }
+
   bool read_only(const std::string& path) override {
     const Resolved r = resolve(path);
     return r.exists() && !S_ISDIR(r.info.st_mode) && write_protected(r.info);
