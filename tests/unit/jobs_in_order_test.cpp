@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace starcz {
@@ -63,6 +65,22 @@ TEST(JobsInOrder, ResultsComeInOrderAndAFailureStopsThemAtItsJob) {
       EXPECT_TRUE(undone.empty()) << what;
     }
   }
+}
+
+// Jobs that finish while take() is about to wait, over and over: a lost
+// wake-up would hang here. Some jobs take a moment, so that take() also
+// waits for a job in the middle of its group.
+TEST(JobsInOrder, QuickJobsNeverLeaveTheReaderWaiting) {
+  constexpr std::size_t kJobs = 50000;
+  JobsInOrder<std::size_t> jobs(kJobs, [](std::size_t k, int) {
+    if (k % 997 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    return k;
+  });
+  jobs.start(4);
+  std::size_t sum = 0;
+  for (std::size_t k = 0; k < kJobs; ++k) sum += jobs.take(k);
+  jobs.stop();
+  EXPECT_EQ(sum, kJobs * (kJobs - 1) / 2);
 }
 
 }  // namespace
