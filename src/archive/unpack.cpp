@@ -37,8 +37,8 @@ struct Job {
   std::string name;
   std::int64_t start = 0;
   std::int64_t length = 0;
-  bool first_of_name = true;  // a later slot of a name finds the earlier slot's file
-  bool present = false;       // a file of the name stood there before the run
+  bool first_of_name = true;                 // a later slot of a name finds the earlier slot's file
+  bool present = false;                      // a file of the name stood there before the run
   std::optional<std::int64_t> present_size;  // its size, on the first slot of the name
   typ1 entry_after;
   bool seen_after = false;
@@ -83,7 +83,8 @@ bool holds_entry(files::FileSystem& fs, File& archive, const std::string& path, 
       read_entry_piece(archive, want.data(), piece, at);
       at += static_cast<std::int64_t>(piece);
       file.read(got.data(), piece);
-      if (!std::equal(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(piece), got.begin())) return false;
+      if (!std::equal(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(piece), got.begin()))
+        return false;
       left -= static_cast<std::int64_t>(piece);
     }
     return true;

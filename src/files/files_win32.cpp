@@ -70,7 +70,8 @@ DWORD posix_rename(const std::wstring& from, const std::wstring& to) {
       CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return GetLastError();
-  std::vector<std::byte> info = rename_info(to, FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS);
+  std::vector<std::byte> info =
+      rename_info(to, FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS);
   const DWORD code =
       code_of(SetFileInformationByHandle(h, kFileRenameInfoEx, info.data(), static_cast<DWORD>(info.size())));
   CloseHandle(h);
@@ -617,7 +618,6 @@ class Win32FileSystem final : public FileSystem {
              (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN)) == 0;
     });
   }
-
 
  private:
   template <typename Attempt>

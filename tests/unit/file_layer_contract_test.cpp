@@ -35,7 +35,9 @@ struct NativeLayer : Layer {
   test::TempDir tmp;
   FileSystem& fs() override { return native(); }
   std::string root() override { return tmp.dir(); }
-  void set_read_only(const std::string& path, bool read_only) override { test::set_read_only(path, read_only); }
+  void set_read_only(const std::string& path, bool read_only) override {
+    test::set_read_only(path, read_only);
+  }
 };
 
 struct MemoryLayer : Layer {
@@ -43,7 +45,9 @@ struct MemoryLayer : Layer {
   MemoryLayer() { memory.make_folder("/root"); }
   FileSystem& fs() override { return memory; }
   std::string root() override { return "/root/"; }
-  void set_read_only(const std::string& path, bool read_only) override { memory.set_read_only(path, read_only); }
+  void set_read_only(const std::string& path, bool read_only) override {
+    memory.set_read_only(path, read_only);
+  }
 };
 
 struct FaultyLayer : MemoryLayer {
@@ -71,7 +75,9 @@ std::string got(FileSystem& fs, const std::string& path) {
   return content;
 }
 
-std::string yes_no(bool answer) { return answer ? "yes" : "no"; }
+std::string yes_no(bool answer) {
+  return answer ? "yes" : "no";
+}
 
 // The plain files of a folder, each followed by a space.
 std::string listed(FileSystem& fs, const std::string& folder) {
@@ -119,6 +125,16 @@ const Row kRows[] = {
               yes_no(fs.file_exists(r + "none"));
      },
      "yesnono"},
+    {"file_size: of files only, found in any case",
+     [](FileSystem& fs, const std::string& r) {
+       std::string seen;
+       for (const char* name : {"a", "A", "sub", "none"}) {
+         const std::optional<std::int64_t> size = fs.file_size(r + name);
+         seen += size ? std::to_string(*size) : "-";
+       }
+       return seen;
+     },
+     "55--"},
     {"only folders exist as folders",
      [](FileSystem& fs, const std::string& r) {
        return yes_no(fs.folder_exists(r + "sub")) + yes_no(fs.folder_exists(r + "a"));
@@ -164,8 +180,9 @@ const Row kRows[] = {
      "a b "},
     {"read_only tells a read-only file, and such a file is not deleted",
      [](FileSystem& fs, const std::string& r) {
-       return yes_no(fs.read_only(r + "a")) + yes_no(fs.read_only(r + "b")) + yes_no(fs.read_only(r + "none")) +
-              yes_no(fs.read_only(r + "sub")) + yes_no(fs.delete_file(r + "a"));
+       return yes_no(fs.read_only(r + "a")) + yes_no(fs.read_only(r + "b")) +
+              yes_no(fs.read_only(r + "none")) + yes_no(fs.read_only(r + "sub")) +
+              yes_no(fs.delete_file(r + "a"));
      },
      "yesnononono", true},
     {"rename_new never replaces a file",
@@ -269,7 +286,8 @@ const Row kRows[] = {
      [](FileSystem& fs, const std::string& r) {
        fs.create_folder(r + "B2");
        std::vector<Subfolder> listed = fs.list_subfolders(r);
-       std::sort(listed.begin(), listed.end(), [](const Subfolder& x, const Subfolder& y) { return x.name < y.name; });
+       std::sort(listed.begin(), listed.end(),
+                 [](const Subfolder& x, const Subfolder& y) { return x.name < y.name; });
        std::string seen;
        for (const Subfolder& sub : listed) seen += sub.name + (sub.hidden ? "(hidden) " : " ");
        return seen + std::to_string(code_of([&] { fs.list_subfolders(r + "none"); }));
@@ -315,9 +333,15 @@ void run_rows() {
   }
 }
 
-TEST(FileLayerContract, TheSystemsOwn) { run_rows<NativeLayer>(); }
-TEST(FileLayerContract, InMemory) { run_rows<MemoryLayer>(); }
-TEST(FileLayerContract, InMemoryUnderTheFaultWrapper) { run_rows<FaultyLayer>(); }
+TEST(FileLayerContract, TheSystemsOwn) {
+  run_rows<NativeLayer>();
+}
+TEST(FileLayerContract, InMemory) {
+  run_rows<MemoryLayer>();
+}
+TEST(FileLayerContract, InMemoryUnderTheFaultWrapper) {
+  run_rows<FaultyLayer>();
+}
 TEST(FileLayerContract, InMemoryWithoutUnnamedFiles) {
   run_rows<NoUnnamedFilesLayer>();
 }
