@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace starcz {
@@ -35,13 +36,12 @@ class JobsInOrder {
   // order, each once.
   Result take(std::size_t k) {
     if (threads_.empty()) return run_(k, 0);
-    if (!slots_[k].finished.load()) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!slots_[k].finished) {
       // Woken once for a few jobs, not once for each.
-      std::unique_lock<std::mutex> lock(mutex_);
-      wanted_first_.store(k);
-      wanted_end_.store(std::min(k + kWakeEvery, slots_.size()));
-      done_.wait(lock, [&] { return finished(wanted_first_.load(), wanted_end_.load()); });
-      wanted_end_.store(0);
+      wanted_ = {k, std::min(k + kWakeEvery, slots_.size())};
+      done_.wait(lock, [&] { return finished(wanted_); });
+      wanted_ = {};
     }
     if (slots_[k].failure) std::rethrow_exception(slots_[k].failure);
     return std::move(slots_[k].result);
@@ -59,47 +59,42 @@ class JobsInOrder {
   template <typename Undo>
   void each_done_after(std::size_t k, Undo undo) {
     for (std::size_t j = k + 1; j < slots_.size(); ++j) {
-      if (slots_[j].finished.load() && !slots_[j].failure) undo(j, slots_[j].result);
+      if (slots_[j].finished && !slots_[j].failure) undo(j, slots_[j].result);
     }
   }
 
  private:
   static constexpr std::size_t kWakeEvery = 8;
 
-  // The result and the failure are written before `finished` is set and
-  // read after it is seen set.
   struct Slot {
-    std::atomic<bool> finished{false};
+    bool finished = false;
     Result result{};
     std::exception_ptr failure;
   };
 
-  // A finished job takes the lock only when take() waits for the jobs it
-  // completes. Both sides store first and look second (sequentially
-  // consistent), so one of them sees the other: take() sees the job
-  // finished, or the worker sees take() waiting and wakes it.
   void work(int worker) {
     for (std::size_t k; !stopping_ && (k = next_.fetch_add(1)) < slots_.size();) {
-      Slot& s = slots_[k];
+      Slot s;
       try {
         s.result = run_(k, worker);
       } catch (...) {
         s.failure = std::current_exception();
       }
-      s.finished.store(true);
-      const std::size_t first = wanted_first_.load();
-      const std::size_t end = wanted_end_.load();
-      if (first <= k && k < end && finished(first, end)) {
-        { const std::lock_guard<std::mutex> lock(mutex_); }  // take() is waiting, or about to look again
-        done_.notify_one();
+      s.finished = true;
+      bool wake = false;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        slots_[k] = std::move(s);
+        wake = wanted_.first < wanted_.second && finished(wanted_);
       }
+      if (wake) done_.notify_one();
     }
   }
 
-  // Every job of [first, end) is done.
-  bool finished(std::size_t first, std::size_t end) const {
-    for (std::size_t j = first; j < end; ++j) {
-      if (!slots_[j].finished.load()) return false;
+  // Every job of [first, second) is done.
+  bool finished(std::pair<std::size_t, std::size_t> jobs) const {
+    for (std::size_t j = jobs.first; j < jobs.second; ++j) {
+      if (!slots_[j].finished) return false;
     }
     return true;
   }
@@ -110,9 +105,7 @@ class JobsInOrder {
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
   std::condition_variable done_;
-  // The jobs [first, end) that take() waits for; empty when it does not.
-  std::atomic<std::size_t> wanted_first_{0};
-  std::atomic<std::size_t> wanted_end_{0};
+  std::pair<std::size_t, std::size_t> wanted_;  // the jobs take() waits for; empty when it does not
   std::vector<std::thread> threads_;
 };
 
