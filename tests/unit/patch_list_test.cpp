@@ -34,6 +34,22 @@ Read read_list(const std::string& bytes, std::size_t buffer_size = 64 * 1024) {
   return result;
 }
 
+// The list read with the usual buffer and with buffers of a few bytes, so
+// that a line end, a byte 26 or a whole line falls at every place of a refill.
+void expect_patches(const std::string& what, const std::string& list, const std::vector<Patch>& patches) {
+  for (const std::size_t buffer : {std::size_t{64 * 1024}, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+    const std::string name = what + " (buffer " + std::to_string(buffer) + ")";
+    const Read r = read_list(list, buffer);
+    ASSERT_EQ(r.error, 0) << name;
+    ASSERT_EQ(r.patches.size(), patches.size()) << name;
+    for (std::size_t i = 0; i < patches.size(); ++i) {
+      EXPECT_EQ(r.patches[i].position, patches[i].position) << name << " #" << i;
+      EXPECT_EQ(r.patches[i].replacement, patches[i].replacement) << name << " #" << i;
+      EXPECT_EQ(r.patches[i].expected, patches[i].expected) << name << " #" << i;
+    }
+  }
+}
+
 TEST(ParsePosition, ValidWords) {
   const struct {
     const char* word;
@@ -176,21 +192,7 @@ TEST(PatchListReader, LineEnds) {
       {"empty replacement", "5\r\n\r\nAB\r\n", {{5, "", "AB"}}},
       {"empty texts", "5\r\n\r\n\r\n", {{5, "", ""}}},
   };
-  // The byte 26 may also fall at any place of a buffer refill.
-  for (const auto& c : cases) {
-    for (const std::size_t buffer :
-         {std::size_t{64 * 1024}, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
-      const std::string name = std::string(c.name) + " (buffer " + std::to_string(buffer) + ")";
-      const Read r = read_list(c.list, buffer);
-      ASSERT_EQ(r.error, 0) << name;
-      ASSERT_EQ(r.patches.size(), c.patches.size()) << name;
-      for (std::size_t i = 0; i < c.patches.size(); ++i) {
-        EXPECT_EQ(r.patches[i].position, c.patches[i].position) << name << " #" << i;
-        EXPECT_EQ(r.patches[i].replacement, c.patches[i].replacement) << name << " #" << i;
-        EXPECT_EQ(r.patches[i].expected, c.patches[i].expected) << name << " #" << i;
-      }
-    }
-  }
+  for (const auto& c : cases) expect_patches(c.name, c.list, c.patches);
 }
 
 TEST(PatchListReader, EndOfList) {
@@ -228,21 +230,7 @@ TEST(PatchListReader, EndOfList) {
        "5\r\nC\r\nD",
        {{1, "A", "B"}, {0, "", ""}}},
   };
-  // The byte 26 may also fall at any place of a buffer refill.
-  for (const auto& c : cases) {
-    for (const std::size_t buffer :
-         {std::size_t{64 * 1024}, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
-      const std::string name = std::string(c.name) + " (buffer " + std::to_string(buffer) + ")";
-      const Read r = read_list(c.list, buffer);
-      ASSERT_EQ(r.error, 0) << name;
-      ASSERT_EQ(r.patches.size(), c.patches.size()) << name;
-      for (std::size_t i = 0; i < c.patches.size(); ++i) {
-        EXPECT_EQ(r.patches[i].position, c.patches[i].position) << name << " #" << i;
-        EXPECT_EQ(r.patches[i].replacement, c.patches[i].replacement) << name << " #" << i;
-        EXPECT_EQ(r.patches[i].expected, c.patches[i].expected) << name << " #" << i;
-      }
-    }
-  }
+  for (const auto& c : cases) expect_patches(c.name, c.list, c.patches);
 }
 
 TEST(PatchListReader, TextsAreTakenByteForByte) {
