@@ -193,7 +193,7 @@ void RunRecord::created(const std::string& name, const files::FileIdentity& id) 
   const std::string line = std::to_string(id.size) + ' ' + std::to_string(id.modified) + ' ' +
                            std::to_string(id.id) + ' ' + name + '\n';
   std::string path = dataDir_ + name;
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<BriefMutex> lock(mutex_);
   record_.write(line.data(), line.size());
   created_.push_back(std::move(path));
 }

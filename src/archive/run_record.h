@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "concurrency/brief_mutex.h"
 #include "files/files.h"
 
 namespace starcz {
@@ -71,7 +72,7 @@ class RunRecord {
   files::FileSystem& fs_;
   std::string dataDir_;
   std::string work_folder_;  // where the entries in work are made: dataDir_ or its subfolder
-  std::mutex mutex_;  // created() is called by the unpacking's writers side by side
+  BriefMutex mutex_;         // created() is called by the unpacking's writers side by side
   std::unique_ptr<files::Hold> lock_;
   files::File record_;
   std::vector<std::string> created_;  // paths of this run's entry files

@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "concurrency/brief_mutex.h"
 #include "text/ascii.h"
 
 namespace starcz::files::posix {
@@ -66,7 +67,7 @@ struct Held {
   bool is(const struct stat& info) const { return active && info.st_dev == dev && info.st_ino == ino; }
 };
 
-std::mutex held_mutex;
+BriefMutex held_mutex;  // the writers take it around each name they make
 Held held;
 
 std::string folder_part(const std::string& path, std::string& name) {
@@ -103,7 +104,7 @@ void note(const std::string& path, bool added) {
     }
   };
   {
-    const std::lock_guard<std::mutex> lock(held_mutex);
+    const std::lock_guard<BriefMutex> lock(held_mutex);
     if (!held.active || !held.read) return;
     if (folder == held.path) {
       apply();
@@ -112,7 +113,7 @@ void note(const std::string& path, bool added) {
   }
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0) return;
-  const std::lock_guard<std::mutex> lock(held_mutex);
+  const std::lock_guard<BriefMutex> lock(held_mutex);
   if (held.is(info) && held.read) apply();
 }
 
@@ -121,21 +122,22 @@ void note(const std::string& path, bool added) {
 std::string find_case_variant(const std::string& folder, const struct stat& folder_info,
                               const std::string& name) {
   {
-    const std::lock_guard<std::mutex> lock(held_mutex);
+    const std::lock_guard<BriefMutex> lock(held_mutex);
     if (held.is(folder_info)) return first_of(held_names(), name);
   }
   return scan_for(folder, name);
 }
 
 void hold_folder(const struct stat& folder_info, const std::string& path) {
-  const std::lock_guard<std::mutex> lock(held_mutex);
+  const std::lock_guard<BriefMutex> lock(held_mutex);
   held = Held{true, folder_info.st_dev, folder_info.st_ino, path, false, {}};
 }
 
 bool find_in_held(const std::string& folder, const std::string& name, std::string& on_disk) {
   // The keys are made before the lock, which the writers wait on.
-  const std::pair<std::string, std::string> exact{ascii_lower(name), name}, any_case{exact.first, std::string()};
-  const std::lock_guard<std::mutex> lock(held_mutex);
+  const std::pair<std::string, std::string> exact{ascii_lower(name), name},
+      any_case{exact.first, std::string()};
+  const std::lock_guard<BriefMutex> lock(held_mutex);
   if (!held.active || folder != held.path) return false;
   const Names& names = held_names();
   if (names.count(exact) != 0) {
@@ -148,7 +150,7 @@ bool find_in_held(const std::string& folder, const std::string& name, std::strin
 }
 
 void release_folder(const struct stat& folder_info) {
-  const std::lock_guard<std::mutex> lock(held_mutex);
+  const std::lock_guard<BriefMutex> lock(held_mutex);
   if (held.is(folder_info)) held = Held{};
 }
 

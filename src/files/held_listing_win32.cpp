@@ -6,6 +6,8 @@
 #include <mutex>
 #include <set>
 
+#include "concurrency/brief_mutex.h"
+
 namespace starcz::files::win32 {
 namespace {
 
@@ -16,7 +18,7 @@ struct Held {
   std::multiset<std::wstring> names;  // ASCII lower case; on a case-blind disk each once
 };
 
-std::mutex held_mutex;
+BriefMutex held_mutex;  // the writers take it around each name they make
 Held held;
 
 std::wstring folder_of(const std::wstring& path) {
@@ -58,17 +60,17 @@ bool read_listing() {
 }  // namespace
 
 void hold_listing(const std::wstring& lock_path) {
-  const std::lock_guard<std::mutex> lock(held_mutex);
+  const std::lock_guard<BriefMutex> lock(held_mutex);
   held = Held{true, folder_of(lock_path), false, {}};
 }
 
 void release_listing(const std::wstring& lock_path) {
-  const std::lock_guard<std::mutex> lock(held_mutex);
+  const std::lock_guard<BriefMutex> lock(held_mutex);
   if (held.active && held.folder == folder_of(lock_path)) held = Held{};
 }
 
 bool known_missing(const std::wstring& path) {
-  const std::lock_guard<std::mutex> lock(held_mutex);
+  const std::lock_guard<BriefMutex> lock(held_mutex);
   std::wstring name;
   if (!held_name(path, name)) return false;
   if (!held.read) {
@@ -82,13 +84,13 @@ bool known_missing(const std::wstring& path) {
 }
 
 void note_added(const std::wstring& path) {
-  const std::lock_guard<std::mutex> lock(held_mutex);
+  const std::lock_guard<BriefMutex> lock(held_mutex);
   std::wstring name;
   if (held.read && held_name(path, name)) held.names.insert(name);
 }
 
 void note_removed(const std::wstring& path) {
-  const std::lock_guard<std::mutex> lock(held_mutex);
+  const std::lock_guard<BriefMutex> lock(held_mutex);
   std::wstring name;
   if (!held.read || !held_name(path, name)) return;
   const auto found = held.names.find(name);
