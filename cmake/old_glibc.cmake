@@ -3,7 +3,7 @@
 # loader calls live in libpthread and libdl there, which the program then names.
 set(STARCZ_OLD_GLIBC_WRAPPED __libc_start_main pthread_create pthread_detach pthread_join pthread_once
     pthread_key_create __pthread_key_create pthread_key_delete pthread_getspecific pthread_setspecific
-    pthread_sigmask dlopen dlsym)
+    pthread_sigmask pthread_mutex_trylock dlopen dlsym)
 
 # starcz_old_glibc(target [MATH]): MATH for a program that calls log and pow
 # (the window); without it the program names no libm, which costs memory.

@@ -64,6 +64,7 @@ STARCZ_FORWARD(int, pthread_key_delete, (pthread_key_t k), (k))
 STARCZ_FORWARD(void*, pthread_getspecific, (pthread_key_t k), (k))
 STARCZ_FORWARD(int, pthread_setspecific, (pthread_key_t k, const void* v), (k, v))
 STARCZ_FORWARD(int, pthread_sigmask, (int how, const sigset_t* set, sigset_t* old), (how, set, old))
+STARCZ_FORWARD(int, pthread_mutex_trylock, (pthread_mutex_t * m), (m))
 STARCZ_FORWARD(void*, dlopen, (const char* file, int mode), (file, mode))
 STARCZ_FORWARD(void*, dlsym, (void* handle, const char* name), (handle, name))
 #ifdef STARCZ_OLD_GLIBC_MATH
