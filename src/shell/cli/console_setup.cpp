@@ -7,10 +7,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
-// shellapi.h needs windows.h first.
-#include <shellapi.h>
 
 #include "files/wide_win32.h"
+#include "shell/command_line.h"
 #endif
 
 namespace starcz {
@@ -33,16 +32,10 @@ void show_on_console(const std::string& utf8) {
   WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-std::vector<std::string> utf8_arguments(int argc, char** argv) {
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+std::vector<std::string> utf8_arguments(int, char**) {
+  const std::vector<std::wstring> words = command_line_words(GetCommandLineW());
   std::vector<std::string> args;
-  if (wide == nullptr) {
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    return args;
-  }
-  for (int i = 1; i < count; ++i) args.push_back(files::from_wide(wide[i]));
-  LocalFree(wide);
+  for (std::size_t i = 1; i < words.size(); ++i) args.push_back(files::from_wide(words[i]));
   return args;
 }
 #else

@@ -3,6 +3,8 @@
 
 #include <shellapi.h>
 
+#include <string>
+
 #include "files/files.h"
 #include "files/host.h"
 #include "files/wide_win32.h"
@@ -38,7 +40,17 @@ bool SystemElevation::relaunch_elevated(const std::string& GameDir) {
   info.lpParameters = arguments.c_str();
   info.lpDirectory = folder.c_str();  // the folder dialog opens where this instance's did
   info.nShow = SW_SHOWNORMAL;
-  return ShellExecuteExW(&info) != FALSE;
+  // Loaded only for this: the window starts quicker without the shell library.
+  wchar_t system[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  HMODULE shell = LoadLibraryW((std::wstring(system, length) + L"\\shell32.dll").c_str());
+  if (shell == nullptr) return false;
+  using Execute = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
+  const auto execute =
+      reinterpret_cast<Execute>(reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteExW")));
+  // Left loaded: the shell may still be at work in it when this returns.
+  return execute != nullptr && execute(&info) != FALSE;
 }
 
 }  // namespace starcz::win32

@@ -3,15 +3,15 @@
 // given on the command line (by the instance that started this one with
 // administrator rights) is taken as chosen.
 #include <windows.h>
-// commctrl.h and shellapi.h need windows.h first.
+// commctrl.h needs windows.h first.
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "files/wide_win32.h"
+#include "shell/command_line.h"
 #include "shell/program_arguments.h"
 #include "shell/program_version.h"
 #include "shell/win32/form1.h"
@@ -29,12 +29,9 @@ void keep_window_during_long_work() {
 
 // The arguments after the program's name, as UTF-8.
 std::vector<std::string> arguments() {
-  int count = 0;
-  LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+  const std::vector<std::wstring> words = starcz::command_line_words(GetCommandLineW());
   std::vector<std::string> args;
-  if (words == nullptr) return args;
-  for (int i = 1; i < count; ++i) args.push_back(starcz::files::from_wide(words[i]));
-  LocalFree(words);
+  for (std::size_t i = 1; i < words.size(); ++i) args.push_back(starcz::files::from_wide(words[i]));
   return args;
 }
 
