@@ -36,6 +36,7 @@ void check_room(files::FileSystem& fs, const std::vector<PlannedEntry>& entries,
   std::int64_t unpacked = header_bytes;
   std::int64_t archive = kDataStart;
   std::unordered_map<std::string, std::int64_t> size_of;
+  size_of.reserve(entries.size());
   for (const PlannedEntry& e : entries) {
     std::int64_t& size = size_of[text::ascii_upper(e.name)];
     if (e.first_of_name) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "archive/before_writing.h"
@@ -130,7 +130,9 @@ std::vector<Job> plan_entries(const std::vector<std::uint8_t>& header, const std
                               int& bad_slot) {
   struct Stop {};
   std::vector<Job> jobs;
-  std::set<std::string> names;
+  jobs.reserve(kSlotCount);
+  std::unordered_set<std::string> names;
+  names.reserve(kSlotCount);
   bad_slot = -1;
   try {
     walk_directory(header, [&](const DirectoryEntry& e) {

@@ -3,10 +3,12 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <set>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "concurrency/brief_mutex.h"
 #include "text/ascii.h"
@@ -16,11 +18,14 @@ namespace {
 
 using text::ascii_lower;
 
-// (lower-case spelling, name): the first of a spelling is its first in byte order.
-using Names = std::set<std::pair<std::string, std::string>>;
+// Lower-case spelling -> the names of that spelling in byte order: on a
+// case-sensitive disk a spelling may have several. Looked up by hash, as
+// the writers ask it for each of some 1200 names.
+using Names = std::unordered_map<std::string, std::vector<std::string>>;
 
 void add(Names& names, const std::string& name) {
-  names.emplace(ascii_lower(name), name);
+  std::vector<std::string>& variants = names[ascii_lower(name)];
+  variants.insert(std::lower_bound(variants.begin(), variants.end(), name), name);
 }
 
 Names scan(const std::string& folder) {
@@ -33,6 +38,14 @@ Names scan(const std::string& folder) {
   }
   ::closedir(dir);
   return names;
+}
+
+// The name itself when the listing holds it, else its first variant, else "".
+std::string first_of(const Names& names, const std::string& lower, const std::string& name) {
+  const auto found = names.find(lower);
+  if (found == names.end()) return std::string();
+  const std::vector<std::string>& variants = found->second;
+  return std::binary_search(variants.begin(), variants.end(), name) ? name : variants.front();
 }
 
 // The first variant in a folder read once for this name alone.
@@ -50,11 +63,8 @@ std::string scan_for(const std::string& folder, const std::string& name) {
   return first;
 }
 
-std::string first_of(const Names& names, const std::string& name) {
-  const std::string lower = ascii_lower(name);
-  const auto found = names.lower_bound({lower, std::string()});
-  return found != names.end() && found->first == lower ? found->second : std::string();
-}
+// More names than a run ever adds to its working folder.
+constexpr std::size_t kRoomForNew = 4096;
 
 struct Held {
   bool active = false;
@@ -81,6 +91,8 @@ std::string folder_part(const std::string& path, std::string& name) {
 const Names& held_names() {
   if (!held.read) {
     held.names = scan(held.path);
+    // Room for the names a run adds, so that adding one never rehashes.
+    held.names.reserve(held.names.size() + kRoomForNew);
     held.read = true;
   }
   return held.names;
@@ -92,15 +104,26 @@ const Names& held_names() {
 void note(const std::string& path, bool added) {
   std::string name;
   const std::string folder = folder_part(path, name);
-  // The writers wait on this lock: the entry is made before it and freed after it.
+  // The writers wait on this lock: a new spelling's entry is made before it,
+  // and a spelling's entry that goes is freed after it.
   Names one;
-  one.emplace(ascii_lower(name), name);
+  one[ascii_lower(name)].push_back(name);
   Names::node_type entry = one.extract(one.begin()), gone;
   const auto apply = [&] {
+    const auto found = held.names.find(entry.key());
     if (added) {
-      held.names.insert(std::move(entry));
-    } else {
-      gone = held.names.extract(entry.value());
+      if (found == held.names.end()) {
+        held.names.insert(std::move(entry));
+      } else {
+        std::vector<std::string>& variants = found->second;
+        const auto at = std::lower_bound(variants.begin(), variants.end(), name);
+        if (at == variants.end() || *at != name) variants.insert(at, name);
+      }
+    } else if (found != held.names.end()) {
+      std::vector<std::string>& variants = found->second;
+      const auto at = std::lower_bound(variants.begin(), variants.end(), name);
+      if (at != variants.end() && *at == name) variants.erase(at);
+      if (variants.empty()) gone = held.names.extract(found);
     }
   };
   {
@@ -123,7 +146,7 @@ std::string find_case_variant(const std::string& folder, const struct stat& fold
                               const std::string& name) {
   {
     const std::lock_guard<BriefMutex> lock(held_mutex);
-    if (held.is(folder_info)) return first_of(held_names(), name);
+    if (held.is(folder_info)) return first_of(held_names(), ascii_lower(name), name);
   }
   return scan_for(folder, name);
 }
@@ -133,19 +156,12 @@ void hold_folder(const struct stat& folder_info, const std::string& path) {
   held = Held{true, folder_info.st_dev, folder_info.st_ino, path, false, {}};
 }
 
-bool find_in_held(const std::string& folder, const std::string& name, std::string& on_disk) {
-  // The keys are made before the lock, which the writers wait on.
-  const std::pair<std::string, std::string> exact{ascii_lower(name), name},
-      any_case{exact.first, std::string()};
+bool find_in_held(std::string_view folder, const std::string& name, std::string& on_disk) {
+  // The key is made before the lock, which the writers wait on.
+  const std::string lower = ascii_lower(name);
   const std::lock_guard<BriefMutex> lock(held_mutex);
   if (!held.active || folder != held.path) return false;
-  const Names& names = held_names();
-  if (names.count(exact) != 0) {
-    on_disk = name;
-  } else {
-    const auto first = names.lower_bound(any_case);
-    on_disk = first != names.end() && first->first == exact.first ? first->second : std::string();
-  }
+  on_disk = first_of(held_names(), lower, name);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 
 namespace starcz::files::posix {
 
@@ -27,7 +28,7 @@ void release_folder(const struct stat& folder_info);
 // `on_disk` the name itself when the listing holds it, else its first case
 // variant, else empty (the file is not there: no need to ask the disk).
 // False for any other folder.
-bool find_in_held(const std::string& folder, const std::string& name, std::string& on_disk);
+bool find_in_held(std::string_view folder, const std::string& name, std::string& on_disk);
 
 // Our own changes, with the path as it stands on the disk: a file now there,
 // a file gone.

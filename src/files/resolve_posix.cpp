@@ -15,6 +15,11 @@ namespace {
 
 // "\" becomes "/", runs of separators collapse, a trailing one goes.
 std::string normalize(const std::string& path) {
+  // Most paths come so already: one look says so.
+  if (path.find('\\') == std::string::npos && path.find("//") == std::string::npos &&
+      (path.size() < 2 || path.back() != '/')) {
+    return path;
+  }
   std::string out;
   out.reserve(path.size());
   for (char c : path) {
@@ -47,9 +52,9 @@ Resolved lookup(const std::string& path) {
   const std::string::size_type last = path.rfind('/');
   if (last != std::string::npos) {
     const std::string name = path.substr(last + 1);
+    const std::string_view folder = last == 0 ? std::string_view("/") : std::string_view(path).substr(0, last);
     std::string on_disk;
-    if (!name.empty() && name != "." && name != ".." &&
-        find_in_held(last == 0 ? "/" : path.substr(0, last), name, on_disk)) {
+    if (!name.empty() && name != "." && name != ".." && find_in_held(folder, name, on_disk)) {
       if (on_disk.empty()) {
         r.error = ENOENT;
         return r;
@@ -102,18 +107,25 @@ Resolved lookup(const std::string& path) {
 
 }  // namespace
 
-// The last lookup that found nothing, handed to a creation of the same path
-// that comes right after it: "is it there? then create it" asks the disk
-// once, not twice. Any other lookup drops it, so it is never older than one call.
+// The last lookup that found nothing (error ENOENT; 0 when there is none),
+// handed to a creation of the same path that comes right after it: "is it
+// there? then create it" asks the disk once, not twice. Any other lookup
+// drops it, so it is never older than one call. Its path's buffer is kept
+// from one miss to the next.
 thread_local Resolved last_miss;
 
 Resolved resolve(const std::string& path, bool creating) {
-  std::string normal = normalize(path);
-  Resolved r = std::move(last_miss);
-  last_miss = Resolved{};
-  if (creating && r.error == ENOENT && r.path == normal) return r;
+  const std::string normal = normalize(path);
+  const bool handed = creating && last_miss.error == ENOENT && last_miss.path == normal;
+  Resolved r = handed ? last_miss : Resolved{};
+  last_miss.error = 0;
+  if (handed) return r;
   r = lookup(normal);
-  if (r.error == ENOENT && r.path == normal) last_miss = r;
+  if (r.error == ENOENT && r.path == normal) {
+    last_miss.path.assign(r.path);
+    last_miss.info = r.info;
+    last_miss.error = ENOENT;
+  }
   return r;
 }
 
