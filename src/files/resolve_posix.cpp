@@ -52,7 +52,8 @@ Resolved lookup(const std::string& path) {
   const std::string::size_type last = path.rfind('/');
   if (last != std::string::npos) {
     const std::string name = path.substr(last + 1);
-    const std::string_view folder = last == 0 ? std::string_view("/") : std::string_view(path).substr(0, last);
+    const std::string_view folder =
+        last == 0 ? std::string_view("/") : std::string_view(path).substr(0, last);
     std::string on_disk;
     if (!name.empty() && name != "." && name != ".." && find_in_held(folder, name, on_disk)) {
       if (on_disk.empty()) {
