@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "archive/names.h"
 #include "archive/slots.h"
+#include "concurrency/jobs_in_order.h"
 #include "files/errors.h"
 #include "files/files.h"
 
@@ -18,6 +21,10 @@ using files::File;
 
 // Entry files are copied in pieces of this size.
 constexpr std::int64_t kCopyBlock = 64 * 1024;
+// Where opens are slow, this many threads open the entry files at most this
+// many ahead of the copy.
+constexpr int kOpeners = 4;
+constexpr std::size_t kOpenAhead = 64;
 // star.cze as far as any slot or successor reaches: byte 0, the directory,
 // the successor read after the last slot.
 constexpr std::int64_t kDirectoryReach = kDirectoryStart + std::int64_t{kSlotCount + 1} * kSlotSize;
@@ -42,6 +49,29 @@ std::int64_t read_slot_pair(const std::vector<std::uint8_t>& cze, std::int64_t p
     p += n;
   }
   return p;
+}
+
+// The names the walk below opens, in its order: the same walk over star.cze,
+// with the slot state put back after it. (Where a star.cze cut short makes a
+// slot reuse bytes the walk wrote, a name may differ: that slot is opened
+// where it is reached.)
+std::vector<std::string> names_to_open(const std::vector<std::uint8_t>& cze, std::int64_t cze_size) {
+  const typ1 entry = CurrentEntry;
+  const bool seen = FullOffsetSeen;
+  std::vector<std::string> names;
+  DirSlot slot{};
+  DirSlot successor{};
+  std::int64_t p = kDirectoryStart;
+  for (int k = 0; k < kSlotCount; ++k) {
+    const bool at_end = read_slot_pair(cze, p, slot, successor) >= cze_size;
+    ParseSlotPair(slot, successor);
+    names.push_back(CurrentEntry.Name);
+    p += kSlotSize;
+    if (at_end) break;
+  }
+  CurrentEntry = entry;
+  FullOffsetSeen = seen;
+  return names;
 }
 
 }  // namespace
@@ -78,6 +108,29 @@ void RebuildArchive(files::FileSystem& fs, OldArchive& old, const std::string& d
     aa.close();
   }
 
+  // Opened ahead where that pays; a failure to open is met, as without,
+  // when the walk reaches its slot. Those never reached are closed unread.
+  std::vector<std::string> ahead;
+  std::optional<JobsInOrder<File>> opened;
+  if (fs.opens_are_slow() && fs.writes_side_by_side(dataDir)) {
+    ahead = names_to_open(cze, cze_size);
+    opened.emplace(ahead.size(), [&](std::size_t k, int) {
+      File file = fs.open(dataDir + ahead[k]);
+      try {
+        file.size();  // the first look at an open file may cost a round trip too
+      } catch (const EInOutError&) {
+        // met again, in its place, by the copy
+      }
+      return file;
+    });
+    opened->start(kOpeners, kOpenAhead);
+  }
+  const auto open_entry = [&](int k) {
+    const auto slot = static_cast<std::size_t>(k);
+    if (opened && slot < ahead.size() && ahead[slot] == CurrentEntry.Name) return opened->take(slot);
+    return fs.open(dataDir + CurrentEntry.Name);
+  };
+
   std::vector<std::uint8_t> buffer(kCopyBlock);
   DirSlot slot{};
   DirSlot successor{};
@@ -91,7 +144,7 @@ void RebuildArchive(files::FileSystem& fs, OldArchive& old, const std::string& d
     ParseSlotPair(slot, successor);
     if (total > kMaxOffset) throw ArchiveTooLarge();
 
-    File entry = fs.open(dataDir + CurrentEntry.Name);
+    File entry = open_entry(k);
     // The entries go back to back: only the first finds the archive elsewhere.
     if (archive.position() != kDataStart + total) archive.seek(kDataStart + total);
     const std::int64_t size = entry.size();
@@ -106,6 +159,7 @@ void RebuildArchive(files::FileSystem& fs, OldArchive& old, const std::string& d
     if (k > 0) progress.set_progress_position(static_cast<int>(p));
     if (at_end) break;
   }
+  opened.reset();
 
   archive.seek(0);
   archive.write(header.data(), static_cast<std::size_t>(header_end));

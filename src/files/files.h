@@ -220,6 +220,11 @@ class FileSystem {
   // (Windows, Wine above all): a file that has a name for a moment only is
   // better made in a small folder of its own.
   virtual bool new_names_read_the_folder() const { return false; }
+  // Opening a file costs far more than reading a small one (Windows: the
+  // system's and any virus scanner's work on each open; under Wine a round
+  // trip to its server each): files about to be read are better opened a
+  // few ahead, side by side, where writes_side_by_side holds.
+  virtual bool opens_are_slow() const { return false; }
   // New files may be made, written and named in the folder by several
   // threads at once, and that pays (the system waits on each new file);
   // false where the operations must come one after the other (in memory

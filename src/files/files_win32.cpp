@@ -603,6 +603,7 @@ class Win32FileSystem final : public FileSystem {
   // The disk (and under Wine, the server) waits on each new file; a few at once overlap those waits.
   bool writes_side_by_side(const std::string&) override { return true; }
   bool new_names_read_the_folder() const override { return true; }
+  bool opens_are_slow() const override { return true; }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override {

@@ -64,7 +64,8 @@ class MemoryFileSystem final : public FileSystem {
   }
   // No file without a name: create_unnamed makes its scratch file instead.
   void refuse_unnamed_files(bool refuse) { refuse_unnamed_ = refuse; }
-  // Lets writers work truly side by side (writes_side_by_side holds).
+  // Lets writers work truly side by side (writes_side_by_side holds), and
+  // files be opened ahead of their reading (opens_are_slow holds).
   void set_side_by_side(bool side_by_side) { side_by_side_ = side_by_side; }
   // Says, as Windows does, that each new name costs a read of its folder.
   void set_names_read_the_folder(bool read) { names_read_the_folder_ = read; }
@@ -116,6 +117,7 @@ class MemoryFileSystem final : public FileSystem {
   bool remove_folder(const std::string& path) override;
   char separator() const override { return '/'; }
   bool writes_side_by_side(const std::string&) override { return side_by_side_; }
+  bool opens_are_slow() const override { return side_by_side_; }
   bool new_names_read_the_folder() const override { return names_read_the_folder_; }
 
   struct Node;

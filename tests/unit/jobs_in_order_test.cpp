@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <set>
@@ -81,6 +82,38 @@ TEST(JobsInOrder, QuickJobsNeverLeaveTheReaderWaiting) {
   for (std::size_t k = 0; k < kJobs; ++k) sum += jobs.take(k);
   jobs.stop();
   EXPECT_EQ(sum, kJobs * (kJobs - 1) / 2);
+}
+
+// With a bound on how far the workers run ahead, job k starts only once job
+// k - ahead is taken; the bound never leaves the reader waiting, also when it
+// is below the few jobs the reader waits for at once, and a stop wakes the
+// workers it holds back.
+TEST(JobsInOrder, WorkersRunNoFurtherAheadThanAllowed) {
+  constexpr std::size_t kJobs = 2000;
+  for (const std::size_t ahead : {1, 2, 3, 4, 5, 9, 13, 16, 64}) {
+    std::atomic<std::size_t> taken{0};  // the jobs before it are taken; lags take() by at most one
+    std::atomic<std::size_t> furthest{0};
+    JobsInOrder<std::size_t> jobs(kJobs, [&](std::size_t k, int) {
+      const std::size_t lead = k - std::min(k, taken.load());
+      for (std::size_t was = furthest.load(); lead > was && !furthest.compare_exchange_weak(was, lead);) {
+      }
+      return k;
+    });
+    jobs.start(4, ahead);
+    std::size_t sum = 0;
+    for (std::size_t k = 0; k < kJobs; ++k) {
+      sum += jobs.take(k);
+      taken = k + 1;
+    }
+    jobs.stop();
+    EXPECT_EQ(sum, kJobs * (kJobs - 1) / 2);
+    EXPECT_LE(furthest.load(), ahead) << "ahead " << ahead;
+  }
+  // Stopped half-way, with workers held back.
+  JobsInOrder<int> jobs(kJobs, [](std::size_t, int) { return 1; });
+  jobs.start(4, 2);
+  EXPECT_EQ(jobs.take(0), 1);
+  jobs.stop();
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 #include "archive/slots.h"
 #include "archive/unpack.h"
 #include "files/errors.h"
-#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
+#include "synthetic/archive_fixture.h"
+#include "test_layers/memory_files.h"
 
 namespace starcz {
 namespace {
@@ -278,6 +279,62 @@ TEST_F(Rebuild, FailuresLeaveTheOldArchiveAsItWas) {
     EXPECT_FALSE(temp_left()) << c.what;
     if (fs::exists(data_ / "star.cze")) {
       EXPECT_EQ(read_bytes(data_ / "star.cze"), cze_before) << c.what;
+    }
+  }
+}
+
+// Entry files opened ahead side by side, where the file layer says opens are
+// slow: the archive, the error, the walk's state and the progress are those
+// of opening each file where the walk reaches it, and nothing stays open.
+TEST_F(Rebuild, OpeningAheadLeavesWhatOpeningInTurnLeaves) {
+  ArchiveBuilder builder;
+  for (int i = 0; i < 300; ++i) builder.entry("E" + std::to_string(i), pattern(300 + 7 * i, i));
+  const std::string archive = builder.bytes();
+  struct Outcome {
+    int code = 0;
+    std::string entry;
+    bool seen = false;
+    std::string archive;
+    std::vector<int> positions;
+  };
+  // failing: an entry file that is missing (>= 0) or read-only (< -1); -1 for none.
+  auto run = [&](bool ahead, int failing) {
+    files::MemoryFileSystem memory;
+    memory.put("/game/data/star.dat", archive);
+    memory.make_folder("/pkg/data");
+    {
+      test::SlotStateGuard fresh;
+      RecordingProgress unpacking;
+      UnpackArchive(memory, "/game/data/star.dat", "/pkg/data/", unpacking);
+    }
+    if (failing >= 0) memory.delete_file("/pkg/data/E" + std::to_string(failing));
+    if (failing < -1) memory.set_read_only("/pkg/data/E" + std::to_string(-failing), true);
+    memory.set_side_by_side(ahead);
+    Outcome o;
+    RecordingProgress progress;
+    {
+      test::SlotStateGuard fresh;
+      o.code = test::code_of([&] { RebuildArchive(memory, "/game/data/star.dat", "/pkg/data/", progress); });
+      o.entry = CurrentEntry.Name;
+      o.seen = FullOffsetSeen;
+    }
+    o.archive = memory.content("/game/data/star.dat");
+    o.positions = progress.positions;
+    EXPECT_EQ(memory.open_files(), 0);
+    return o;
+  };
+  for (const int failing : {-1, 0, 9, 150, 299, -17}) {
+    SCOPED_TRACE(testing::Message() << "failing at " << failing);
+    const Outcome in_turn = run(false, failing);
+    EXPECT_EQ(in_turn.code, failing == -1 ? 0 : failing < -1 ? kAccessDenied : kFileNotFound);
+    const Outcome ahead = run(true, failing);
+    EXPECT_EQ(ahead.code, in_turn.code);
+    EXPECT_EQ(ahead.entry, in_turn.entry);
+    EXPECT_EQ(ahead.seen, in_turn.seen);
+    EXPECT_EQ(ahead.positions, in_turn.positions);
+    EXPECT_TRUE(ahead.archive == in_turn.archive) << "the archives differ";
+    if (failing != -1) {
+      EXPECT_TRUE(in_turn.archive == archive) << "the old archive is gone";
     }
   }
 }
