@@ -139,7 +139,18 @@ int finish(const PROCESS_INFORMATION& p) {
   return static_cast<int>(code);
 }
 
+// Windows has its desktop running before any program starts; Wine starts
+// its desktop process with the first window program of a session and ends
+// it after the last. It is brought up before the clock starts, so that the
+// times are the installer's and not the desktop's start.
+void desktop_up() {
+  GetDesktopWindow();
+  Search none{0, L"", nullptr, nullptr};
+  EnumWindows(match, reinterpret_cast<LPARAM>(&none));
+}
+
 int run_console(const std::wstring& exe, const std::wstring& game_dir) {
+  desktop_up();
   const double begin = now_ms();
   const PROCESS_INFORMATION p = start(exe, game_dir, true);
   const int code = finish(p);
@@ -148,6 +159,7 @@ int run_console(const std::wstring& exe, const std::wstring& game_dir) {
 }
 
 int run_window(const std::wstring& exe, const std::wstring& game_dir, bool probe) {
+  desktop_up();
   const double begin = now_ms();
   const PROCESS_INFORMATION p = start(exe, game_dir, false);
   HWND main = wait_for_window(p, L"StarCzForm1", nullptr);
