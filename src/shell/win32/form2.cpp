@@ -124,6 +124,7 @@ void Form2::draw_item(const DRAWITEMSTRUCT& item) {
 }
 
 bool Form2::show_modal(HWND owner) {
+  if (hwnd_ == nullptr) create(owner);
   size_and_centre(hwnd_, kForm2.client.width, kForm2.client.height, dpi_);
   open_ = true;
   result_ = false;

@@ -1,6 +1,7 @@
 // Form2, the folder dialog: a drive selector and a folder list whose current
-// folder is the result, drawing the shared folder-dialog model. Created
-// once; keeps its folder between openings.
+// folder is the result, drawing the shared folder-dialog model. Its window
+// is made at the first opening, in the working folder; it keeps its folder
+// between openings.
 #pragma once
 
 #include <windows.h>
@@ -15,14 +16,14 @@ namespace starcz::win32 {
 
 class Form2 : public Form {
  public:
-  // Creates the hidden dialog, starting in the program's working folder.
-  void create(HWND owner);
   // Shows the dialog and waits; true when it closed with OK.
   bool show_modal(HWND owner);
   // The folder list's current folder; a drive's root keeps its "\".
   const std::string& folder() const { return model_->current(); }
 
  private:
+  // Makes the hidden dialog, starting in the program's working folder.
+  void create(HWND owner);
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam) override;
   void layout() override;
   // Makes a folder current; false (after the error box) when it cannot be entered.

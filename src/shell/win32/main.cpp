@@ -1,4 +1,5 @@
-// Project1: the Windows program start. Creates Form1 and the hidden Form2,
+// Project1: the Windows program start. Creates Form1 and the folder dialog
+// Form2 (its window made at its first opening: a GUI start is slow enough),
 // then runs the event loop until the main window closes. A game folder
 // given on the command line (by the instance that started this one with
 // administrator rights) is taken as chosen.
@@ -82,7 +83,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
   starcz::win32::Form2 Form2;
   starcz::win32::Form1 Form1(Form2);
   Form1.create(show);
-  Form2.create(Form1.hwnd());
   if (read.game_folder && !read.game_folder->empty()) Form1.take_game_dir(*read.game_folder);
 
   MSG message;
