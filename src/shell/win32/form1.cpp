@@ -158,10 +158,16 @@ void Form1::Button3Click() {
 void Form1::set_status(const std::string& text) {
   if (text == status_) return;
   status_ = text;
+  const RECT before = place_in_parent(Label1);
   set_text(Label1, text);
   fit_label(Label1, kForm1.Label1, dpi_);
-  // On screen before the next stage begins: paint now.
-  RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const RECT after = place_in_parent(Label1);
+  // On screen before the next stage begins: paint now. Only where the old
+  // and the new text lie: the rest is unchanged, and the whole window's
+  // themed controls take tens of milliseconds to paint, which the stages wait for.
+  RECT changed;
+  UnionRect(&changed, &before, &after);
+  RedrawWindow(hwnd_, &changed, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void Form1::set_progress_max(int max) {

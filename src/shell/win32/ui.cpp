@@ -97,6 +97,13 @@ void place(HWND control, int left, int top, int width, int height, UINT dpi) {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+RECT place_in_parent(HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
 void fit_label(HWND label, int left, int top, int min_height, UINT dpi) {
   const int length = GetWindowTextLengthW(label);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');

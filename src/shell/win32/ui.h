@@ -18,6 +18,8 @@ HFONT message_font(UINT dpi, const std::string& must_fit = {}, int width = 0);
 void set_text(HWND window, const std::string& utf8);
 HWND make_control(HWND parent, const wchar_t* window_class, const std::string& text, DWORD style, int id);
 void place(HWND control, int left, int top, int width, int height, UINT dpi);
+// A control's rectangle in its parent's client area.
+RECT place_in_parent(HWND control);
 // Gives a label the width and height of its text (at least the height given).
 void fit_label(HWND label, int left, int top, int min_height, UINT dpi);
 // Sizes the window for a client area and centres it on its monitor.
