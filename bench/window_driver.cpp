@@ -7,14 +7,16 @@
 // waits for the completion message and confirms it, then closes the window.
 // console: runs the console installer on the folder to its end. Both print
 // "ms N", the milliseconds from the start to the completion message (window)
-// or to the exit (console); the window also "from Start N", from Start pressed. --probe also, while the install runs, asks the
-// window for an answer (WM_NULL, 1 s at most) every 50 ms and tries to end it
-// (a click and BM_CLICK on Zavřít, Alt+F4, WM_CLOSE, SC_CLOSE); it prints
-// the probes and the longest answer, and fails unless every probe was
-// answered and the window outlived every try. double-click: starts the
-// console installer as Explorer does (a console of its own, no argument),
-// prints what its console shows once it waits, whether it still runs a
-// second later, then presses Enter and prints its exit status.
+// or to the exit (console); the window also "from Start N", from Start
+// pressed. Both bring Wine's desktop up before the clock starts. --probe
+// also, while the install runs, asks the window for an answer (WM_NULL, 1 s
+// at most) every 50 ms and tries to end it (a click and BM_CLICK on Zavřít,
+// Alt+F4, WM_CLOSE, SC_CLOSE); it prints the probes and the longest answer,
+// and fails unless every probe was answered and the window outlived every
+// try. double-click: starts the console installer as Explorer does (a
+// console of its own, no argument), prints what its console shows once it
+// waits, whether it still runs a second later, then presses Enter and prints
+// its exit status.
 // Exit status 0 when all went well.
 #include <windows.h>
 
