@@ -217,8 +217,8 @@ int run_window(const std::wstring& exe, const std::wstring& game_dir, bool probe
 
 // The whole text of the console this program is attached to.
 std::wstring console_text() {
-  HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
+  HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
   CONSOLE_SCREEN_BUFFER_INFO info;
   std::wstring text;
   if (out != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(out, &info)) {
@@ -237,8 +237,8 @@ std::wstring console_text() {
 }
 
 void press_enter() {
-  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          OPEN_EXISTING, 0, nullptr);
+  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, 0, nullptr);
   INPUT_RECORD keys[2] = {};
   for (int i = 0; i < 2; ++i) {
     keys[i].EventType = KEY_EVENT;
@@ -268,10 +268,10 @@ DoubleClick double_click_once(const std::wstring& exe, DWORD settle_ms) {
   FreeConsole();
   if (!AllocConsole()) return result;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                          OPEN_EXISTING, 0, nullptr);
-  HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                           OPEN_EXISTING, 0, nullptr);
+  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          &inherit, OPEN_EXISTING, 0, nullptr);
+  HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           &inherit, OPEN_EXISTING, 0, nullptr);
   std::wstring line = quoted_argument(exe);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -287,7 +287,8 @@ DoubleClick double_click_once(const std::wstring& exe, DWORD settle_ms) {
   CloseHandle(in);
   CloseHandle(out);
   FreeConsole();
-  Sleep(settle_ms);  // Wine's console lets go of this process a little later (later still on a loaded machine)
+  Sleep(
+      settle_ms);  // Wine's console lets go of this process a little later (later still on a loaded machine)
   ResumeThread(p.hThread);
   for (int i = 0; i < 500 && result.text.find(L"Enter") == std::wstring::npos; ++i) {
     Sleep(20);
@@ -318,8 +319,11 @@ int run_double_click(const std::wstring& exe) {
     result = double_click_once(exe, settle_ms);
   }
   const std::wstring& text = result.text;
-  std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(
+                       WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)),
+                   '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr,
+                      nullptr);
   std::printf("%s", utf8.c_str());
   std::printf("still waiting a second later: %s\nended after Enter: %s, exit status %lu\n",
               result.waits ? "yes" : "no", result.ended ? "yes" : "no", result.code);
@@ -334,9 +338,10 @@ int wmain(int argc, wchar_t** argv) {
   if (mode == L"console" && argc == 4) return run_console(argv[2], argv[3]);
   if (mode == L"double-click" && argc == 3) return run_double_click(argv[2]);
   if (mode == L"window" && (argc == 4 || probe)) return run_window(argv[2], argv[3], probe);
-  std::fputws(L"usage: window-driver window STAR_CZ_EXE GAMEDIR [--probe]\n"
-              L"       window-driver console STAR_CZ_CLI_EXE GAMEDIR\n"
-              L"       window-driver double-click STAR_CZ_CLI_EXE\n",
-              stderr);
+  std::fputws(
+      L"usage: window-driver window STAR_CZ_EXE GAMEDIR [--probe]\n"
+      L"       window-driver console STAR_CZ_CLI_EXE GAMEDIR\n"
+      L"       window-driver double-click STAR_CZ_CLI_EXE\n",
+      stderr);
   return 2;
 }
