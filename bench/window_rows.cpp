@@ -45,8 +45,8 @@ bool run_window_rows(const WindowRun& run, const Workload& w) {
   const std::string window = (at.pkg() / "star-cz.exe").string();
   const std::string console = at.installer().string();
   std::printf("under Wine, the window against the console on the disk, both started by window-driver.exe\n"
-              "(window: start, Start pressed, to the completion message; console: start to exit),\n"
-              "medians of %d rounds\n",
+              "with Wine's desktop already running, as Windows' is (window: start, Start pressed,\n"
+              "to the completion message; console: start to exit), medians of %d rounds\n",
               run.rounds);
   std::printf("%-8s %12s  %12s %6s  %-13s  %s\n", "", "star-cz.exe", "star-cz-cli", "ratio", "goal",
               "star-cz.exe from Start pressed");
