@@ -1,5 +1,5 @@
 // Project1: the Windows program start. Creates Form1 and the folder dialog
-// Form2 (its window made at its first opening: a GUI start is slow enough),
+// Form2 (its window made at its first opening, so that Form1 shows sooner),
 // then runs the event loop until the main window closes. A game folder
 // given on the command line (by the instance that started this one with
 // administrator rights) is taken as chosen.
