@@ -23,9 +23,14 @@ using text::ascii_lower;
 // the writers ask it for each of some 1200 names.
 using Names = std::unordered_map<std::string, std::vector<std::string>>;
 
+// A spelling's names stay in byte order, each once.
+void add_variant(std::vector<std::string>& variants, const std::string& name) {
+  const auto at = std::lower_bound(variants.begin(), variants.end(), name);
+  if (at == variants.end() || *at != name) variants.insert(at, name);
+}
+
 void add(Names& names, const std::string& name) {
-  std::vector<std::string>& variants = names[ascii_lower(name)];
-  variants.insert(std::lower_bound(variants.begin(), variants.end(), name), name);
+  add_variant(names[ascii_lower(name)], name);
 }
 
 Names scan(const std::string& folder) {
@@ -115,9 +120,7 @@ void note(const std::string& path, bool added) {
       if (found == held.names.end()) {
         held.names.insert(std::move(entry));
       } else {
-        std::vector<std::string>& variants = found->second;
-        const auto at = std::lower_bound(variants.begin(), variants.end(), name);
-        if (at == variants.end() || *at != name) variants.insert(at, name);
+        add_variant(found->second, name);
       }
     } else if (found != held.names.end()) {
       std::vector<std::string>& variants = found->second;
