@@ -15,5 +15,7 @@ inline constexpr const char* kHeaderFile = "star.cze";
 inline constexpr const char* kPackageDataFolder = "data\\";
 inline constexpr const char* kPackageAloneFolder = "alone\\";
 inline constexpr const char* kPatchListName = "star.txt";
+// The files the last stage copies from alone\ into the game folder, in order.
+inline constexpr const char* kExtraFiles[] = {"sound.bat", "cti_mne.txt", "config.bsp", "svitek.txt"};
 
 }  // namespace starcz

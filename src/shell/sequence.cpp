@@ -6,7 +6,6 @@
 #include "compat/one_heap.h"
 #include "files/files.h"
 #include "files/host.h"
-#include "files/path_pieces.h"
 #include "patcher/patch_exe.h"
 #include "shell/texts.h"
 
@@ -20,14 +19,6 @@ void copy_extra_files(files::FileSystem& fs, const std::string& installerDir, co
 }
 
 }  // namespace
-
-InstallerFolders folders_of_program(const std::string& programPath, char separator) {
-  std::string dir = files::folder_of(programPath);
-  // Exactly one trailing separator, also at a root such as "d:\" or "/".
-  while (dir.size() > 1 && files::is_separator(dir.back()) && files::is_separator(dir[dir.size() - 2])) dir.pop_back();
-  if (dir.empty()) dir = std::string(1, separator);
-  return {dir, dir + kPackageDataFolder};
-}
 
 InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, WindowOps& window) {
   return run_install(fs, GameDir, folders_of_program(files::native_host().program_path(), fs.separator()), window);

@@ -5,20 +5,10 @@
 #include <string>
 
 #include "files/files.h"
+#include "program/installer_folders.h"
 #include "shell/window_ops.h"
 
 namespace starcz {
-
-struct InstallerFolders {
-  std::string InstallerDir;  // the program's folder, one trailing separator
-  std::string DataDir;       // InstallerDir + "data\"
-};
-
-// The folders of a program file at programPath; `separator` stands for a bare name's folder.
-InstallerFolders folders_of_program(const std::string& programPath, char separator);
-
-// The files the last stage copies from the package's alone\ into the game folder, in order.
-inline constexpr const char* kExtraFiles[] = {"sound.bat", "cti_mne.txt", "config.bsp", "svitek.txt"};
 
 enum class InstallResult { Completed, WrongGameFolder };
 

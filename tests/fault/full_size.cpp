@@ -4,6 +4,7 @@
 #include <random>
 
 #include "archive/directory.h"
+#include "archive/names.h"
 #include "archive/slots.h"
 #include "test_layers/memory_files.h"
 #include "patcher/patch_list.h"

@@ -17,6 +17,7 @@
 
 #include "archive/directory.h"
 #include "archive/entry_name.h"
+#include "archive/names.h"
 #include "archive/slots.h"
 #include "files/errors.h"
 #include "test_layers/memory_files.h"

@@ -1,7 +1,7 @@
 // The Windows command line split into words, as the system's own splitter
 // splits it: a table here, and on Windows every line of it (and more) read
 // by CommandLineToArgvW as well.
-#include "shell/command_line.h"
+#include "program/command_line.h"
 
 #include <gtest/gtest.h>
 

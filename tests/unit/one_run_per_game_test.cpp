@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "archive/names.h"
 #include "archive/slots.h"
 #include "files/errors.h"
 #include "test_layers/memory_files.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/program_version.h"
+#include "program/version_line.h"
 #include "synthetic/archive_fixture.h"
 #include "synthetic/random_bytes.h"
 #include "synthetic/write_file.h"

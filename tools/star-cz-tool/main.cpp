@@ -15,8 +15,8 @@
 #include "files/errors.h"
 #include "files/files.h"
 #include "files/interrupt.h"
-#include "shell/cli/console_setup.h"
-#include "shell/program_version.h"
+#include "program/console_setup.h"
+#include "program/version_line.h"
 #include "tool_util.h"
 
 namespace {

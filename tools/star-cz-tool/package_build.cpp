@@ -13,7 +13,7 @@
 #include "left_overs.h"
 #include "list_form.h"
 #include "package_check.h"
-#include "shell/sequence.h"
+#include "program/installer_folders.h"
 #include "tool_util.h"
 #include "content_files.h"
 #include "run_left_overs.h"

@@ -8,7 +8,7 @@
 #include "commands.h"
 #include "files/files.h"
 #include "install_plan.h"
-#include "shell/sequence.h"
+#include "archive/names.h"
 
 namespace starcz::tool {
 

@@ -11,10 +11,10 @@
 #include "files/errors.h"
 #include "files/interrupt.h"
 #include "files/path_pieces.h"
-#include "shell/cli/console_setup.h"
+#include "program/console_setup.h"
 #include "shell/cli/console_window.h"
 #include "shell/program_arguments.h"
-#include "shell/program_version.h"
+#include "program/version_line.h"
 #include "shell/start.h"
 #include "shell/texts.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "shell/program_arguments.h"
-#include "shell/program_version.h"
+#include "program/version_line.h"
 
 namespace starcz::fltk {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "files/wide_win32.h"
-#include "shell/command_line.h"
+#include "program/command_line.h"
 #include "shell/program_arguments.h"
-#include "shell/program_version.h"
+#include "program/version_line.h"
 #include "shell/win32/form1.h"
 #include "shell/win32/form2.h"
 

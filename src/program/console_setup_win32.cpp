@@ -1,20 +1,13 @@
-// Console set-up: nothing to do on POSIX; on Windows the console gets the
-// UTF-8 code page and the arguments come from the UTF-16 command line.
-#include "shell/cli/console_setup.h"
-
-#include <cstdio>
-#include <string>
-
-#ifdef _WIN32
+// Console set-up on Windows: the console gets the UTF-8 code page, and the
+// arguments come from the UTF-16 command line.
 #include <windows.h>
 
 #include "files/wide_win32.h"
-#include "shell/command_line.h"
-#endif
+#include "program/command_line.h"
+#include "program/console_setup.h"
 
 namespace starcz {
 
-#ifdef _WIN32
 void prepare_console() {
   SetConsoleOutputCP(CP_UTF8);
 }
@@ -38,26 +31,4 @@ std::vector<std::string> utf8_arguments(int, char**) {
   for (std::size_t i = 1; i < words.size(); ++i) args.push_back(files::from_wide(words[i]));
   return args;
 }
-#else
-void prepare_console() {}
-
-bool console_of_its_own() {
-  return false;
-}
-
-void show_on_console(const std::string& utf8) {
-  std::fputs(utf8.c_str(), stdout);
-  std::fflush(stdout);
-}
-
-std::vector<std::string> utf8_arguments(int argc, char** argv) {
-  return {argv + 1, argv + argc};
-}
-#endif
-
-void wait_for_enter() {
-  for (int c; (c = std::getchar()) != EOF && c != '\n';) {
-  }
-}
-
 }  // namespace starcz

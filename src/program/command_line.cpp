@@ -1,5 +1,5 @@
 // A Windows command line split into words (command_line.h).
-#include "shell/command_line.h"
+#include "program/command_line.h"
 
 #include <cstddef>
 
