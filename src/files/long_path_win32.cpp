@@ -7,15 +7,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "files/path_pieces.h"
+
 namespace starcz::files {
 namespace {
 
 // Windows refuses a folder path of 248 characters or more (260 less room for an 8.3 name).
 constexpr std::size_t kLongPath = 248;
-
-bool is_separator(wchar_t c) {
-  return c == L'\\' || c == L'/';
-}
 
 bool is_drive(const std::wstring& path) {
   return path.size() >= 2 && path[1] == L':' &&

@@ -6,7 +6,13 @@
 
 namespace starcz::files {
 
-constexpr bool is_separator(char c) { return c == '/' || c == '\\'; }
+// The one separator test: "/" and "\" both separate, on every system, in
+// narrow and in wide paths.
+template <class Char>
+constexpr bool is_separator(Char c) {
+  return c == Char('/') || c == Char('\\');
+}
+inline constexpr const char* kSeparators = "/\\";
 
 // The folder with a trailing separator: `separator` is added unless it ends
 // in "/" or "\" already (a root such as "d:\" or "/" keeps its one).

@@ -9,6 +9,7 @@
 
 #include "files/errors.h"
 #include "files/folder_index_posix.h"
+#include "files/path_pieces.h"
 
 namespace starcz::files::posix {
 namespace {
@@ -23,7 +24,7 @@ std::string normalize(const std::string& path) {
   std::string out;
   out.reserve(path.size());
   for (char c : path) {
-    if (c == '\\') c = '/';
+    if (is_separator(c)) c = '/';
     if (c == '/' && !out.empty() && out.back() == '/') continue;
     out += c;
   }

@@ -3,13 +3,15 @@
 
 #include <utility>
 
+#include "files/path_pieces.h"
 #include "text/ascii.h"
 
 namespace starcz {
 namespace {
 
 bool is_separator(char c, PathStyle style) {
-  return c == '/' || (style == PathStyle::Windows && c == '\\');
+  // POSIX names may hold a backslash.
+  return files::is_separator(c) && (style == PathStyle::Windows || c != '\\');
 }
 
 // Windows compares names without regard to ASCII case, and "/" stands for "\".

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "files/path_pieces.h"
 #include "text/ascii.h"
 
 namespace starcz::files {
@@ -30,7 +31,7 @@ std::vector<std::string_view> components(const std::string& path) {
   std::vector<std::string_view> parts;
   parts.reserve(8);
   for (std::size_t begin = 0; begin <= path.size();) {
-    const std::size_t end = std::min(path.find_first_of("/\\", begin), path.size());
+    const std::size_t end = std::min(path.find_first_of(kSeparators, begin), path.size());
     const std::string_view part(path.data() + begin, end - begin);
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
