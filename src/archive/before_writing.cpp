@@ -38,7 +38,7 @@ void check_room(files::FileSystem& fs, const std::vector<PlannedEntry>& entries,
   std::unordered_map<std::string, std::int64_t> size_of;
   size_of.reserve(entries.size());
   for (const PlannedEntry& e : entries) {
-    std::int64_t& size = size_of[text::ascii_upper(e.name)];
+    std::int64_t& size = size_of[text::ascii_lower(e.name)];
     if (e.first_of_name) {
       size = e.present_size.value_or(e.length);
       if (!e.present_size) unpacked += e.length;

@@ -152,7 +152,7 @@ void RunRecord::remove_leftovers() {
     if (!id) {
       fs_.delete_file(path);
     } else if (!delete_if_not_written_since(path, *id) && fs_.file_exists(path)) {
-      doubtful_.insert(text::ascii_upper(name));
+      doubtful_.insert(text::ascii_lower(name));
     }
   }
 }
@@ -169,7 +169,7 @@ bool RunRecord::delete_if_not_written_since(const std::string& path, const files
 }
 
 bool RunRecord::doubtful(const std::string& name) const {
-  return doubtful_.count(text::ascii_upper(name)) != 0;
+  return doubtful_.count(text::ascii_lower(name)) != 0;
 }
 
 void RunRecord::will_create(const std::vector<std::string>& names) {

@@ -137,7 +137,7 @@ std::vector<Job> plan_entries(const std::vector<std::uint8_t>& header, const std
   try {
     walk_directory(header, [&](const DirectoryEntry& e) {
       if (e.placeholder) return;
-      if (!is_entry_name(e.name) || (!reserved.empty() && text::ascii_upper(e.name) == reserved)) {
+      if (!is_entry_name(e.name) || (!reserved.empty() && text::ascii_lower(e.name) == reserved)) {
         bad_slot = e.slot;
         throw Stop{};
       }
@@ -146,7 +146,7 @@ std::vector<Job> plan_entries(const std::vector<std::uint8_t>& header, const std
       job.name = e.name;
       job.start = kDataStart + std::int64_t{e.offset};
       job.length = e.length;
-      job.first_of_name = names.insert(text::ascii_upper(e.name)).second;
+      job.first_of_name = names.insert(text::ascii_lower(e.name)).second;
       job.entry_after = CurrentEntry;
       job.seen_after = FullOffsetSeen;
       jobs.push_back(std::move(job));
@@ -190,7 +190,7 @@ void UnpackArchive(files::FileSystem& fs, OldArchive& old, const std::string& da
     // Where the working folder is the game's data folder, an entry named as
     // the temporary archive would be overwritten by it.
     const std::string temporary = try_temporary_archive(fs, old.path(), dataDir);
-    jobs = plan_entries(header, text::ascii_upper(temporary), bad_slot);
+    jobs = plan_entries(header, text::ascii_lower(temporary), bad_slot);
     find_present(fs, dataDir, jobs);
     check_room(fs, planned(jobs), static_cast<std::int64_t>(header.size()) + 1, dataDir, old.path(),
                !temporary.empty());

@@ -1,4 +1,5 @@
-// ASCII rules that names and texts share: case folding, under which every
+// ASCII rules that names and texts share: case folding (always to lower
+// case, so that folded names compare alike everywhere), under which every
 // other byte (UTF-8 among them) stays as it is, and hex digits.
 #pragma once
 
@@ -8,17 +9,10 @@
 namespace starcz::text {
 
 constexpr char lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-constexpr char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 inline std::string ascii_lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = lower_char(c);
-  return out;
-}
-
-inline std::string ascii_upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = upper_char(c);
   return out;
 }
 
