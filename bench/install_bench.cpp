@@ -62,7 +62,8 @@ Options parse(int argc, char** argv) {
   if (o.cli.empty() || o.disk.empty() || o.tmpfs.empty()) {
     throw std::runtime_error(
         "usage: install_bench --cli CLI --disk DIR --tmpfs DIR [--rounds N] [--scale-rounds N]"
-        " [--wine WINE --wine-cli EXE --wine-dir DIR [--wine-rounds N] [--wine-window EXE --wine-driver EXE]]");
+        " [--wine WINE --wine-cli EXE --wine-dir DIR [--wine-rounds N] [--wine-window EXE --wine-driver "
+        "EXE]]");
   }
   return o;
 }
@@ -227,7 +228,8 @@ int run(const Options& o) {
   if (!o.wine.empty()) {
     met = run_wine(o, w) && met;
     if (!o.wine_window.empty()) {
-      const WindowRun window{o.wine, o.wine_window, o.wine_cli, o.wine_driver, o.wine_dir + "/window", o.wine_rounds};
+      const WindowRun window{o.wine,        o.wine_window,          o.wine_cli,
+                             o.wine_driver, o.wine_dir + "/window", o.wine_rounds};
       met = run_window_rows(window, w) && met;
     } else {
       std::printf("the window under Wine: not run (no X display)\n\n");

@@ -44,10 +44,11 @@ bool run_window_rows(const WindowRun& run, const Workload& w) {
   fs::copy_file(run.window, at.pkg() / "star-cz.exe", fs::copy_options::overwrite_existing);
   const std::string window = (at.pkg() / "star-cz.exe").string();
   const std::string console = at.installer().string();
-  std::printf("under Wine, the window against the console on the disk, both started by window-driver.exe\n"
-              "with Wine's desktop already running, as Windows' is (window: start, Start pressed,\n"
-              "to the completion message; console: start to exit), medians of %d rounds\n",
-              run.rounds);
+  std::printf(
+      "under Wine, the window against the console on the disk, both started by window-driver.exe\n"
+      "with Wine's desktop already running, as Windows' is (window: start, Start pressed,\n"
+      "to the completion message; console: start to exit), medians of %d rounds\n",
+      run.rounds);
   std::printf("%-8s %12s  %12s %6s  %-13s  %s\n", "", "star-cz.exe", "star-cz-cli", "ratio", "goal",
               "star-cz.exe from Start pressed");
   bool met = true;
@@ -73,8 +74,8 @@ bool run_window_rows(const WindowRun& run, const Workload& w) {
       ratios.push_back(window_ms.whole / console_ms.whole);
     }
     const double r = median(ratios);
-    std::printf("%3d dpi  %9.0f ms  %9.0f ms %6.2f  %-13s  %9.0f ms\n", dpi, median(windows), median(consoles), r,
-                goal(r, 1.1).c_str(), median(from_start));
+    std::printf("%3d dpi  %9.0f ms  %9.0f ms %6.2f  %-13s  %9.0f ms\n", dpi, median(windows),
+                median(consoles), r, goal(r, 1.1).c_str(), median(from_start));
     met = met && r <= 1.1;
   }
   set_dpi(run, 96);

@@ -22,7 +22,8 @@ void copy_entry(files::File& archive, files::File& target, std::int64_t start, s
   }
   if (length > 0 && buffer.empty()) buffer.resize(kEntryPiece);
   while (length > 0) {
-    const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(length, static_cast<std::int64_t>(buffer.size())));
+    const std::size_t piece =
+        static_cast<std::size_t>(std::min<std::int64_t>(length, static_cast<std::int64_t>(buffer.size())));
     read_entry_piece(archive, buffer.data(), piece, start);
     target.write(buffer.data(), piece);
     start += static_cast<std::int64_t>(piece);

@@ -19,7 +19,8 @@
 struct stat;
 struct stat64;
 
-#define STARCZ_OLD(name, version) __asm__(".symver starcz_old_" #name "," #name "@" #version)
+// The version is a string: clang-format would split a bare GLIBC_2.2.5.
+#define STARCZ_OLD(name, version) __asm__(".symver starcz_old_" #name "," #name "@" version)
 
 // Defined here for this program only: the system's libraries keep their own.
 #define STARCZ_OWN __attribute__((visibility("hidden")))
@@ -31,7 +32,7 @@ extern "C" {
 using MainFunction = int (*)(int, char**, char**);
 using InitFunction = void (*)(int, char**, char**);
 int starcz_old___libc_start_main(MainFunction, int, char**, InitFunction, void (*)(), void (*)(), void*);
-STARCZ_OLD(__libc_start_main, GLIBC_2.2.5);
+STARCZ_OLD(__libc_start_main, "GLIBC_2.2.5");
 extern InitFunction __init_array_start[] __attribute__((visibility("hidden")));
 extern InitFunction __init_array_end[] __attribute__((visibility("hidden")));
 void _init();
@@ -50,8 +51,10 @@ int __wrap___libc_start_main(MainFunction main, int argc, char** argv, InitFunct
 // Threads, thread keys, the dynamic loader and libm: their oldest versions.
 #define STARCZ_FORWARD(result, name, params, args) \
   result starcz_old_##name params;                 \
-  STARCZ_OLD(name, GLIBC_2.2.5);                   \
-  result __wrap_##name params { return starcz_old_##name args; }
+  STARCZ_OLD(name, "GLIBC_2.2.5");                 \
+  result __wrap_##name params {                    \
+    return starcz_old_##name args;                 \
+  }
 
 STARCZ_FORWARD(int, pthread_create, (pthread_t * t, const pthread_attr_t* a, void* (*f)(void*), void* p),
                (t, a, f, p))
@@ -78,21 +81,29 @@ int starcz_old___xstat64(int, const char*, struct stat64*);
 int starcz_old___lxstat64(int, const char*, struct stat64*);
 int starcz_old___fxstat64(int, int, struct stat64*);
 int starcz_old___fxstatat64(int, int, const char*, struct stat64*, int);
-STARCZ_OLD(__xstat64, GLIBC_2.2.5);
-STARCZ_OLD(__lxstat64, GLIBC_2.2.5);
-STARCZ_OLD(__fxstat64, GLIBC_2.2.5);
-STARCZ_OLD(__fxstatat64, GLIBC_2.4);
+STARCZ_OLD(__xstat64, "GLIBC_2.2.5");
+STARCZ_OLD(__lxstat64, "GLIBC_2.2.5");
+STARCZ_OLD(__fxstat64, "GLIBC_2.2.5");
+STARCZ_OLD(__fxstatat64, "GLIBC_2.4");
 
 STARCZ_OWN int stat(const char* path, struct stat* info) {
   return starcz_old___xstat64(1, path, reinterpret_cast<struct stat64*>(info));
 }
-STARCZ_OWN int stat64(const char* path, struct stat64* info) { return starcz_old___xstat64(1, path, info); }
+STARCZ_OWN int stat64(const char* path, struct stat64* info) {
+  return starcz_old___xstat64(1, path, info);
+}
 STARCZ_OWN int lstat(const char* path, struct stat* info) {
   return starcz_old___lxstat64(1, path, reinterpret_cast<struct stat64*>(info));
 }
-STARCZ_OWN int lstat64(const char* path, struct stat64* info) { return starcz_old___lxstat64(1, path, info); }
-STARCZ_OWN int fstat(int fd, struct stat* info) { return starcz_old___fxstat64(1, fd, reinterpret_cast<struct stat64*>(info)); }
-STARCZ_OWN int fstat64(int fd, struct stat64* info) { return starcz_old___fxstat64(1, fd, info); }
+STARCZ_OWN int lstat64(const char* path, struct stat64* info) {
+  return starcz_old___lxstat64(1, path, info);
+}
+STARCZ_OWN int fstat(int fd, struct stat* info) {
+  return starcz_old___fxstat64(1, fd, reinterpret_cast<struct stat64*>(info));
+}
+STARCZ_OWN int fstat64(int fd, struct stat64* info) {
+  return starcz_old___fxstat64(1, fd, info);
+}
 STARCZ_OWN int fstatat(int dir, const char* path, struct stat* info, int flags) {
   return starcz_old___fxstatat64(1, dir, path, reinterpret_cast<struct stat64*>(info), flags);
 }

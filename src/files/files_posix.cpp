@@ -274,7 +274,8 @@ std::size_t PosixHandle::copy_from(FileHandle& from, std::int64_t offset, std::s
   auto at = static_cast<off_t>(offset);
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t n = ::copy_file_range(source->fd_, &at, fd_, nullptr, std::min(count - done, kMaxTransfer), 0);
+    const ssize_t n =
+        ::copy_file_range(source->fd_, &at, fd_, nullptr, std::min(count - done, kMaxTransfer), 0);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
       continue;
@@ -642,12 +643,15 @@ class PosixFileSystem final : public FileSystem {
   // Names beginning with "." are folders like the others here: no attribute hides them.
   std::vector<Subfolder> list_subfolders(const std::string& folder) override {
     std::vector<Subfolder> found;
-    for (std::string& name : posix::read_folder(folder, is_folder, true)) found.push_back({std::move(name), false});
+    for (std::string& name : posix::read_folder(folder, is_folder, true))
+      found.push_back({std::move(name), false});
     return found;
   }
 
   // The disk waits on each new file; a few at once overlap those waits.
-  bool writes_side_by_side(const std::string&) override { return true; }
+  bool writes_side_by_side(const std::string&) override {
+    return true;
+  }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override {

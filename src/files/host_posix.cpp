@@ -1,8 +1,9 @@
 // The running process on POSIX: its program's path and its current folder (no drives).
+#include <unistd.h>
+
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <unistd.h>
 #include <vector>
 
 #include "files/errors.h"

@@ -25,8 +25,12 @@ void install() {
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &action, nullptr);
 }
 
-int add(const std::string& native_path) { return slots.add(native_path); }
+int add(const std::string& native_path) {
+  return slots.add(native_path);
+}
 
-void drop(int slot) { slots.drop(slot); }
+void drop(int slot) {
+  slots.drop(slot);
+}
 
 }  // namespace starcz::files::interrupt

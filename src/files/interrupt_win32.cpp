@@ -24,8 +24,12 @@ void install() {
   SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
-int add(const std::string& native_path) { return slots.add(wide_path(native_path)); }
+int add(const std::string& native_path) {
+  return slots.add(wide_path(native_path));
+}
 
-void drop(int slot) { slots.drop(slot); }
+void drop(int slot) {
+  slots.drop(slot);
+}
 
 }  // namespace starcz::files::interrupt

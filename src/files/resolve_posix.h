@@ -32,8 +32,10 @@ int io_code(int error, const std::string& path);
 
 // The names in a folder (resolved like any path) that keep() accepts and that
 // are not hidden (with `with_hidden`: hidden ones too), "." and ".." aside, unsorted. Fails with
-// EInOutError when it cannot be read; a missing folder is a missing folder on the path of its entries (code 3).
+// EInOutError when it cannot be read; a missing folder is a missing folder on the path of its entries (code
+// 3).
 std::vector<std::string> read_folder(const std::string& folder,
-                                     bool (*keep)(int folder_fd, const dirent& entry), bool with_hidden = false);
+                                     bool (*keep)(int folder_fd, const dirent& entry),
+                                     bool with_hidden = false);
 
 }  // namespace starcz::files::posix

@@ -22,7 +22,8 @@ bool console_of_its_own() {
 void show_on_console(const std::string& utf8) {
   const std::wstring text = files::to_wide(utf8);
   DWORD written = 0;
-  WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
+                nullptr);
 }
 
 std::vector<std::string> utf8_arguments(int, char**) {

@@ -21,7 +21,8 @@ void copy_extra_files(files::FileSystem& fs, const std::string& installerDir, co
 }  // namespace
 
 InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, WindowOps& window) {
-  return run_install(fs, GameDir, folders_of_program(files::native_host().program_path(), fs.separator()), window);
+  return run_install(fs, GameDir, folders_of_program(files::native_host().program_path(), fs.separator()),
+                     window);
 }
 
 InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, const InstallerFolders& folders,

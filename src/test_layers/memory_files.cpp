@@ -23,7 +23,9 @@ constexpr int kNegativeSeek = 22;
 constexpr int kAlreadyExists = 17;
 #endif
 
-std::string folded(std::string_view name) { return text::ascii_lower(name); }
+std::string folded(std::string_view name) {
+  return text::ascii_lower(name);
+}
 
 // "/" and "\" separate; "." and ".." are resolved by the names alone. The
 // parts are views into path: every lookup goes through here.
@@ -53,7 +55,7 @@ struct Data {
     if (shared.use_count() > 1) shared = std::make_shared<std::string>(*shared);
     return *shared;
   }
-  bool linked = true;  // named in a folder or open unnamed, so it counts against the quota
+  bool linked = true;    // named in a folder or open unnamed, so it counts against the quota
   bool unnamed = false;  // made by create_unnamed, not yet published
   std::uint64_t id = 0;
   std::int64_t version = 0;  // counts the changes: the file's modification time
@@ -63,7 +65,7 @@ struct MemoryFileSystem::Node {
   std::string name;
   bool folder = false;
   bool read_only = false;
-  bool hidden = false;  // Windows' attribute, on folders
+  bool hidden = false;                                              // Windows' attribute, on folders
   std::shared_ptr<Data> data;                                       // files
   std::unordered_map<std::string, std::unique_ptr<Node>> children;  // folders, by folded name; listings sort
 };
@@ -422,7 +424,8 @@ bool MemoryFileSystem::copy_file(const std::string& from, const std::string& to)
   const Found target = find(to);
   if (target.node != nullptr && (target.node->folder || target.node->read_only)) return false;
   if (target.node == nullptr && target.error != kFileNotFound) return false;
-  const std::int64_t old_size = target.node ? static_cast<std::int64_t>(target.node->data->bytes().size()) : 0;
+  const std::int64_t old_size =
+      target.node ? static_cast<std::int64_t>(target.node->data->bytes().size()) : 0;
   const std::int64_t new_size = static_cast<std::int64_t>(source.node->data->bytes().size());
   if (used_ - old_size + new_size > quota_) return false;
   auto node = std::make_unique<Node>();

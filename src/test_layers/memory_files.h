@@ -8,8 +8,8 @@
 // truly side by side, every operation under one lock.
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>

@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::size_t kBlock = 4096;
 
-std::string folded(const std::string& path) { return text::ascii_lower(path); }
+std::string folded(const std::string& path) {
+  return text::ascii_lower(path);
+}
 
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -117,7 +119,8 @@ const char* PowerCutFileSystem::fate_name(Fate fate) {
 }
 
 std::string PowerCutFileSystem::Outcome::describe() const {
-  std::string text = "names kept: " + (names_kept == SIZE_MAX ? std::string("all") : std::to_string(names_kept));
+  std::string text =
+      "names kept: " + (names_kept == SIZE_MAX ? std::string("all") : std::to_string(names_kept));
   for (const auto& [name, fate] : by_name) text += ", " + name + " " + fate_name(fate);
   if (others) text += std::string(", others ") + fate_name(*others);
   return text + ", seed " + std::to_string(seed);
@@ -135,8 +138,8 @@ PowerCutFileSystem::Outcome PowerCutFileSystem::random_outcome(std::mt19937& rng
   return o;
 }
 
-PowerCutFileSystem::NameChange PowerCutFileSystem::bind(const std::string& path, std::uint64_t id, bool folder,
-                                                        bool read_only) const {
+PowerCutFileSystem::NameChange PowerCutFileSystem::bind(const std::string& path, std::uint64_t id,
+                                                        bool folder, bool read_only) const {
   return {{{folded(path), Binding{path, id, folder, read_only}}}, {folded(folder_of(path))}};
 }
 
@@ -215,7 +218,8 @@ PowerCutFileSystem::Bytes PowerCutFileSystem::current(std::uint64_t id, std::int
     return bytes;
   }
   const auto gone = unlinked_.find(id);
-  if (gone == unlinked_.end()) throw std::logic_error("power cut disk: file " + std::to_string(id) + " unknown");
+  if (gone == unlinked_.end())
+    throw std::logic_error("power cut disk: file " + std::to_string(id) + " unknown");
   modified = gone->second.modified;
   return gone->second.bytes;
 }
@@ -319,7 +323,8 @@ bool PowerCutFileSystem::remove_folder(const std::string& path) {
 // The data of a file cut short, zero-filled or torn: its blocks as the last
 // flush left them (zeros where it was emptied since or has grown), some
 // or all of them as written since.
-std::string PowerCutFileSystem::survivor(Fate fate, const Data& was, const std::string& now, std::mt19937& rng) {
+std::string PowerCutFileSystem::survivor(Fate fate, const Data& was, const std::string& now,
+                                         std::mt19937& rng) {
   const std::string& durable = *was.bytes;
   std::string old(now.size(), '\0');
   if (!was.emptied) std::memcpy(old.data(), durable.data(), std::min(now.size(), durable.size()));

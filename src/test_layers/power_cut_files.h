@@ -137,7 +137,8 @@ class PowerCutFileSystem final : public files::FileSystem {
   Bytes current(std::uint64_t id, std::int64_t& modified) const;
   files::File wrap(files::File file);
   static std::string survivor(Fate fate, const Data& was, const std::string& now, std::mt19937& rng);
-  NameChange bind(const std::string& path, std::uint64_t id, bool folder = false, bool read_only = false) const;
+  NameChange bind(const std::string& path, std::uint64_t id, bool folder = false,
+                  bool read_only = false) const;
 
   files::MemoryFileSystem& live_;
   Names durable_;

@@ -12,9 +12,9 @@
 #include <random>
 #include <thread>
 
+#include "support/test_util.h"
 #include "synthetic/archive_fixture.h"
 #include "synthetic/random_bytes.h"
-#include "support/test_util.h"
 
 namespace starcz::test {
 namespace {

@@ -111,8 +111,8 @@ class PlayerCases : public ::testing::Test {
   // The invariants of every row; `done`: the run ended "Hotovo".
   // `own_run_done`: the run from this package finished (another may have).
   // `any_archive`: the archive is checked by the caller.
-  void check(const Demo& d, bool done, const Tree& shipped, const std::string& what,
-             bool own_run_done = true, bool any_archive = false) {
+  void check(const Demo& d, bool done, const Tree& shipped, const std::string& what, bool own_run_done = true,
+             bool any_archive = false) {
     const std::string archive = read_bytes(d.game / "data/star.dat");
     if (any_archive) {
       EXPECT_EQ(differences(tree(d.package / "data"), shipped), "") << what << ": the package changed";
@@ -243,7 +243,8 @@ void translate_otherwise(const fs::path& package, const std::string& archive) {
   for (int k = 0; k < 1242; ++k) {
     const char* slot = archive.data() + 1 + 20 * k;
     const std::string name(slot, strnlen(slot, 17));
-    if (name.size() > 4 && name != "DUMMY" && std::find(shipped.begin(), shipped.end(), name) == shipped.end()) {
+    if (name.size() > 4 && name != "DUMMY" &&
+        std::find(shipped.begin(), shipped.end(), name) == shipped.end()) {
       write_bytes(package / "data" / name, "newly translated " + name);
       return;
     }
@@ -284,11 +285,14 @@ PlayerCases::RaceCount PlayerCases::race(Race kind) {
       return status == 0 && out.size() >= 7 && out.find("Hotovo\n") != std::string::npos;
     };
     auto refused = [](int status, const std::string& out) {
-      return status == 1 && out.find("I/O error 32.") != std::string::npos && out.find("Hotovo") == std::string::npos;
+      return status == 1 && out.find("I/O error 32.") != std::string::npos &&
+             out.find("Hotovo") == std::string::npos;
     };
     const bool da = done(sa, oa), db = done(sb, ob);
     EXPECT_TRUE((da && db) || (da && refused(sb, ob)) || (db && refused(sa, oa)))
-        << what << ": not one \"Hotovo\" and one \"I/O error 32.\"\n" << oa << "\n" << ob;
+        << what << ": not one \"Hotovo\" and one \"I/O error 32.\"\n"
+        << oa << "\n"
+        << ob;
     if (!da && !db) break;
     (da && db ? count.one_after_the_other : count.overlapped)++;
     if (kind == Race::TwoPackages) {
@@ -330,12 +334,9 @@ TEST_F(PlayerCases, AnInterruptLeavesNothingBehind) {
     int sig;
     int status;
     const char* during;
-  } cases[] = {{SIGINT, 130, "Skládám nový soubor..."},
-               {SIGTERM, 143, "Skládám nový soubor..."},
-               {SIGHUP, 129, "Skládám nový soubor..."},
-               {SIGINT, 130, "Kopíruji další soubory..."},
-               {SIGTERM, 143, "Kopíruji další soubory..."},
-               {SIGHUP, 129, "Kopíruji další soubory..."}};
+  } cases[] = {{SIGINT, 130, "Skládám nový soubor..."},     {SIGTERM, 143, "Skládám nový soubor..."},
+               {SIGHUP, 129, "Skládám nový soubor..."},     {SIGINT, 130, "Kopíruji další soubory..."},
+               {SIGTERM, 143, "Kopíruji další soubory..."}, {SIGHUP, 129, "Kopíruji další soubory..."}};
   int n = 0;
   for (const auto& c : cases) {
     const std::string what = "signal " + std::to_string(c.sig) + " during " + c.during;
@@ -354,10 +355,12 @@ TEST_F(PlayerCases, AnInterruptLeavesNothingBehind) {
     EXPECT_FALSE(fs::exists(d.package / "data/.star-cz-lock-of-this-package")) << what;
     EXPECT_FALSE(fs::exists(d.game / "data/.star-cz-lock-of-this-game")) << what;
     for (const auto& e : fs::directory_iterator(d.game)) {
-      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << what << ": left " << e.path();
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos)
+          << what << ": left " << e.path();
     }
     if (!copying) {
-      EXPECT_EQ(read_bytes(d.game / "data/star.dat"), old_archive) << what << ": the archive must stay the old one";
+      EXPECT_EQ(read_bytes(d.game / "data/star.dat"), old_archive)
+          << what << ": the archive must stay the old one";
     }
     EXPECT_EQ(read_bytes(d.package / "data/ITEM003.IMG"), shipped.at("ITEM003.IMG")) << what;
   }

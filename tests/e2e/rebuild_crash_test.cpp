@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/test_util.h"
 #include "synthetic/archive_fixture.h"
 #include "synthetic/random_bytes.h"
-#include "support/test_util.h"
 
 namespace starcz::test {
 namespace {

@@ -5,14 +5,14 @@
 #include <chrono>
 #include <csignal>
 #include <map>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive/unpack.h"
 #include "e2e/programs.h"
-#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
+#include "synthetic/archive_fixture.h"
 
 #if defined(STARCZ_TOOL_PATH) && defined(STARCZ_DEMO_PATH)
 
@@ -78,7 +78,9 @@ TEST(ToolUsage, HelpAndUsageErrors) {
       {{"--bogus"}, 2, "unknown option --bogus"},
       {{"--version"}, 0, "star-cz-tool "},
       {{"package", "check", "a", "b", "--version"}, 0, "star-cz-tool "},
-      {{"patch", "check", "a", "b", "--strict"}, 2, "--strict belongs to 'package check' and 'package build' only"},
+      {{"patch", "check", "a", "b", "--strict"},
+       2,
+       "--strict belongs to 'package check' and 'package build' only"},
       {{"--help"}, 0, "files of data/ ending\nin .TXT or .LTX"},
       {{"patch", "frob", "a", "b"}, 2, "unknown command 'patch frob'"},
       {{"patch", "make", "a"}, 2, "'patch make' takes 2 arguments, not 1"},
@@ -454,7 +456,8 @@ TEST_F(ToolTest, WhatAStoppedInstallRunLeftIsNamedAndNeverShipped) {
   for (const std::string& name : left) {
     EXPECT_TRUE(contains(checked.out, "  - data/" + name + " was left by an install run from this folder\n"))
         << name;
-    EXPECT_TRUE(contains(built.out, "problem: data/" + name + " was left by an install run from this folder\n"))
+    EXPECT_TRUE(
+        contains(built.out, "problem: data/" + name + " was left by an install run from this folder\n"))
         << name;
   }
   EXPECT_TRUE(contains(built.out, "run the installer from it once more to the end")) << built.out;

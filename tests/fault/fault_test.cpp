@@ -17,9 +17,9 @@
 #include "files/errors.h"
 #include "files/files.h"
 #include "shell/sequence.h"
-#include "synthetic/archive_fixture.h"
 #include "support/silent_window.h"
 #include "support/test_util.h"
+#include "synthetic/archive_fixture.h"
 
 namespace starcz::test {
 namespace {

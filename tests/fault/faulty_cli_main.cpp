@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "test_layers/fault.h"
 #include "shell/cli/console_main.h"
+#include "test_layers/fault.h"
 
 int main(int argc, char** argv) {
   starcz::files::FaultyFileSystem fs(starcz::files::native());

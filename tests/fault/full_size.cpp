@@ -6,10 +6,10 @@
 #include "archive/directory.h"
 #include "archive/names.h"
 #include "archive/slots.h"
-#include "test_layers/memory_files.h"
 #include "patcher/patch_list.h"
 #include "shell/sequence.h"
 #include "synthetic/workload.h"
+#include "test_layers/memory_files.h"
 
 namespace starcz::test {
 
@@ -21,7 +21,8 @@ MemoryInstall full_size_install() {
   m.exe = bench::make_exe(rng);
   m.patch_list = bench::make_patch_list(m.exe, 20000, rng);
   for (std::size_t k = 0; k < entries.size(); ++k) {
-    if (bench::is_translated(k)) m.translated.push_back({entries[k].name, bench::translated(entries[k].content)});
+    if (bench::is_translated(k))
+      m.translated.push_back({entries[k].name, bench::translated(entries[k].content)});
   }
   m.translated.push_back({kPlaceholderName, ""});
   for (const char* name : kExtraFiles) m.extras.push_back({name, std::string("extra ") + name + "\r\n"});

@@ -8,8 +8,6 @@
 // is the old one or the complete new one, with nothing half-written beside
 // it; every byte of star.exe holds its old value or one the patches give it;
 // no file stays open and nothing is written outside the two folders.
-#include "full_size.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,12 +20,13 @@
 
 #include "archive/slots.h"
 #include "files/errors.h"
-#include "test_layers/fault.h"
-#include "test_layers/memory_files.h"
+#include "full_size.h"
 #include "patcher/patch_list.h"
 #include "shell/sequence.h"
-#include "synthetic/archive_fixture.h"
 #include "support/memory_install.h"
+#include "synthetic/archive_fixture.h"
+#include "test_layers/fault.h"
+#include "test_layers/memory_files.h"
 
 // Freed memory is handed out again soon and allocations keep a short stack:
 // each fork then copies a smaller process.

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "archive/slots.h"
-#include "test_layers/fault.h"
-#include "test_layers/memory_files.h"
 #include "full_size.h"
 #include "support/memory_install.h"
+#include "test_layers/fault.h"
+#include "test_layers/memory_files.h"
 #include "test_layers/power_cut_files.h"
 
 namespace starcz::test {
@@ -35,8 +35,8 @@ struct Clean {
   MemoryInstall install;
   std::vector<ExeChange> exe_changes;
   std::string new_archive;
-  std::string once_exe;   // star.exe after a clean install
-  std::string twice_exe;  // and after a second one on top
+  std::string once_exe;                      // star.exe after a clean install
+  std::string twice_exe;                     // and after a second one on top
   std::map<std::string, std::string> files;  // below "/" after a clean install, star.exe aside
   long operations = 0;
 };
@@ -195,8 +195,8 @@ TEST_P(PowerCutSweep, ACutAtAnyOperationLeavesTheGameWholeAndTheNextRunFinishesI
       ++outcomes;
       const std::string wrong = cut_and_run_again(c, disk, outcome, settled_well, whole_runs);
       if (!wrong.empty()) {
-        failures.push_back("cut before operation " + std::to_string(n) + " (" + outcome.describe() +
-                           ", of " + std::to_string(disk.pending_names()) + " name changes): " + wrong);
+        failures.push_back("cut before operation " + std::to_string(n) + " (" + outcome.describe() + ", of " +
+                           std::to_string(disk.pending_names()) + " name changes): " + wrong);
       }
     }
   };
@@ -210,8 +210,10 @@ TEST_P(PowerCutSweep, ACutAtAnyOperationLeavesTheGameWholeAndTheNextRunFinishesI
   ASSERT_EQ(counter.operations(), c.operations) << "the swept run counts as the clean one does";
   cut_at(c.operations + 1);  // after the run
   for (const std::string& f : failures) ADD_FAILURE() << f;
-  std::printf("shard %d of %d: %ld cut points, %ld outcomes, %ld runs after them to the end, of %ld operations per install\n", shard, kShards,
-              cuts, outcomes, whole_runs, c.operations + 1);
+  std::printf(
+      "shard %d of %d: %ld cut points, %ld outcomes, %ld runs after them to the end, of %ld operations per "
+      "install\n",
+      shard, kShards, cuts, outcomes, whole_runs, c.operations + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, PowerCutSweep, ::testing::Range(0, kShards));

@@ -1,7 +1,7 @@
 #include "install_fixture.h"
 
-#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
+#include "synthetic/archive_fixture.h"
 
 namespace starcz::test {
 namespace {

@@ -23,9 +23,9 @@ TEST(Scale, ComesFromXftDpiThenGdkScale) {
     const char* gdk_scale;
     double scale;
   } cases[] = {
-      {nullptr, nullptr, 1.0}, {"96", nullptr, 1.0},   {"192", nullptr, 2.0}, {"144", "3", 1.5},
-      {nullptr, "2", 2.0},     {"", "2", 2.0},         {"abc", "2", 2.0},     {"72", nullptr, 1.0},
-      {"960", nullptr, 4.0},   {nullptr, "1.5", 1.0},  {nullptr, "x", 1.0},   {"-5", nullptr, 1.0},
+      {nullptr, nullptr, 1.0}, {"96", nullptr, 1.0},  {"192", nullptr, 2.0}, {"144", "3", 1.5},
+      {nullptr, "2", 2.0},     {"", "2", 2.0},        {"abc", "2", 2.0},     {"72", nullptr, 1.0},
+      {"960", nullptr, 4.0},   {nullptr, "1.5", 1.0}, {nullptr, "x", 1.0},   {"-5", nullptr, 1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.xft_dpi ? c.xft_dpi : "-") + " " + (c.gdk_scale ? c.gdk_scale : "-"));

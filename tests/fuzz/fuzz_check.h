@@ -12,6 +12,8 @@ inline void check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-inline std::string folded(const std::string& name) { return text::ascii_lower(name); }
+inline std::string folded(const std::string& name) {
+  return text::ascii_lower(name);
+}
 
 }  // namespace starcz::fuzz

@@ -20,12 +20,12 @@
 #include "archive/names.h"
 #include "archive/slots.h"
 #include "files/errors.h"
-#include "test_layers/memory_files.h"
 #include "fuzz_check.h"
 #include "patch_model.h"
 #include "shell/sequence.h"
 #include "shell/texts.h"
 #include "support/memory_install.h"
+#include "test_layers/memory_files.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include "files/errors.h"
 #include "files/files.h"
-#include "test_layers/memory_files.h"
 #include "fuzz_check.h"
 #include "patch_model.h"
 #include "patcher/patch_exe.h"
 #include "patcher/patch_list.h"
+#include "test_layers/memory_files.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "archive/slots.h"
 #include "archive/unpack.h"
 #include "files/errors.h"
-#include "test_layers/memory_files.h"
 #include "fuzz_check.h"
+#include "test_layers/memory_files.h"
 
 namespace {
 

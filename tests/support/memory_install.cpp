@@ -10,9 +10,7 @@
 #include "support/silent_window.h"
 
 namespace starcz::test {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void MemoryInstall::write(files::MemoryFileSystem& fs) const {
   const std::string game = kMemoryGameDir;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "test_layers/fault.h"
 #include "files/files.h"
 #include "shell/win32/elevation.h"
 #include "support/test_util.h"
+#include "test_layers/fault.h"
 
 namespace starcz::win32 {
 namespace {

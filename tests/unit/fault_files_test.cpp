@@ -6,9 +6,9 @@
 
 #include <functional>
 
+#include "support/test_util.h"
 #include "test_layers/fault.h"
 #include "test_layers/memory_files.h"
-#include "support/test_util.h"
 
 namespace starcz::files {
 namespace {

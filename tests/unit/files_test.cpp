@@ -3,7 +3,6 @@
 // copying, replacing and the pending file. POSIX rules only, so not on Win32.
 #ifndef _WIN32
 #include "files/files.h"
-#include "files/host.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include <functional>
 #include <set>
 
+#include "files/host.h"
 #include "support/test_util.h"
 
 namespace starcz::files {
@@ -628,7 +628,8 @@ TEST(Unnamed, AFileGetsItsNameOnlyWhenPublishedAndNeverReplacesOne) {
   const std::string scratch = tmp.dir() + ".scratch";
   // Without unnamed files the file grows under the hidden scratch name,
   // which goes with it when it is dropped.
-  const std::set<std::string> in_work = kUnnamedFiles ? std::set<std::string>{} : std::set<std::string>{".scratch"};
+  const std::set<std::string> in_work =
+      kUnnamedFiles ? std::set<std::string>{} : std::set<std::string>{".scratch"};
   {
     const auto f = native().create_unnamed(scratch);
     f->file().write("half", 4);

@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "files/files.h"
-#include "files/host.h"
 #include "files/folders.h"
+#include "files/host.h"
 #include "shell/folder_model.h"
 #include "shell/sequence.h"
 #include "support/test_util.h"
@@ -317,8 +317,10 @@ TEST(Win32Folders, SubfoldersInPlayerOrderAndDrives) {
             (std::vector<std::string>{"Alpha", "beta", "gamma"}));
   EXPECT_EQ(code_of([&] { native().list_subfolders(tmp.dir() + "nodir"); }), 3);
   std::vector<Subfolder> listed = native().list_subfolders(tmp.dir());
-  std::sort(listed.begin(), listed.end(), [](const Subfolder& a, const Subfolder& b) { return a.name < b.name; });
-  EXPECT_EQ(listed, (std::vector<Subfolder>{{"Alpha", false}, {"beta", false}, {"gamma", false}, {"secret", true}}))
+  std::sort(listed.begin(), listed.end(),
+            [](const Subfolder& a, const Subfolder& b) { return a.name < b.name; });
+  EXPECT_EQ(listed,
+            (std::vector<Subfolder>{{"Alpha", false}, {"beta", false}, {"gamma", false}, {"secret", true}}))
       << "the file layer tells the hidden attribute and sorts nothing";
   EXPECT_TRUE(native().folder_exists(tmp.dir() + "beta"));
   EXPECT_FALSE(native().folder_exists(tmp.dir() + "file"));

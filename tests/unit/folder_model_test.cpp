@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "files/errors.h"
+#include "support/test_util.h"
 #include "test_layers/fault.h"
 #include "test_layers/memory_files.h"
-#include "support/test_util.h"
 
 namespace starcz {
 namespace {
@@ -151,15 +151,27 @@ TEST(ShownSubfolders, CaseBlindOrderAndEachSystemsHiddenFolders) {
   } cases[] = {
       // (Case variants of one name, which byte order sorts, cannot stand side
       // by side here: the disk's own test has them.)
-      {"ASCII case ignored, other bytes as they are", PathStyle::Posix, {"b", "C", "a", "ábc", "Zed"},
-       {"a", "b", "C", "Zed", "ábc"}, {}},
-      {"POSIX: names beginning with \".\" apart, in the same order", PathStyle::Posix,
-       {".wine", "games", ".Dosbox", "..x", ".a"}, {"games"}, {"..x", ".a", ".Dosbox", ".wine"}},
+      {"ASCII case ignored, other bytes as they are",
+       PathStyle::Posix,
+       {"b", "C", "a", "ábc", "Zed"},
+       {"a", "b", "C", "Zed", "ábc"},
+       {}},
+      {"POSIX: names beginning with \".\" apart, in the same order",
+       PathStyle::Posix,
+       {".wine", "games", ".Dosbox", "..x", ".a"},
+       {"games"},
+       {"..x", ".a", ".Dosbox", ".wine"}},
       {"POSIX: no attribute hides a folder", PathStyle::Posix, {"*kept", "b"}, {"b", "kept"}, {}},
-      {"Windows: a name beginning with \".\" is a folder like the others", PathStyle::Windows,
-       {"b", ".wine", "A"}, {".wine", "A", "b"}, {}},
-      {"Windows: the system's hidden folders are left out", PathStyle::Windows,
-       {"*System Volume Information", "Hry", "*.hidden"}, {"Hry"}, {}},
+      {"Windows: a name beginning with \".\" is a folder like the others",
+       PathStyle::Windows,
+       {"b", ".wine", "A"},
+       {".wine", "A", "b"},
+       {}},
+      {"Windows: the system's hidden folders are left out",
+       PathStyle::Windows,
+       {"*System Volume Information", "Hry", "*.hidden"},
+       {"Hry"},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "files/files.h"
-#include "test_layers/memory_files.h"
 #include "support/test_util.h"
+#include "test_layers/memory_files.h"
 
 namespace starcz {
 namespace {

@@ -124,7 +124,8 @@ TEST_F(MemoryFiles, ListingsShowPlainFilesAndFoldersButNoHiddenNames) {
   fs.make_folder("/game/.config");
   fs.make_folder("/game/Alpha");
   EXPECT_EQ(fs.list_plain_files("/game"), (std::vector<std::string>{"STAR.EXE", "readme.txt"}));
-  EXPECT_EQ(shown_subfolders(fs, "/game", PathStyle::Posix).plain, (std::vector<std::string>{"Alpha", "data", "sub"}));
+  EXPECT_EQ(shown_subfolders(fs, "/game", PathStyle::Posix).plain,
+            (std::vector<std::string>{"Alpha", "data", "sub"}));
   EXPECT_TRUE(fs.list_plain_files("/empty").empty());
   EXPECT_EQ(fs.content("/game/.hidden"), "secret") << "hidden, not gone";
 }

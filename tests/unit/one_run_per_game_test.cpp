@@ -13,13 +13,13 @@
 #include "archive/names.h"
 #include "archive/slots.h"
 #include "files/errors.h"
-#include "test_layers/memory_files.h"
 #include "shell/sequence.h"
 #include "shell/texts.h"
 #include "shell/window_ops.h"
-#include "synthetic/archive_fixture.h"
 #include "support/memory_install.h"
 #include "support/silent_window.h"
+#include "synthetic/archive_fixture.h"
+#include "test_layers/memory_files.h"
 
 namespace starcz {
 namespace {
@@ -162,14 +162,16 @@ TEST(BeforeWriting, ARunThatWouldFailLaterStopsAtOnceHavingWrittenNothing) {
   // Each offset alternates between 1 and 0xFFFFFF: every entry asks for some 16 MB.
   auto corrupt = [](MemoryInstall& m) {
     ArchiveBuilder b;
-    for (int i = 0; i < 40; ++i) b.raw(test::make_slot("_E" + std::to_string(i) + ".DAT", i % 2 ? 0xFFFFFF : 1));
+    for (int i = 0; i < 40; ++i)
+      b.raw(test::make_slot("_E" + std::to_string(i) + ".DAT", i % 2 ? 0xFFFFFF : 1));
     m.archive = b.bytes() + std::string(200, 'x');
   };
   auto big_translations = [](MemoryInstall& m) {
     m.translated = {{"A.DAT", std::string(300000, 'a')}, {"B.DAT", std::string(300000, 'b')}, {"DUMMY", ""}};
   };
   const StopCase cases[] = {
-      {"entries that do not fit the working folder", [](MemoryInstall& m) {
+      {"entries that do not fit the working folder",
+       [](MemoryInstall& m) {
          m.archive = ArchiveBuilder().entry("A.DAT", std::string(200000, 'A')).entry("C.DAT", "c").bytes();
        },
        [](files::MemoryFileSystem& fs) { fs.set_quota(fs.used() + 150000); }, kDiskFull},

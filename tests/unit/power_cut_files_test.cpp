@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
+#include "support/memory_install.h"
+#include "synthetic/archive_fixture.h"
 #include "test_layers/fault.h"
 #include "test_layers/memory_files.h"
-#include "synthetic/archive_fixture.h"
-#include "support/memory_install.h"
 
 namespace starcz::test {
 namespace {
@@ -47,9 +47,10 @@ TEST(PowerCutDisk, WhatACutKeeps) {
   } cases[] = {
       {"data not flushed, lost", [](FileSystem& fs) { write(fs.open("/d/old"), kNew); }, kAll, Fate::kLost,
        "/d/old", kOld},
-      {"data flushed survives", [](FileSystem& fs) { write(fs.open("/d/old"), kNew, true); }, kAll, Fate::kLost,
-       "/d/old", kNew},
-      {"data kept", [](FileSystem& fs) { write(fs.open("/d/old"), kNew); }, kAll, Fate::kKept, "/d/old", kNew},
+      {"data flushed survives", [](FileSystem& fs) { write(fs.open("/d/old"), kNew, true); }, kAll,
+       Fate::kLost, "/d/old", kNew},
+      {"data kept", [](FileSystem& fs) { write(fs.open("/d/old"), kNew); }, kAll, Fate::kKept, "/d/old",
+       kNew},
       {"overwritten in place: never zeros", [](FileSystem& fs) { write(fs.open("/d/old"), "N"); }, kAll,
        Fate::kZeroFilled, "/d/old", kOld},
       {"grown: zeros where the size came and the data did not",
@@ -79,8 +80,8 @@ TEST(PowerCutDisk, WhatACutKeeps) {
        0, Fate::kLost, "/d/old", kNew},
       {"copied: whole, its name not flushed", [](FileSystem& fs) { fs.copy_file("/e/src", "/d/old"); }, 0,
        Fate::kLost, "/d/old", kOld},
-      {"copied: whole once named", [](FileSystem& fs) { fs.copy_file("/e/src", "/d/old"); }, kAll, Fate::kLost,
-       "/d/old", kNew},
+      {"copied: whole once named", [](FileSystem& fs) { fs.copy_file("/e/src", "/d/old"); }, kAll,
+       Fate::kLost, "/d/old", kNew},
       {"names come back in order",
        [](FileSystem& fs) {
          write(fs.create("/d/first"), "1");

@@ -17,10 +17,10 @@
 #include "archive/rebuild.h"
 #include "archive/run_record.h"
 #include "archive/unpack.h"
-#include "test_layers/memory_files.h"
+#include "support/test_util.h"
 #include "synthetic/archive_fixture.h"
 #include "synthetic/random_bytes.h"
-#include "support/test_util.h"
+#include "test_layers/memory_files.h"
 
 namespace starcz {
 namespace {
@@ -124,7 +124,9 @@ class Watched final : public files::FileSystem {
   std::string follow_links(const std::string& p) override { return inner_.follow_links(p); }
   std::optional<std::int64_t> free_space(const std::string& p) override { return inner_.free_space(p); }
   bool read_only(const std::string& p) override { return inner_.read_only(p); }
-  std::vector<files::Subfolder> list_subfolders(const std::string& p) override { return inner_.list_subfolders(p); }
+  std::vector<files::Subfolder> list_subfolders(const std::string& p) override {
+    return inner_.list_subfolders(p);
+  }
   bool folder_exists(const std::string& p) override { return inner_.folder_exists(p); }
   void create_folder(const std::string& p) override { inner_.create_folder(p); }
   bool remove_folder(const std::string& p) override { return inner_.remove_folder(p); }
@@ -133,7 +135,9 @@ class Watched final : public files::FileSystem {
   bool writes_side_by_side(const std::string& folder) override { return inner_.writes_side_by_side(folder); }
 
  protected:
-  std::vector<std::string> plain_file_names(const std::string& p) override { return inner_.list_plain_files(p); }
+  std::vector<std::string> plain_file_names(const std::string& p) override {
+    return inner_.list_plain_files(p);
+  }
 
  private:
   files::FileSystem& inner_;

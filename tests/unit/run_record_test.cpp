@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "archive/unpack.h"
-#include "support/silent_window.h"
-#include "test_layers/memory_files.h"
 #include "shell/sequence.h"
-#include "synthetic/archive_fixture.h"
+#include "support/silent_window.h"
 #include "support/test_util.h"
+#include "synthetic/archive_fixture.h"
+#include "test_layers/memory_files.h"
 
 namespace starcz {
 namespace {
@@ -93,7 +93,8 @@ TEST_F(RunRecordTest, AnUnfinishedRunsLeftoversGoWhereTheyAreAsItLeftThem) {
     return std::to_string(id.size) + " " + std::to_string(id.modified) + " " + std::to_string(id.id) + " " +
            name + "\n";
   };
-  fs_.put("/pkg/data/.star-cz-run-of-this-package", "star-cz run record 1\n" + line(a, "A.DAT") + line(c, "C.DAT"));
+  fs_.put("/pkg/data/.star-cz-run-of-this-package",
+          "star-cz run record 1\n" + line(a, "A.DAT") + line(c, "C.DAT"));
   ASSERT_EQ(install(), InstallResult::Completed);
   EXPECT_EQ(files_in("/pkg/data"), (std::vector<std::string>{"B.DAT", "C.DAT", "DUMMY"}));
   EXPECT_EQ(fs_.content("/pkg/data/C.DAT"), "newer translated C");
@@ -122,16 +123,24 @@ TEST_F(RunRecordTest, WhatARecordSaysWasAboutToBeMadeIsTheRunsOwn) {
   } cases[] = {
       {"named, no identity line", "+ A.DAT\n+ C.DAT\n", "", {"B.DAT", "DUMMY"}},
       {"renumbered, the entry's bytes", "+ A.DAT\n" + line(renumbered, "A.DAT"), "", {"B.DAT", "DUMMY"}},
-      {"an upper-case line, the entry's bytes", "+ a.dat\n" + line(renumbered, "a.dat"), "", {"B.DAT", "DUMMY"}},
-      {"changed since, other bytes", "+ A.DAT\n+ C.DAT\n" + line(a, "A.DAT") + line(renumbered, "C.DAT"),
-       "newer translated C", {"B.DAT", "C.DAT", "DUMMY"}},
-      {"an identity line of the first format", "star-cz run record 1\n" + line(a, "A.DAT"), "",
+      {"an upper-case line, the entry's bytes",
+       "+ a.dat\n" + line(renumbered, "a.dat"),
+       "",
+       {"B.DAT", "DUMMY"}},
+      {"changed since, other bytes",
+       "+ A.DAT\n+ C.DAT\n" + line(a, "A.DAT") + line(renumbered, "C.DAT"),
+       "newer translated C",
+       {"B.DAT", "C.DAT", "DUMMY"}},
+      {"an identity line of the first format",
+       "star-cz run record 1\n" + line(a, "A.DAT"),
+       "",
        {"B.DAT", "DUMMY"}},
   };
   for (const auto& c : cases) {
     fs_.put("/pkg/data/A.DAT", "aaaa");
     if (!c.c_content.empty()) fs_.put("/pkg/data/C.DAT", c.c_content);
-    const std::string record = c.record.rfind("star-cz", 0) == 0 ? c.record : "star-cz run record 2\n" + c.record;
+    const std::string record =
+        c.record.rfind("star-cz", 0) == 0 ? c.record : "star-cz run record 2\n" + c.record;
     fs_.put("/pkg/data/.star-cz-run-of-this-package", record);
     fs_.put("/game/data/star.dat", kArchive);
     ASSERT_EQ(install(), InstallResult::Completed) << c.what;

@@ -48,8 +48,11 @@ TEST(ListSubfolders, HiddenFoldersApartInTheSameOrder) {
 
 TEST(ListSubfolders, AFolderThatIsNotThereFailsWithInvalidFilename) {
   TempDir tmp;
-  EXPECT_EQ(code_of([&] { files::native().list_subfolders((tmp.path() / "missing").string()); }), kInvalidFilename);
-  EXPECT_EQ(code_of([&] { shown_subfolders(files::native(), (tmp.path() / "missing").string(), PathStyle::Posix); }),
+  EXPECT_EQ(code_of([&] { files::native().list_subfolders((tmp.path() / "missing").string()); }),
+            kInvalidFilename);
+  EXPECT_EQ(code_of([&] {
+              shown_subfolders(files::native(), (tmp.path() / "missing").string(), PathStyle::Posix);
+            }),
             kInvalidFilename);
 }
 

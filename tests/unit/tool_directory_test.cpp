@@ -11,8 +11,8 @@
 #include "archive/directory.h"
 #include "archive/unpack.h"
 #include "files/files.h"
-#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
+#include "synthetic/archive_fixture.h"
 
 namespace starcz {
 namespace {

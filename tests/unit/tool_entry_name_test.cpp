@@ -10,10 +10,10 @@
 #include "archive/unpack.h"
 #include "archive_view.h"
 #include "commands.h"
-#include "test_layers/memory_files.h"
 #include "package_check.h"
-#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
+#include "synthetic/archive_fixture.h"
+#include "test_layers/memory_files.h"
 #include "tool_util.h"
 
 namespace starcz::tool {

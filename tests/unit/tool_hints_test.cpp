@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "commands.h"
-#include "test_layers/memory_files.h"
 #include "package_check.h"
-#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
+#include "synthetic/archive_fixture.h"
+#include "test_layers/memory_files.h"
 #include "utf8_hint.h"
 
 namespace starcz::tool {

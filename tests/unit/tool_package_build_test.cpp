@@ -11,10 +11,10 @@
 
 #include "archive/run_record.h"
 #include "commands.h"
-#include "test_layers/memory_files.h"
 #include "package_build.h"
-#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
+#include "synthetic/archive_fixture.h"
+#include "test_layers/memory_files.h"
 
 namespace starcz::tool {
 namespace {
@@ -260,9 +260,10 @@ TEST(PackageBuild, AUtf8TextIsAWarningOnly) {
   fs.put("/content/alone/star.txt", "5\r\nN\xC3\x89\r\nOLD\r\n");
   Printed printed;
   EXPECT_EQ(build(fs, printed), 0) << printed.out;
-  EXPECT_EQ(printed.err,
-            "warning: alone/star.txt line 1: the text at position 5 looks like UTF-8; the game expects its own "
-            "8-bit encoding (code page 1250)\n");
+  EXPECT_EQ(
+      printed.err,
+      "warning: alone/star.txt line 1: the text at position 5 looks like UTF-8; the game expects its own "
+      "8-bit encoding (code page 1250)\n");
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "commands.h"
-#include "test_layers/memory_files.h"
-#include "package_check.h"
 #include "package_build.h"
-#include "synthetic/archive_fixture.h"
+#include "package_check.h"
 #include "support/test_util.h"
+#include "synthetic/archive_fixture.h"
+#include "test_layers/memory_files.h"
 #include "text_encoding.h"
 #include "tool_util.h"
 
@@ -37,8 +37,8 @@ TEST(EncodingScan, FindsUtf8AndMarksWhateverThePieces) {
       {"plain ASCII", false, -1, nullptr},
       {"Vit\xC3\xA1m t\xC4\x9B", true, 3, nullptr},
       {"P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD", false, 1, nullptr},  // code page 1250
-      {"ok \xC3\xA1 then \xA1", false, 3, nullptr},                // one stray byte: not UTF-8
-      {"cut \xE2\x82", false, 4, nullptr},                        // a sequence cut short at the end
+      {"ok \xC3\xA1 then \xA1", false, 3, nullptr},                  // one stray byte: not UTF-8
+      {"cut \xE2\x82", false, 4, nullptr},                           // a sequence cut short at the end
       {"\xE0\x80\x80 overlong", false, -1, nullptr},
       {"\xED\xA0\x80 surrogate", false, -1, nullptr},
       {"\xF0\x9F\x98\x80 four bytes", true, 0, nullptr},
@@ -95,7 +95,8 @@ TEST(TextChecks, WarnWithFileAndOffsetAndStrictRefuses) {
          fs.delete_file("/package/data/MAP.LTX");
          fs.put("/package/data/map.ltx", "\xEF\xBB\xBFmapa");
        },
-       "data/map.ltx starts with a UTF-8 byte-order mark (offset 0)" + kAdvice + ", without a byte-order mark"},
+       "data/map.ltx starts with a UTF-8 byte-order mark (offset 0)" + kAdvice +
+           ", without a byte-order mark"},
       {"UTF-8 bytes in a file that is no text",
        [](MemoryFileSystem& fs) { fs.put("/package/data/A.DAT", "\xC3\xA1\xC3\xA1"); }, ""},
       {"an extra file in UTF-8",
@@ -117,27 +118,33 @@ TEST(TextChecks, WarnWithFileAndOffsetAndStrictRefuses) {
       test::SlotStateGuard fresh;
 
       Printed checked;
-      EXPECT_EQ(run_package_check(fs, "/package", "/game", checked, {strict}), refused ? 1 : 0) << checked.out;
+      EXPECT_EQ(run_package_check(fs, "/package", "/game", checked, {strict}), refused ? 1 : 0)
+          << checked.out;
       Printed built;
-      EXPECT_EQ(run_package_build(fs, kit, "/package", "/work/out", "/game", built, {strict}), refused ? 1 : 0)
+      EXPECT_EQ(run_package_build(fs, kit, "/package", "/work/out", "/game", built, {strict}),
+                refused ? 1 : 0)
           << built.out;
       if (c.warning.empty()) {
         EXPECT_EQ(checked.err, "");
         EXPECT_EQ(built.err, "");
-        EXPECT_TRUE(has(checked.out, "Result: the package is complete and every patch applies.\n")) << checked.out;
+        EXPECT_TRUE(has(checked.out, "Result: the package is complete and every patch applies.\n"))
+            << checked.out;
       } else if (refused) {
         EXPECT_TRUE(has(checked.out, "Result: 1 problem:\n  - " + c.warning + "\n")) << checked.out;
-        EXPECT_TRUE(has(built.out, "\nproblem: " + c.warning + "\n1 problem: nothing written.\n")) << built.out;
+        EXPECT_TRUE(has(built.out, "\nproblem: " + c.warning + "\n1 problem: nothing written.\n"))
+            << built.out;
         EXPECT_FALSE(fs.folder_exists("/work/out"));
       } else {
         EXPECT_EQ(checked.err, "warning: " + c.warning + "\n");
         EXPECT_TRUE(has(checked.out, "  WARNING: " + c.warning + "\n")) << checked.out;
-        EXPECT_TRUE(has(checked.out, "Result: the package is complete and every patch applies; 1 warning:\n"
-                                     "  - warning: " +
-                                         c.warning + "\n"))
+        EXPECT_TRUE(has(checked.out,
+                        "Result: the package is complete and every patch applies; 1 warning:\n"
+                        "  - warning: " +
+                            c.warning + "\n"))
             << checked.out;
         EXPECT_EQ(built.err, "warning: " + c.warning + "\n");  // named once, though both checks see it
-        EXPECT_TRUE(has(built.out, "\n1 warning (the lines beginning \"warning:\"; --strict refuses them).\n"))
+        EXPECT_TRUE(
+            has(built.out, "\n1 warning (the lines beginning \"warning:\"; --strict refuses them).\n"))
             << built.out;
       }
     }

@@ -17,9 +17,9 @@
 
 #include "archive/slots.h"
 #include "files/errors.h"
-#include "test_layers/memory_files.h"
-#include "synthetic/archive_fixture.h"
 #include "support/test_util.h"
+#include "synthetic/archive_fixture.h"
+#include "test_layers/memory_files.h"
 
 namespace starcz {
 namespace {
@@ -168,7 +168,8 @@ TEST_F(Unpack, FourWritersSideBySideLeaveWhatOneWriterLeaves) {
     const Outcome one = run(1, true, failing);
     EXPECT_EQ(one.code, failing < 0 ? 0 : kAccessDenied);
     for (const bool unnamed : {true, false}) {
-      SCOPED_TRACE(testing::Message() << "failing at " << failing << (unnamed ? ", unnamed" : ", scratch names"));
+      SCOPED_TRACE(testing::Message()
+                   << "failing at " << failing << (unnamed ? ", unnamed" : ", scratch names"));
       const Outcome four = run(4, unnamed, failing);
       EXPECT_EQ(four.code, one.code);
       EXPECT_EQ(four.seen, one.seen);

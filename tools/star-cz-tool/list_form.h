@@ -17,7 +17,7 @@ inline constexpr char kInvalidPositionText[] =
 
 struct ListForm {
   std::size_t patches = 0;
-  std::vector<std::string> problems;         // "line N: ..."
+  std::vector<std::string> problems;  // "line N: ..."
   // Line and position of the replacements that look like UTF-8.
   std::vector<std::pair<long, std::int64_t>> utf8;
 };

@@ -137,9 +137,10 @@ int parse(const std::vector<std::string>& argv, Arguments& args, Asked& asked) {
 int dispatch(const Arguments& args, starcz::tool::Printed& printed) {
   const std::vector<std::string>& w = args.words;
   if (w.empty()) return usage_error("no command given");
-  const char* second = w[0] == "patch" ? "make or check" : w[0] == "archive" ? "list or extract"
-                       : w[0] == "package"                ? "check or build"
-                                                          : nullptr;
+  const char* second = w[0] == "patch"     ? "make or check"
+                       : w[0] == "archive" ? "list or extract"
+                       : w[0] == "package" ? "check or build"
+                                           : nullptr;
   if (second == nullptr) return usage_error("unknown command '" + w[0] + "'");
   if (w.size() < 2) return usage_error("'" + w[0] + "' needs a command: " + second);
   const std::string command = w[0] + " " + w[1];
@@ -153,7 +154,8 @@ int dispatch(const Arguments& args, starcz::tool::Printed& printed) {
   if (!args.game.empty() && command != "package build") {
     return usage_error("--game belongs to 'package build' only");
   }
-  if (args.strict && w[0] != "package") return usage_error("--strict belongs to 'package check' and 'package build' only");
+  if (args.strict && w[0] != "package")
+    return usage_error("--strict belongs to 'package check' and 'package build' only");
 
   const std::size_t wanted = command == "archive list" ? 1 : 2;
   if (operands != wanted) {

@@ -9,15 +9,15 @@
 #include "archive/entry_name.h"
 #include "archive/slots.h"
 #include "commands.h"
+#include "content_files.h"
 #include "files/path_pieces.h"
 #include "left_overs.h"
 #include "list_form.h"
 #include "package_check.h"
 #include "program/installer_folders.h"
-#include "tool_util.h"
-#include "content_files.h"
 #include "run_left_overs.h"
 #include "text_encoding.h"
+#include "tool_util.h"
 #include "utf8_hint.h"
 
 namespace starcz::tool {
@@ -81,7 +81,8 @@ void check_data(files::FileSystem& fs, const std::string& data_dir, Findings& fo
                     ": no entry of the archive can have this name, so the installer would never use it");
     }
   }
-  for (const std::string& name : find_left_overs(fs, data_dir, names)) found.problem(left_over_problem("data/" + name));
+  for (const std::string& name : find_left_overs(fs, data_dir, names))
+    found.problem(left_over_problem("data/" + name));
   const std::vector<std::string> left = install_run_left_overs(fs, data_dir);
   for (const std::string& name : left) found.problem(run_left_over_problem(name));
   if (!left.empty()) found.problem(kRunLeftOversAdvice);
@@ -212,9 +213,9 @@ std::vector<std::string> installer_programs() {
 #endif
 }
 
-std::vector<std::string> content_problems(files::FileSystem& fs, files::Host& host, const std::string& content_dir,
-                                          const std::string& out_dir, std::vector<std::string>& warnings,
-                                          const CheckOptions& options) {
+std::vector<std::string> content_problems(files::FileSystem& fs, files::Host& host,
+                                          const std::string& content_dir, const std::string& out_dir,
+                                          std::vector<std::string>& warnings, const CheckOptions& options) {
   Findings found{options, {}, {}};
   const std::string content = as_folder(fs, content_dir);
   const char sep = fs.separator();
@@ -244,8 +245,9 @@ int run_package_build(files::FileSystem& fs, files::Host& host, const std::strin
   if (!problems.empty()) {
     for (const std::string& p : problems) printed.out += "problem: " + p + "\n";
     printed.out += std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") +
-                   (warnings.empty() ? "" : ", " + std::to_string(warnings.size()) +
-                                                (warnings.size() == 1 ? " warning" : " warnings")) +
+                   (warnings.empty() ? ""
+                                     : ", " + std::to_string(warnings.size()) +
+                                           (warnings.size() == 1 ? " warning" : " warnings")) +
                    ": nothing written.\n";
     return 1;
   }

@@ -15,8 +15,9 @@ namespace starcz::tool {
 std::vector<std::string> installer_programs();
 
 // The problems the checks find that need no game, each a line of its own.
-std::vector<std::string> content_problems(files::FileSystem& fs, files::Host& host, const std::string& content_dir,
-                                          const std::string& out_dir, std::vector<std::string>& warnings,
+std::vector<std::string> content_problems(files::FileSystem& fs, files::Host& host,
+                                          const std::string& content_dir, const std::string& out_dir,
+                                          std::vector<std::string>& warnings,
                                           const CheckOptions& options = {});
 
 // The last line of a build without a game.

@@ -7,14 +7,14 @@
 
 #include "archive/slots.h"
 #include "commands.h"
+#include "content_files.h"
 #include "files/files.h"
 #include "installed_check.h"
 #include "left_overs.h"
 #include "patch_check.h"
-#include "tool_util.h"
-#include "content_files.h"
 #include "run_left_overs.h"
 #include "text_encoding.h"
+#include "tool_util.h"
 #include "utf8_hint.h"
 
 namespace starcz::tool {
@@ -146,9 +146,12 @@ std::optional<PatchCheck> report_patches(files::FileSystem& fs, Report& r, const
   const PatchCheck check = about(list_path, [&] {
     files::File list = fs.open_text(list_path);
     // Warned about after the table, so that they do not split it.
-    return write_patch_check(list, exe, r.printed, "  ", [&](const PatchResult& p) {
-      if (p.utf8) utf8.push_back(list_utf8_warning(p.line, p.position));
-    }, false);
+    return write_patch_check(
+        list, exe, r.printed, "  ",
+        [&](const PatchResult& p) {
+          if (p.utf8) utf8.push_back(list_utf8_warning(p.line, p.position));
+        },
+        false);
   });
   for (const std::string& w : utf8) r.warning(w);
   if (check.ok()) return check;
@@ -211,8 +214,8 @@ bool read_data_folder(files::FileSystem& fs, Report& r, const std::string& data_
 
 }  // namespace
 
-PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir,
-                           const std::string& game_dir, Printed& printed, const CheckOptions& options) {
+PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir, const std::string& game_dir,
+                           Printed& printed, const CheckOptions& options) {
   const std::string package = as_folder(fs, package_dir);
   const std::string game = as_folder(fs, game_dir);
   const char sep = fs.separator();

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "archive/names.h"
 #include "commands.h"
 #include "files/files.h"
 #include "install_plan.h"
-#include "archive/names.h"
 
 namespace starcz::tool {
 

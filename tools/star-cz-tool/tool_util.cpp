@@ -112,7 +112,8 @@ std::string TableWriter::line_of(const std::vector<std::string>& cells) const {
 
 std::string format_table(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& right) {
   std::string out;
-  TableWriter table(right, [&](const std::string& lines) { out += lines; }, rows.size() + 1);
+  TableWriter table(
+      right, [&](const std::string& lines) { out += lines; }, rows.size() + 1);
   for (const auto& row : rows) table.row(row);
   table.finish();
   return out;

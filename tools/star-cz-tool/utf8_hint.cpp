@@ -48,7 +48,8 @@ std::string utf8_warning(std::int64_t position) {
 }
 
 std::string list_utf8_warning(long line, std::int64_t position) {
-  return "alone/star.txt line " + std::to_string(line) + ": the text at position " + std::to_string(position) +
+  return "alone/star.txt line " + std::to_string(line) + ": the text at position " +
+         std::to_string(position) +
          " looks like UTF-8; the game expects its own 8-bit encoding (code page 1250)";
 }
 

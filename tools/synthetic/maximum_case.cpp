@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     write_file(out / "rebuilt.dat", w.rebuilt);
     for (std::size_t k = 0; k < w.entries.size(); ++k) {
       if (w.translated[k]) {
-        write_file(out / "package" / "data" / w.entries[k].name, starcz::bench::translated(w.entries[k].content));
+        write_file(out / "package" / "data" / w.entries[k].name,
+                   starcz::bench::translated(w.entries[k].content));
       }
     }
     write_file(out / "package" / "alone" / "star.txt", w.patch_list);

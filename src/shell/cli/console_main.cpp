@@ -12,9 +12,9 @@
 #include "files/interrupt.h"
 #include "files/path_pieces.h"
 #include "program/console_setup.h"
+#include "program/version_line.h"
 #include "shell/cli/console_window.h"
 #include "shell/program_arguments.h"
-#include "program/version_line.h"
 #include "shell/start.h"
 #include "shell/texts.h"
 
@@ -22,10 +22,10 @@ int starcz::console_main(int argc, char** argv, files::FileSystem& fs) {
   starcz::prepare_console();
   files::interrupt::install();
   const ProgramArguments read = read_program_arguments(starcz::utf8_arguments(argc, argv));
-  const std::string usage = program_usage(
-      "star-cz-cli",
-      "Installs the translation from this program's folder into the game in GAMEDIR\n"
-      "(default c:\\star\\).\n");
+  const std::string usage =
+      program_usage("star-cz-cli",
+                    "Installs the translation from this program's folder into the game in GAMEDIR\n"
+                    "(default c:\\star\\).\n");
   switch (read.ask) {
     case ProgramArguments::Ask::Help: std::fputs(usage.c_str(), stdout); return 0;
     case ProgramArguments::Ask::Version: std::fputs(version_line("star-cz-cli").c_str(), stdout); return 0;
@@ -41,8 +41,9 @@ int starcz::console_main(int argc, char** argv, files::FileSystem& fs) {
     starcz::wait_for_enter();
     return 0;
   }
-  const std::string game_dir = read.game_folder ? starcz::files::with_trailing_separator(*read.game_folder, fs.separator())
-                                                : std::string(texts::kDefaultGameDir);
+  const std::string game_dir = read.game_folder
+                                   ? starcz::files::with_trailing_separator(*read.game_folder, fs.separator())
+                                   : std::string(texts::kDefaultGameDir);
   starcz::ConsoleWindow window;
   const starcz::StartOutcome outcome = starcz::press_start(fs, game_dir, window);
   if (outcome.error) {

@@ -1,7 +1,9 @@
 #include "shell/fltk/application.h"
 
 // Before X11's headers, whose macros Button1 to Button5 would break it.
+// clang-format off
 #include "shell/form_geometry.h"
+// clang-format on
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -9,7 +11,6 @@
 #include <FL/x.H>
 
 #include <algorithm>
-
 #include <cmath>
 #include <cstdlib>
 

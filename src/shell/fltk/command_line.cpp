@@ -4,18 +4,18 @@
 
 #include <cstdio>
 
-#include "shell/program_arguments.h"
 #include "program/version_line.h"
+#include "shell/program_arguments.h"
 
 namespace starcz::fltk {
 
 CommandLine read_command_line(int argc, char** argv) {
   CommandLine line;
   const ProgramArguments read = read_program_arguments(std::vector<std::string>(argv + 1, argv + argc));
-  const std::string usage = program_usage(
-      "star-cz",
-      "Opens the installer window for the game in GAMEDIR (default c:\\star\\);\n"
-      "the translation comes from this program's folder.\n");
+  const std::string usage =
+      program_usage("star-cz",
+                    "Opens the installer window for the game in GAMEDIR (default c:\\star\\);\n"
+                    "the translation comes from this program's folder.\n");
   switch (read.ask) {
     case ProgramArguments::Ask::Run: line.game_folder = read.game_folder; break;
     case ProgramArguments::Ask::Help:

@@ -2,10 +2,10 @@
 
 #include <FL/fl_draw.H>
 
-#include "shell/fltk/application.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "shell/fltk/application.h"
 
 namespace starcz::fltk {
 
@@ -18,7 +18,8 @@ SegmentedProgress::SegmentedProgress(int x, int y, int w, int h) : Fl_Progress(x
 void SegmentedProgress::draw() {
   draw_box(FL_THIN_DOWN_BOX, x(), y(), w(), h(), color());
   const int border = px(2);
-  const int inner_x = x() + border, inner_y = y() + border, inner_w = w() - 2 * border, inner_h = h() - 2 * border;
+  const int inner_x = x() + border, inner_y = y() + border, inner_w = w() - 2 * border,
+            inner_h = h() - 2 * border;
   const float range = maximum() - minimum();
   const float part = std::clamp(range > 0 ? (value() - minimum()) / range : 0.0f, 0.0f, 1.0f);
   const int filled = static_cast<int>(std::lround(static_cast<float>(inner_w) * part));

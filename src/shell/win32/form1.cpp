@@ -129,8 +129,9 @@ void Form1::Button1Click() {
 }
 
 void Form1::focus_a_button() {
-  const HWND button =
-      focused_ != nullptr && IsWindowEnabled(focused_) ? focused_ : IsWindowEnabled(Button1) ? Button1 : Button2;
+  const HWND button = focused_ != nullptr && IsWindowEnabled(focused_) ? focused_
+                      : IsWindowEnabled(Button1)                       ? Button1
+                                                                       : Button2;
   // The dialog manager presses the default button on Enter: the focused one is it, as in a dialog.
   for (HWND b : {Button1, Button2, Button3}) {
     SendMessageW(b, BM_SETSTYLE, b == button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "files/files.h"
-#include "files/host.h"
 #include "files/folders.h"
+#include "files/host.h"
 #include "files/wide_win32.h"
 #include "shell/form_geometry.h"
 #include "shell/texts.h"

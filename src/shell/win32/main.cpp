@@ -13,8 +13,8 @@
 
 #include "files/wide_win32.h"
 #include "program/command_line.h"
-#include "shell/program_arguments.h"
 #include "program/version_line.h"
+#include "shell/program_arguments.h"
 #include "shell/win32/form1.h"
 #include "shell/win32/form2.h"
 
@@ -44,8 +44,8 @@ void tell(const std::string& text, bool error) {
   if (out == nullptr || out == INVALID_HANDLE_VALUE) {
     attached = AttachConsole(ATTACH_PARENT_PROCESS) != 0;
     if (attached) {
-      out = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                        nullptr);
+      out = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                        0, nullptr);
     }
   }
   DWORD written = 0;
@@ -59,9 +59,10 @@ void tell(const std::string& text, bool error) {
 
 // Help, version or a wrong command line: the exit status once told.
 std::optional<int> answered(const starcz::ProgramArguments& read) {
-  const std::string usage = starcz::program_usage(
-      "star-cz", "Opens the installer window for the game in GAMEDIR (default c:\\star\\);\n"
-                 "the translation comes from this program's folder.\n");
+  const std::string usage =
+      starcz::program_usage("star-cz",
+                            "Opens the installer window for the game in GAMEDIR (default c:\\star\\);\n"
+                            "the translation comes from this program's folder.\n");
   switch (read.ask) {
     case starcz::ProgramArguments::Ask::Run: return std::nullopt;
     case starcz::ProgramArguments::Ask::Help: tell(usage, false); return 0;
