@@ -10,7 +10,7 @@ WIN_RELEASE_DIR := build/win-release
 WIN_PACKAGE_DIR := build/win-package
 WINDOWS_CMAKE := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 
-.PHONY: all deps release demo demo-cli test test-native test-tidy test-fuzz test-windows windows windows-package linux-package fuzz bench clean
+.PHONY: all deps release demo demo-cli format test test-format test-native test-tidy test-fuzz test-windows windows windows-package linux-package fuzz bench clean
 
 all: release
 
@@ -32,8 +32,15 @@ linux-package: release
 demo: release
 	scripts/run-demo $(RELEASE_DIR) $(DEMO_DIR)
 
-# Every test: unit and end-to-end, under ASan and UBSan.
-test: deps test-native test-tidy test-fuzz test-windows
+# Every test: the sources' format, unit and end-to-end, under ASan and UBSan.
+test: deps test-format test-native test-tidy test-fuzz test-windows
+
+# Fails where a C++ source differs from .clang-format's style; make format rewrites them.
+test-format: deps
+	scripts/format --check
+
+format: deps
+	scripts/format
 
 test-native: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTARCZ_SANITIZE=ON
