@@ -8,7 +8,7 @@ set -euo pipefail
 
 star_cz=$1 fixture=$2 screens=$3
 here=$(cd "$(dirname "$0")" && pwd)
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan.supp}
+. "$here/lsan-options.sh"
 mkdir -p "$screens"
 
 work=$(mktemp -d)

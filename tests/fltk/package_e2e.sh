@@ -9,7 +9,7 @@ set -euo pipefail
 
 package=$1 demo=$2 drag_source=$3 screens=$4
 here=$(cd "$(dirname "$0")" && pwd)
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan.supp}
+. "$here/lsan-options.sh"
 mkdir -p "$screens"
 rm -f "$screens"/package-*.png
 
