@@ -537,7 +537,7 @@ TEST(DemoUsage, OptionsNeverBecomeTheFolder) {
                {"--force", 2, "star-cz-demo: unknown option --force"},
                {"-", 2, "star-cz-demo: unknown option -"}};
   for (const Case& c : cases) {
-    const RunResult r = run(STARCZ_DEMO_PATH, {c.arg}, {}, tmp.path().string());
+    const RunResult r = run(demo_program(), {c.arg}, {}, tmp.path().string());
     EXPECT_EQ(r.exit_code, c.status) << c.arg;
     EXPECT_TRUE(contains(c.status == 0 ? r.out : r.err, c.says)) << c.arg << r.out << r.err;
     EXPECT_TRUE(fs::is_empty(tmp.path())) << c.arg;

@@ -13,6 +13,8 @@ cp "$3" "$bin/star-cz-demo.exe"
 cp "$4" "$bin/star-cz-tool.exe"
 cp "$5" "$bin/hold-file.exe"
 chown -R "$WINE_UID:$WINE_GID" "$bin" "$WORK/drive-d" "$WORK/drive-e"
+# The build knows where it put the programs: a test must take the copies.
+wine_hide "$(dirname "$1")" "$(dirname "$2")" "$(dirname "$3")" "$(dirname "$4")" "$(dirname "$5")"
 as_wine_user ln -sfn "$WORK/drive-d" "$WINEPREFIX/dosdevices/d:"
 as_wine_user ln -sfn "$WORK/drive-e" "$WINEPREFIX/dosdevices/e:"
 WINE_EXTRA_ENV=(

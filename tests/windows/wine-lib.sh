@@ -15,16 +15,50 @@ else
 fi
 WINE_DISPLAY=""
 WINE_EXTRA_ENV=()  # more NAME=value for the programs that Wine runs
+WINE_HIDDEN=()     # folders that the Wine user's commands see empty (wine_hide)
+WINE_CHECKOUT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd -P)
 
 # Runs a command as the Wine user with a clean environment.
 as_wine_user() {
   local envs=(PATH=/usr/bin:/bin HOME="$WINE_HOME" LANG=C.UTF-8 WINEPREFIX="$WINEPREFIX" WINEARCH=win32 WINEDEBUG=-all
     WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY="$WINE_DISPLAY" "${WINE_EXTRA_ENV[@]}")
-  if [ "$(id -u)" -eq 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    env -i "${envs[@]}" "$@"
+  elif [ ${#WINE_HIDDEN[@]} -eq 0 ]; then
     setpriv --reuid="$WINE_UID" --regid="$WINE_GID" --clear-groups env -i "${envs[@]}" "$@"
   else
-    env -i "${envs[@]}" "$@"
+    # A mount namespace of the command's own, an empty folder of root's over each hidden one.
+    # shellcheck disable=SC2016
+    unshare --mount -- bash -c 'for ((n = $1; n > 0; n--)); do
+        mount -t tmpfs -o size=4k,mode=0700 star-cz-hidden "$2" || exit 125; shift; done; exec "${@:2}"' \
+      hide "${#WINE_HIDDEN[@]}" "${WINE_HIDDEN[@]}" \
+      setpriv --reuid="$WINE_UID" --regid="$WINE_GID" --clear-groups env -i "${envs[@]}" "$@"
   fi
+}
+
+# wine_hide FOLDER...: the Wine user's commands see each folder empty and
+# closed, as where the checkout lies in a folder that user cannot enter (root's
+# home): a test that reaches into the checkout or the build fails everywhere,
+# not only there. As root, where mount namespaces are allowed; never a folder
+# that holds $WORK.
+wine_hide() {
+  [ "$(id -u)" -eq 0 ] && unshare --mount -- mount -t tmpfs -o size=4k star-cz-hidden "$WORK" 2>/dev/null || return 0
+  local folder work kept=() i j
+  work=$(cd "$WORK" && pwd -P)
+  for folder in "$@"; do
+    folder=$(cd "$folder" 2>/dev/null && pwd -P) || continue
+    [[ $work/ == "$folder"/* ]] || WINE_HIDDEN+=("$folder")
+  done
+  # Each once and only the outermost: a folder inside a hidden one is hidden
+  # with it, and its own mount would find no path to mount on.
+  for i in "${!WINE_HIDDEN[@]}"; do
+    for j in "${!WINE_HIDDEN[@]}"; do
+      [[ ${WINE_HIDDEN[i]} == "${WINE_HIDDEN[j]}"/* ]] && continue 2
+      [ "$j" -lt "$i" ] && [ "${WINE_HIDDEN[i]}" = "${WINE_HIDDEN[j]}" ] && continue 2
+    done
+    kept+=("${WINE_HIDDEN[i]}")
+  done
+  WINE_HIDDEN=("${kept[@]}")
 }
 
 wine_run() { as_wine_user "$WINE" "$@"; }
@@ -63,6 +97,7 @@ wine_begin() {
   trap wine_end EXIT
   CALLER_DIR=$PWD
   cd "$WORK"
+  wine_hide "$WINE_CHECKOUT"
   # One server for the whole run, not one per program: starts stay fast.
   as_wine_user "$WINESERVER" -p >/dev/null 2>&1 || true
 }
