@@ -3,7 +3,7 @@
 
 namespace starcz {
 
-ProgramArguments read_program_arguments(const std::vector<std::string>& args) {
+ProgramArguments read_program_arguments(const std::vector<std::string>& args, bool restore_allowed) {
   ProgramArguments read;
   bool options_done = false;
   for (const std::string& a : args) {
@@ -15,6 +15,8 @@ ProgramArguments read_program_arguments(const std::vector<std::string>& args) {
     } else if (!options_done && a == "--version") {
       read.ask = ProgramArguments::Ask::Version;
       return read;
+    } else if (!options_done && restore_allowed && a == "--restore") {
+      read.restore = true;
     } else if (!options_done && a.size() > 1 && a[0] == '-') {
       read.ask = ProgramArguments::Ask::Wrong;
       read.wrong = "unknown option " + a;
@@ -30,9 +32,11 @@ ProgramArguments read_program_arguments(const std::vector<std::string>& args) {
   return read;
 }
 
-std::string program_usage(const char* name, const char* what) {
-  return std::string("usage: ") + name + " [--] [GAMEDIR]\n       " + name + " --help | --version\n" + what +
-         "After -- a GAMEDIR may begin with \"-\".\n";
+std::string program_usage(const char* name, const char* what, bool restore_allowed) {
+  const std::string restore =
+      restore_allowed ? std::string("       ") + name + " --restore [--] [GAMEDIR]\n" : "";
+  return std::string("usage: ") + name + " [--] [GAMEDIR]\n" + restore + "       " + name +
+         " --help | --version\n" + what + "After -- a GAMEDIR may begin with \"-\".\n";
 }
 
 }  // namespace starcz

@@ -1,5 +1,7 @@
 #include "shell/sequence.h"
 
+#include <stdexcept>
+
 #include "archive/names.h"
 #include "archive/rebuild.h"
 #include "archive/unpack.h"
@@ -7,6 +9,7 @@
 #include "files/files.h"
 #include "files/host.h"
 #include "patcher/patch_exe.h"
+#include "shell/known_game.h"
 #include "shell/texts.h"
 
 namespace starcz {
@@ -18,11 +21,28 @@ void copy_extra_files(files::FileSystem& fs, const std::string& installerDir, co
   }
 }
 
+std::string already_installed(const GameVersion& version) {
+  return "Překlad je v této hře už nainstalován (verze „" + version.label +
+         "“).\nChcete vrátit původní hru, bez překladu?";
+}
+
+InstallResult restored(WindowOps& window, RestoreResult result) {
+  if (result == RestoreResult::AlreadyOriginal) return InstallResult::AlreadyOriginal;
+  window.disable_start_button();
+  window.set_status(texts::kDone);
+  window.hide_progress();
+  window.show_message(texts::kRestored);
+  return InstallResult::Restored;
+}
+
+InstallerFolders folders_of_this_program(files::FileSystem& fs) {
+  return folders_of_program(files::native_host().program_path(), fs.separator());
+}
+
 }  // namespace
 
 InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, WindowOps& window) {
-  return run_install(fs, GameDir, folders_of_program(files::native_host().program_path(), fs.separator()),
-                     window);
+  return run_install(fs, GameDir, folders_of_this_program(fs), window);
 }
 
 InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, const InstallerFolders& folders,
@@ -32,13 +52,31 @@ InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, con
     window.show_message(texts::kWrongFolder);
     return InstallResult::WrongGameFolder;
   }
-  window.disable_folder_button();
+  const std::optional<std::vector<GameVersion>> versions = read_package_versions(fs, folders);
 
   // The game's lock and the working folder's, from the unpacking to the end
   // of the run: star.exe and the extra files are the game's too.
   OldArchive old(fs, archive);
+  std::optional<KnownGame> game;
+  if (versions) {
+    // Before anything is written: a game the package does not fit is
+    // refused, an installed one offered back, and what the later stages
+    // need is there.
+    old.open();
+    game = look_at(fs, old, GameDir, GameDir + "star.exe", folders, *versions);
+    if (game->installed) {
+      if (!window.ask_yes_no(already_installed(*game->look.version))) return InstallResult::AlreadyInstalled;
+      return restored(window, restore_original(fs, old, *game, window));
+    }
+    check_before_installing(fs, *game, folders);
+  }
+  window.disable_folder_button();
+
   RunRecord record(fs, folders.DataDir);
   window.set_status(texts::kUnpacking);
+  // What the install replaces is kept first: the original archive as it is
+  // taken apart.
+  if (game) keep_for_restore(fs, old, *game);
   UnpackArchive(fs, old, folders.DataDir, window, record);
   window.set_status(texts::kRebuilding);
   RebuildArchive(fs, old, folders.DataDir, window);
@@ -57,6 +95,25 @@ InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, con
   window.hide_progress();
   window.show_message(texts::kCompletion);
   return InstallResult::Completed;
+}
+
+InstallResult run_restore(files::FileSystem& fs, const std::string& GameDir, WindowOps& window) {
+  return run_restore(fs, GameDir, folders_of_this_program(fs), window);
+}
+
+InstallResult run_restore(files::FileSystem& fs, const std::string& GameDir, const InstallerFolders& folders,
+                          WindowOps& window) {
+  const std::string archive = GameDir + "data\\star.dat";
+  if (!fs.file_exists(archive)) {
+    window.show_message(texts::kWrongFolder);
+    return InstallResult::WrongGameFolder;
+  }
+  const std::optional<std::vector<GameVersion>> versions = read_package_versions(fs, folders);
+  if (!versions) throw std::runtime_error(texts::kNoVersionsToRestore);
+  OldArchive old(fs, archive);
+  old.open();
+  const KnownGame game = look_at(fs, old, GameDir, GameDir + "star.exe", folders, *versions);
+  return restored(window, restore_original(fs, old, game, window));
 }
 
 }  // namespace starcz

@@ -20,4 +20,8 @@ struct StartOutcome {
 StartOutcome press_start(files::FileSystem& fs, const std::string& GameDir, WindowOps& window,
                          const std::optional<InstallerFolders>& folders = std::nullopt);
 
+// The same for putting the original game back (star-cz-cli --restore).
+StartOutcome press_restore(files::FileSystem& fs, const std::string& GameDir, WindowOps& window,
+                           const std::optional<InstallerFolders>& folders = std::nullopt);
+
 }  // namespace starcz

@@ -14,6 +14,8 @@ inline constexpr const char* kClose = "Zavřít";
 inline constexpr const char* kChangeFolder = "Změna adresáře";
 inline constexpr const char* kOk = "OK";
 inline constexpr const char* kCancel = "Zrušit";
+inline constexpr const char* kYes = "Ano";  // a question's buttons (FLTK; Windows' own box has the system's)
+inline constexpr const char* kNo = "Ne";
 
 inline constexpr const char* kWrongFolder = "Vyberte, prosim, spravnou cestu ke hre...";
 inline constexpr const char* kUnpacking = "Rozkládám původní soubor...";
@@ -40,5 +42,20 @@ inline constexpr const char* kConsoleDoubleClicked =
     "Pro instalaci v okně spusťte star-cz.exe.\n"
     "\n"
     "Stiskněte Enter...";
+
+// A package that lists the game versions it fits: what the look before
+// writing tells the player, and the restore.
+inline constexpr const char* kRestoring = "Vracím původní hru...";
+inline constexpr const char* kRestored =
+    "Původní hra je zpět: star.exe, data\\star.dat a další soubory jsou jako před instalací překladu.";
+inline constexpr const char* kAlreadyOriginal = "Tato hra je původní, bez překladu: není co vracet.";
+inline constexpr const char* kConsoleRestoreHint = "Původní hru vrátí: star-cz-cli --restore ADRESÁŘ_HRY";
+inline constexpr const char* kNothingChanged = "Ve hře se nic nezměnilo.";
+inline constexpr const char* kNoVersionsToRestore =
+    "Tento balíček neuvádí, pro které verze hry je, a proto původní hru vrátit neumí.";
+inline constexpr const char* kExeNotRestorable =
+    "Původní star.exe nelze vrátit přesně: seznam oprav v balíčku neodpovídá této verzi hry.";
+inline constexpr const char* kNoKeptArchive =
+    "Původní data\\star.dat tu uložen není (instalace jej neuložila), a proto ho nelze vrátit.";
 
 }  // namespace starcz::texts

@@ -15,6 +15,10 @@ class WindowOps : public Progress {
   virtual void disable_folder_button() = 0;
   virtual void disable_start_button() = 0;
   virtual void show_message(const std::string& text) = 0;  // waits for OK
+  // A question with the buttons "Ano" and "Ne" ("Ne" the default): waits for
+  // one; true for Ano. Where the box can be closed otherwise (Esc, its close
+  // box: FLTK), that answers Ne.
+  virtual bool ask_yes_no(const std::string& text) = 0;
 };
 
 }  // namespace starcz

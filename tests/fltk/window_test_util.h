@@ -1,5 +1,5 @@
 // Helpers for the tests that drive the real windows: the application set up
-// once, message and error boxes recorded instead of shown.
+// once, boxes recorded instead of shown, questions given a set answer.
 #pragma once
 
 #include <string>
@@ -19,9 +19,13 @@ struct ShownBox {
 class BoxRecorder {
  public:
   fltk::BoxFn fn() {
-    return [this](fltk::BoxKind kind, const std::string& text) { boxes.push_back({kind, text}); };
+    return [this](fltk::BoxKind kind, const std::string& text) {
+      boxes.push_back({kind, text});
+      return kind != fltk::BoxKind::Question || answer;
+    };
   }
   std::vector<ShownBox> boxes;
+  bool answer = false;  // what a question gets: Ano when true
 };
 
 inline void init_once() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "shell/window_ops.h"
 
@@ -17,9 +18,16 @@ class SilentWindow : public WindowOps {
   void hide_progress() override {}
   void disable_folder_button() override {}
   void disable_start_button() override {}
-  void show_message(const std::string&) override {}
+  void show_message(const std::string& text) override { messages.push_back(text); }
+  bool ask_yes_no(const std::string& text) override {
+    questions.push_back(text);
+    return answer;
+  }
 
   std::string status;
+  std::vector<std::string> messages;
+  std::vector<std::string> questions;
+  bool answer = false;  // what ask_yes_no answers
 
  private:
   int max_ = 100;

@@ -3,6 +3,7 @@
 //   window-driver window STAR_CZ_EXE GAMEDIR [--probe]
 //   window-driver console STAR_CZ_CLI_EXE GAMEDIR
 //   window-driver double-click STAR_CZ_CLI_EXE
+//   window-driver answer STAR_CZ_EXE GAMEDIR HOLD_FOLDER ANSWER...
 // window: starts the window with the game folder handed over, presses Start,
 // waits for the completion message and confirms it, then closes the window.
 // console: runs the console installer on the folder to its end. Both print
@@ -16,7 +17,16 @@
 // try. double-click: starts the console installer as Explorer does (a
 // console of its own, no argument), prints what its console shows once it
 // waits, whether it still runs a second later, then presses Enter and prints
-// its exit status.
+// its exit status. answer: starts the window with the game folder handed
+// over and presses Start; for each box that comes it prints its text, its
+// buttons, the default one and the one with the focus, whether the window
+// owns it, is disabled and still answers (WM_NULL); it prints "holding N"
+// and waits until HOLD_FOLDER\go-N exists (a screenshot meanwhile), then
+// gives the next ANSWER as a player would: yes or no (a click on that
+// button), enter (the Enter key). Once every answer is given and no box has
+// come for a second, it prints the window's state (status text, Start and
+// Změna adresáře enabled), closes the window and fails on a box it had no
+// answer for.
 // Exit status 0 when all went well.
 #include <windows.h>
 
@@ -26,6 +36,7 @@
 #include <cwchar>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "shell/win32/elevation.h"
 
@@ -33,6 +44,7 @@ namespace {
 
 constexpr wchar_t kMessageTitle[] = L"Brozavil k ViD2: Star Trail";
 constexpr wchar_t kClose[] = L"Zav\u0159\u00edt";
+constexpr wchar_t kChangeFolder[] = L"Zm\u011bna adres\u00e1\u0159e";
 
 double now_ms() {
   static LARGE_INTEGER frequency = [] {
@@ -330,6 +342,196 @@ int run_double_click(const std::wstring& exe) {
   return result.waits && result.ended ? 0 : 1;
 }
 
+std::string utf8_of(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                       nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), size, nullptr,
+                      nullptr);
+  return utf8;
+}
+
+std::wstring text_of(HWND window) {
+  wchar_t text[4096];
+  const int length = window != nullptr ? GetWindowTextW(window, text, 4096) : 0;
+  return std::wstring(text, static_cast<std::size_t>(std::max(length, 0)));
+}
+
+const char* yes_no(bool yes) {
+  return yes ? "yes" : "no";
+}
+
+// The children of a box: its text (the longest static text) and its visible buttons, left to right.
+struct BoxParts {
+  std::wstring text;
+  std::vector<HWND> buttons;
+};
+
+BOOL CALLBACK collect_part(HWND child, LPARAM data) {
+  auto* parts = reinterpret_cast<BoxParts*>(data);
+  wchar_t name[64];
+  if (!IsWindowVisible(child) || GetClassNameW(child, name, 64) == 0) return TRUE;
+  if (_wcsicmp(name, L"Button") == 0) parts->buttons.push_back(child);
+  if (_wcsicmp(name, L"Static") == 0) {
+    const std::wstring text = text_of(child);
+    if (text.size() > parts->text.size()) parts->text = text;
+  }
+  return TRUE;
+}
+
+BoxParts parts_of(HWND box) {
+  BoxParts parts;
+  EnumChildWindows(box, collect_part, reinterpret_cast<LPARAM>(&parts));
+  std::sort(parts.buttons.begin(), parts.buttons.end(), [](HWND a, HWND b) {
+    RECT ra, rb;
+    GetWindowRect(a, &ra);
+    GetWindowRect(b, &rb);
+    return ra.left < rb.left;
+  });
+  return parts;
+}
+
+void send_input(INPUT* inputs, UINT count) {
+  SendInput(count, inputs, sizeof(INPUT));
+  Sleep(50);
+}
+
+void click_on(HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  INPUT click[2] = {};
+  click[0].type = click[1].type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  send_input(click, 2);
+}
+
+void press_key(WORD key) {
+  INPUT press[2] = {};
+  press[0].type = press[1].type = INPUT_KEYBOARD;
+  press[0].ki.wVk = press[1].ki.wVk = key;
+  press[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  send_input(press, 2);
+}
+
+bool wait_until_gone(HWND window) {
+  for (int i = 0; i < 500 && IsWindow(window) && IsWindowVisible(window); ++i) Sleep(20);
+  return !IsWindow(window) || !IsWindowVisible(window);
+}
+
+// A box of the process that is there now, or nullptr.
+HWND box_now(const PROCESS_INFORMATION& p) {
+  Search s{p.dwProcessId, L"#32770", kMessageTitle, nullptr};
+  EnumWindows(match, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+void describe_box(int n, HWND box, HWND main) {
+  const BoxParts parts = parts_of(box);
+  std::printf("box %d text: %s\n", n, utf8_of(parts.text).c_str());
+  std::string buttons;
+  for (HWND b : parts.buttons) buttons += (buttons.empty() ? "" : " | ") + utf8_of(text_of(b));
+  std::printf("box %d buttons: %s\n", n, buttons.c_str());
+  // The default button is drawn as one: Wine's box sets the style, not the dialog's default id.
+  std::string defaults;
+  for (HWND b : parts.buttons) {
+    if ((GetWindowLongW(b, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) defaults += utf8_of(text_of(b));
+  }
+  std::printf("box %d default: %s\n", n, defaults.c_str());
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &thread);
+  std::printf("box %d focus: %s\n", n, utf8_of(text_of(thread.hwndFocus)).c_str());
+  DWORD_PTR result = 0;
+  const bool answers = SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) != 0;
+  std::printf("box %d owned by the window: %s, window disabled: %s, window answers: %s\n", n,
+              yes_no(GetWindow(box, GW_OWNER) == main), yes_no(!IsWindowEnabled(main)), yes_no(answers));
+  std::fflush(stdout);
+}
+
+bool hold(int n, const std::wstring& folder) {
+  std::printf("holding %d\n", n);
+  std::fflush(stdout);
+  const std::wstring go = folder + L"\\go-" + std::to_wstring(n);
+  for (int i = 0; i < 3000; ++i) {
+    if (GetFileAttributesW(go.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    Sleep(20);
+  }
+  std::fwprintf(stderr, L"window-driver: no %ls\n", go.c_str());
+  return false;
+}
+
+bool give(const std::wstring& answer, HWND box) {
+  SetForegroundWindow(box);
+  if (answer == L"enter") {
+    press_key(VK_RETURN);
+  } else if (answer == L"yes" || answer == L"no") {
+    const HWND button = GetDlgItem(box, answer == L"yes" ? IDYES : IDNO);
+    if (button == nullptr || !IsWindowVisible(button)) return false;
+    click_on(button);
+  } else {
+    return false;
+  }
+  return wait_until_gone(box);
+}
+
+int run_answers(const std::wstring& exe, const std::wstring& game_dir, const std::wstring& hold_folder,
+                const std::vector<std::wstring>& answers) {
+  desktop_up();
+  const PROCESS_INFORMATION p = start(exe, game_dir, false);
+  HWND main = wait_for_window(p, L"StarCzForm1", nullptr);
+  HWND start_button = main ? FindWindowExW(main, nullptr, L"Button", L"Start") : nullptr;
+  HWND folder_button = main ? FindWindowExW(main, nullptr, L"Button", kChangeFolder) : nullptr;
+  if (start_button == nullptr || folder_button == nullptr) {
+    TerminateProcess(p.hProcess, 1);
+    return 1;
+  }
+  PostMessageW(start_button, BM_CLICK, 0, 0);
+  bool ok = true;
+  int n = 0;
+  for (const std::wstring& answer : answers) {
+    HWND box = wait_for_window(p, L"#32770", kMessageTitle);
+    if (box == nullptr) {
+      ok = false;
+      break;
+    }
+    Sleep(300);  // laid out and painted
+    describe_box(++n, box, main);
+    if (!hold(n, hold_folder) || !give(answer, box)) {
+      std::fwprintf(stderr, L"window-driver: box %d not answered %ls\n", n, answer.c_str());
+      ok = false;
+      break;
+    }
+    std::printf("box %d answered: %s\n", n, utf8_of(answer).c_str());
+  }
+  // A second without a box: the sequence has ended, or shows nothing more.
+  for (int i = 0; ok && i < 50; ++i) {
+    if (HWND box = box_now(p)) {
+      describe_box(++n, box, main);
+      std::printf("box %d had no answer\n", n);
+      ok = false;
+    }
+    Sleep(20);
+  }
+  std::printf("status: %s\nStart enabled: %s\nfolder button enabled: %s\n",
+              utf8_of(text_of(FindWindowExW(main, nullptr, L"Static", nullptr))).c_str(),
+              yes_no(IsWindowEnabled(start_button)), yes_no(IsWindowEnabled(folder_button)));
+  std::fflush(stdout);
+  for (int i = 0; i < 600; ++i) {
+    if (box_now(p) != nullptr) break;  // a late box: closing would hide it
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(p.hProcess, 100) == WAIT_OBJECT_0) break;
+  }
+  if (box_now(p) != nullptr) {
+    std::printf("a box came late\n");
+    TerminateProcess(p.hProcess, 1);
+    ok = false;
+  }
+  const int code = finish(p);
+  return ok && code == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -338,10 +540,12 @@ int wmain(int argc, wchar_t** argv) {
   if (mode == L"console" && argc == 4) return run_console(argv[2], argv[3]);
   if (mode == L"double-click" && argc == 3) return run_double_click(argv[2]);
   if (mode == L"window" && (argc == 4 || probe)) return run_window(argv[2], argv[3], probe);
+  if (mode == L"answer" && argc >= 6) return run_answers(argv[2], argv[3], argv[4], {argv + 5, argv + argc});
   std::fputws(
       L"usage: window-driver window STAR_CZ_EXE GAMEDIR [--probe]\n"
       L"       window-driver console STAR_CZ_CLI_EXE GAMEDIR\n"
-      L"       window-driver double-click STAR_CZ_CLI_EXE\n",
+      L"       window-driver double-click STAR_CZ_CLI_EXE\n"
+      L"       window-driver answer STAR_CZ_EXE GAMEDIR HOLD_FOLDER yes|no|enter...\n",
       stderr);
   return 2;
 }

@@ -21,11 +21,13 @@
 int starcz::console_main(int argc, char** argv, files::FileSystem& fs) {
   starcz::prepare_console();
   files::interrupt::install();
-  const ProgramArguments read = read_program_arguments(starcz::utf8_arguments(argc, argv));
+  const ProgramArguments read = read_program_arguments(starcz::utf8_arguments(argc, argv), true);
   const std::string usage =
       program_usage("star-cz-cli",
                     "Installs the translation from this program's folder into the game in GAMEDIR\n"
-                    "(default c:\\star\\).\n");
+                    "(default c:\\star\\). --restore puts the original game back, where the\n"
+                    "package lists the game versions it fits and an install from it kept them.\n",
+                    true);
   switch (read.ask) {
     case ProgramArguments::Ask::Help: std::fputs(usage.c_str(), stdout); return 0;
     case ProgramArguments::Ask::Version: std::fputs(version_line("star-cz-cli").c_str(), stdout); return 0;
@@ -45,11 +47,12 @@ int starcz::console_main(int argc, char** argv, files::FileSystem& fs) {
                                    ? starcz::files::with_trailing_separator(*read.game_folder, fs.separator())
                                    : std::string(texts::kDefaultGameDir);
   starcz::ConsoleWindow window;
-  const starcz::StartOutcome outcome = starcz::press_start(fs, game_dir, window);
+  const starcz::StartOutcome outcome =
+      read.restore ? starcz::press_restore(fs, game_dir, window) : starcz::press_start(fs, game_dir, window);
   if (outcome.error) {
     window.end_progress_line();
     std::fprintf(stderr, "%s\n", outcome.error->c_str());
     return 1;
   }
-  return outcome.result == starcz::InstallResult::Completed ? 0 : 2;
+  return outcome.result == starcz::InstallResult::WrongGameFolder ? 2 : 0;
 }

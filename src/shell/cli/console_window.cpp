@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+#include "shell/texts.h"
+
 namespace starcz {
 
 ConsoleWindow::ConsoleWindow() : terminal_(isatty(2) != 0) {}
@@ -42,6 +44,13 @@ void ConsoleWindow::show_message(const std::string& text) {
   }
   std::printf("%s\n", shown.c_str());
   std::fflush(stdout);
+}
+
+// Scripts cannot answer: the question is printed with the option that says yes.
+bool ConsoleWindow::ask_yes_no(const std::string& text) {
+  show_message(text);
+  show_message(texts::kConsoleRestoreHint);
+  return false;
 }
 
 void ConsoleWindow::end_progress_line() {

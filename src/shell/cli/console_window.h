@@ -21,6 +21,7 @@ class ConsoleWindow : public WindowOps {
   void disable_folder_button() override {}
   void disable_start_button() override {}
   void show_message(const std::string& text) override;
+  bool ask_yes_no(const std::string& text) override;
   // Ends a progress line drawn on the terminal before other text follows.
   void end_progress_line();
 

@@ -152,4 +152,8 @@ void TForm1::show_message(const std::string& text) {
   box_(BoxKind::Message, text);
 }
 
+bool TForm1::ask_yes_no(const std::string& text) {
+  return box_(BoxKind::Question, text);
+}
+
 }  // namespace starcz::fltk

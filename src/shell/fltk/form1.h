@@ -59,6 +59,7 @@ class TForm1 : public WindowOps {
   void disable_folder_button() override;
   void disable_start_button() override;
   void show_message(const std::string& text) override;
+  bool ask_yes_no(const std::string& text) override;
 
   DropWindow window;
   AutoLabel* Label1;

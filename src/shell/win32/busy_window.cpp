@@ -75,6 +75,11 @@ class Relay : public WindowOps {
   void show_message(const std::string& text) override {
     call([&] { window_.show_message(text); });
   }
+  bool ask_yes_no(const std::string& text) override {
+    bool yes = false;
+    call([&] { yes = window_.ask_yes_no(text); });
+    return yes;
+  }
 
   // The window's thread until `finished` is set: carries out the requests,
   // keeps the progress bar up to date, answers Windows and drops input.

@@ -203,5 +203,11 @@ void Form1::disable_start_button() {
 void Form1::show_message(const std::string& text) {
   message_box(hwnd_, text);
 }
+bool Form1::ask_yes_no(const std::string& text) {
+  // On the window's thread while the sequence waits (busy_window.cpp): the
+  // box's own loop keeps the window answering, and the box, owned by the
+  // window, keeps it disabled until answered.
+  return question_box(hwnd_, text);
+}
 
 }  // namespace starcz::win32

@@ -30,6 +30,7 @@ class Form1 : public Form, public WindowOps {
   void disable_folder_button() override;
   void disable_start_button() override;
   void show_message(const std::string& text) override;
+  bool ask_yes_no(const std::string& text) override;
 
  private:
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam) override;

@@ -151,4 +151,10 @@ void error_box(HWND owner, const std::string& error_text) {
               files::to_wide(texts::kApplicationTitle).c_str(), MB_OK | MB_ICONSTOP);
 }
 
+bool question_box(HWND owner, const std::string& text) {
+  // A box that cannot be made (0) answers No, as closing it would.
+  return MessageBoxW(owner, files::to_wide(text).c_str(), files::to_wide(texts::kApplicationTitle).c_str(),
+                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
 }  // namespace starcz::win32

@@ -1,5 +1,5 @@
 // Small Win32 helpers shared by the two forms: DPI scaling, the message font,
-// Unicode texts, controls, client-size placement and the two kinds of box.
+// Unicode texts, controls, client-size placement and the three kinds of box.
 #pragma once
 
 #include <windows.h>
@@ -29,5 +29,8 @@ void size_and_centre(HWND window, int client_width, int client_height, UINT dpi)
 void message_box(HWND owner, const std::string& text);
 // An error as the error box shows it: full stop rule, stop icon, OK.
 void error_box(HWND owner, const std::string& error_text);
+// A question: the application title, the question icon, Yes and No in the
+// system's words, No the default (Yes undoes an install); true for Yes.
+bool question_box(HWND owner, const std::string& text);
 
 }  // namespace starcz::win32
