@@ -148,13 +148,16 @@ class FileSystem {
   virtual bool file_exists(const std::string& path) = 0;
   // Deletes a file; false when it could not (read-only, held open, missing).
   virtual bool delete_file(const std::string& path) = 0;
-  // Copies a file, replacing an existing target; false on any failure.
+  // Copies a file, replacing an existing target, which keeps its name as
+  // replace_file keeps it; false on any failure.
   virtual bool copy_file(const std::string& from, const std::string& to) = 0;
   // Moves a finished file over the target in one step that survives a
   // crash: afterwards the target is either the old file or the new one,
   // whole, with the old one's permissions (and owner, attributes) where the
-  // system lets us set them. Fails with EInOutError; on failure the target
-  // is unchanged.
+  // system lets us set them, under the name its folder lists (POSIX: unless
+  // this process has it open under another spelling of that name, which
+  // FUSE does not survive a rename over: then under that one). Fails with
+  // EInOutError; on failure the target is unchanged.
   virtual void replace_file(const std::string& from, const std::string& to) = 0;
   // Gives the file `from` the new name `to` unless a file of that name is
   // there (then false, and nothing changed); not flushed to the disk.
@@ -185,6 +188,14 @@ class FileSystem {
   // The file a symbolic link leads to, followed to the end; the path itself
   // when it is no link (or is missing).
   virtual std::string follow_links(const std::string& path) = 0;
+  // The path with each name that exists spelt as its folder lists it: the
+  // name itself when listed so, else its first case variant in byte order
+  // (the system's own rule on Windows). From a name that is missing, or a
+  // folder that cannot be listed, on, the path keeps the given spelling;
+  // separators stay as given. Never throws. On a case-blind disk the exact
+  // look-up finds a file under any spelling, and a file renamed over takes
+  // the spelling used, so callers name the game's files by this one.
+  virtual std::string listed_path(const std::string& path) = 0;
 
   // Names of the plain files in a folder, sorted by byte order: regular
   // files only, no folders, links or hidden files. Fails with EInOutError

@@ -17,7 +17,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "files/folder_index_posix.h"
 #include "files/interrupt.h"
 #include "files/resolve_posix.h"
+#include "text/ascii.h"
 
 #ifdef STARCZ_WITHOUT_O_TMPFILE
 #undef O_TMPFILE  // as on macOS: the test build of the path without unnamed files
@@ -101,11 +105,63 @@ int fsync_retrying(int fd) {
   return rc;
 }
 
+// The files this process has open, by file number, with the path each was
+// opened under. exfat-fuse (1.3) goes down when a file open under one
+// spelling of its path is renamed over through another (FUSE keeps a node
+// per spelling), so such a file is replaced under the spelling it is open
+// under.
+class OpenSpellings {
+ public:
+  using Entry = std::multimap<std::pair<dev_t, ino_t>, std::string>::iterator;
+
+  Entry add(const struct stat& info, const std::string& path) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return open_.emplace(std::make_pair(info.st_dev, info.st_ino), path);
+  }
+  void drop(Entry entry) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    open_.erase(entry);
+  }
+  // The spelling of `path` that the file is open under, if it is open under one.
+  std::optional<std::string> of(const struct stat& info, const std::string& path) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto [first, last] = open_.equal_range(std::make_pair(info.st_dev, info.st_ino));
+    for (auto at = first; at != last; ++at) {
+      if (text::equal_ignoring_ascii_case(at->second, path)) return at->second;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::mutex mutex_;  // the writers open files side by side
+  std::multimap<std::pair<dev_t, ino_t>, std::string> open_;
+};
+
+// Never destroyed: a File may outlive the statics of this file.
+OpenSpellings& open_spellings() {
+  static auto* const spellings = new OpenSpellings;
+  return *spellings;
+}
+
+// The path an existing file is written over through. A rename gives the
+// file the spelling it is given, and on a case-blind disk the exact look-up
+// finds it under any spelling: so the name its folder lists. But where this
+// process has the file open under a spelling that no folder lists (another
+// spelling of the same names, not a name of its own), that one.
+std::string path_to_replace(const Resolved& target) {
+  const std::string::size_type cut = target.path.rfind('/');
+  const std::string folder = cut == std::string::npos ? std::string() : target.path.substr(0, cut + 1);
+  const std::optional<std::string> name = posix::listed_name(folder, target.path.substr(folder.size()));
+  std::string listed = name ? folder + *name : target.path;
+  const std::optional<std::string> open = open_spellings().of(target.info, target.path);
+  if (open && *open != listed && posix::listed_path(*open) != *open) return *open;
+  return listed;
+}
+
 enum class Mode { kExisting, kCreate, kText };
 
-int open_descriptor(const std::string& path, Mode mode, std::string& resolved) {
-  const Resolved r = resolve(path, mode == Mode::kCreate);
-  resolved = r.path;
+int open_descriptor(const std::string& path, Mode mode, Resolved& r) {
+  r = resolve(path, mode == Mode::kCreate);
   if (r.exists()) {
     // Windows refuses to open a folder as a file, and to write a read-only file.
     if (S_ISDIR(r.info.st_mode)) throw EInOutError(kAccessDenied);
@@ -187,9 +243,15 @@ bool is_folder(int folder_fd, const dirent& entry) {
 
 class PosixHandle final : public FileHandle {
  public:
-  PosixHandle(int fd, std::string path, int interrupt_slot = -1)
-      : fd_(fd), path_(std::move(path)), interrupt_slot_(interrupt_slot) {}
+  // `opened`: the file's stat() when it was there before it was opened,
+  // counted among the open files under `path` (a new one needs no counting:
+  // it has only the spelling it was made under).
+  PosixHandle(int fd, std::string path, int interrupt_slot = -1, const struct stat* opened = nullptr)
+      : fd_(fd), path_(std::move(path)), interrupt_slot_(interrupt_slot) {
+    if (opened != nullptr) spelling_ = open_spellings().add(*opened, path_);
+  }
   ~PosixHandle() override {
+    drop_spelling();
     interrupt::drop(interrupt_slot_);
     if (fd_ >= 0) ::close(fd_);
   }
@@ -250,6 +312,7 @@ class PosixHandle final : public FileHandle {
   }
 
   void close() override {
+    drop_spelling();
     interrupt::drop(std::exchange(interrupt_slot_, -1));
     const int fd = std::exchange(fd_, -1);
     // After EINTR the descriptor is gone all the same; it must not be closed twice.
@@ -257,10 +320,15 @@ class PosixHandle final : public FileHandle {
   }
 
  private:
+  void drop_spelling() {
+    if (spelling_) open_spellings().drop(*std::exchange(spelling_, std::nullopt));
+  }
+
   int fd_;
   std::string path_;
   int interrupt_slot_;
   std::int64_t unsent_ = -1;  // bytes written since the last writeback; -1: no writeback
+  std::optional<OpenSpellings::Entry> spelling_;
 };
 
 // Where the kernel refused to copy between files once (another file system,
@@ -466,6 +534,7 @@ class PosixFileSystem final : public FileSystem {
     if (!source.exists() || !S_ISREG(source.info.st_mode)) return false;
     const Resolved target = resolve(follow_links(to));
     if (target.exists() && (S_ISDIR(target.info.st_mode) || write_protected(target.info))) return false;
+    const std::string onto = target.exists() ? path_to_replace(target) : target.path;
 
     const int in = open_retrying(source.path.c_str(), O_RDONLY, 0);
     if (in < 0) return false;
@@ -477,22 +546,22 @@ class PosixFileSystem final : public FileSystem {
     {
       // Named for removal before an interrupt can end the program.
       const SignalsHeld signals;
-      out = create_beside(target.path, source.info.st_mode & 0777, temp);
+      out = create_beside(onto, source.info.st_mode & 0777, temp);
       if (out >= 0) slot = interrupt::add(temp);
     }
     if (out < 0) {
       // A folder where we may write the file but not create one: in place.
-      const bool ok = target.exists() && copy_in_place(in, target.path);
+      const bool ok = target.exists() && copy_in_place(in, onto);
       ::close(in);
       return ok;
     }
     bool ok = copy_bytes(in, out) && fsync_retrying(out) == 0;
     ::close(in);
     ok = ::close(out) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.path.c_str()) == 0;
+    ok = ok && ::rename(temp.c_str(), onto.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     interrupt::drop(slot);
-    if (ok) posix::note_added(target.path);
+    if (ok) posix::note_added(onto);
     return ok;
   }
 
@@ -513,10 +582,11 @@ class PosixFileSystem final : public FileSystem {
         fail(errno, source.path);
       }
     }
-    if (::rename(source.path.c_str(), target.path.c_str()) != 0) fail(errno, target.path);
+    const std::string onto = target.exists() ? path_to_replace(target) : target.path;
+    if (::rename(source.path.c_str(), onto.c_str()) != 0) fail(errno, onto);
     posix::note_removed(source.path);
-    posix::note_added(target.path);
-    sync_folder(posix::folder_of(target.path));
+    posix::note_added(onto);
+    sync_folder(posix::folder_of(onto));
   }
 
   bool rename_new(const std::string& from, const std::string& to) override {
@@ -551,7 +621,9 @@ class PosixFileSystem final : public FileSystem {
       ::close(fd);
       fail(error, r.path);
     }
-    return File(std::make_unique<PosixHandle>(fd, r.path, interrupt::add(r.path)), r.path);
+    return File(
+        std::make_unique<PosixHandle>(fd, r.path, interrupt::add(r.path), r.exists() ? &r.info : nullptr),
+        r.path);
   }
 
   std::unique_ptr<Hold> hold(const std::string& path) override {
@@ -609,6 +681,10 @@ class PosixFileSystem final : public FileSystem {
     return target;
   }
 
+  std::string listed_path(const std::string& path) override {
+    return posix::listed_path(path);
+  }
+
   std::optional<std::int64_t> free_space(const std::string& folder) override {
     const Resolved r = resolve(folder);
     struct statvfs info {};
@@ -663,9 +739,9 @@ class PosixFileSystem final : public FileSystem {
 
  private:
   static File open_as(const std::string& path, Mode mode) {
-    std::string resolved;
-    const int fd = open_descriptor(path, mode, resolved);
-    return File(std::make_unique<PosixHandle>(fd, resolved), resolved);
+    Resolved r;
+    const int fd = open_descriptor(path, mode, r);
+    return File(std::make_unique<PosixHandle>(fd, r.path, -1, r.exists() ? &r.info : nullptr), r.path);
   }
 };
 

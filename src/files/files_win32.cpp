@@ -11,14 +11,17 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "files/files.h"
 #include "files/held_listing_win32.h"
 #include "files/interrupt.h"
+#include "files/path_pieces.h"
 #include "files/retry_win32.h"
 #include "files/wide_win32.h"
+#include "text/ascii.h"
 
 namespace starcz::files {
 namespace {
@@ -180,6 +183,50 @@ void each_entry(const std::string& folder, Take take) {
   }
   FindClose(search);
   if (code != ERROR_NO_MORE_FILES) fail(code);
+}
+
+// Where the names that folders list begin: after "\\?\" or "\\.\" and its
+// drive or volume (after "\\?\UNC\" its server and share), after a share's
+// "\\server\share", after a drive "c:"; else at once. No folder lists those.
+std::size_t first_listed_name(const std::string& path) {
+  const auto name_end = [&](std::size_t at) {
+    at = std::min(at, path.size());
+    while (at < path.size() && !is_separator(path[at])) ++at;
+    return at;
+  };
+  const bool two = path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]);
+  if (two && path.size() >= 4 && (path[2] == '?' || path[2] == '.') && is_separator(path[3])) {
+    const std::size_t first = name_end(4);
+    const bool unc = text::equal_ignoring_ascii_case(std::string_view(path).substr(4, first - 4), "UNC");
+    return unc ? name_end(name_end(first + 1) + 1) : first;
+  }
+  if (two) return name_end(name_end(2) + 1);
+  if (path.size() >= 2 && path[1] == ':') return 2;
+  return 0;
+}
+
+// The last name of `path`, `name`, as its folder lists it; nullopt when the
+// folder has no such name or cannot be read. FindFirstFileW gives the
+// folder's own spelling, but would take a wildcard as one, and finds a name
+// by its short form too ("PROGRA~1"), which is another name, kept as given.
+std::optional<std::string> listed_name(const std::string& path, const std::string& name) {
+  if (name.find_first_of("*?<>\"") != std::string::npos) return std::nullopt;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(wide_path(path).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  FindClose(search);
+  const std::wstring given = to_wide(name);
+  if (given == found.cFileName) return name;  // its bytes as given
+  if (CompareStringOrdinal(given.c_str(), -1, found.cFileName, -1, TRUE) != CSTR_EQUAL) return name;
+  return from_wide(found.cFileName);
+}
+
+// The path an existing file is moved over through: a rename gives the file
+// the spelling it is given, so the name its folder lists.
+std::string path_to_replace(const std::string& path) {
+  const std::string folder = folder_of(path);
+  const std::optional<std::string> listed = listed_name(path, path.substr(folder.size()));
+  return listed ? folder + *listed : path;
 }
 
 // The names of the entries whose attributes keep() accepts.
@@ -436,11 +483,11 @@ class Win32FileSystem final : public FileSystem {
 
   void replace_file(const std::string& from, const std::string& to) override {
     // Windows refuses to move over a read-only file; Wine would not, so ask first.
-    const std::wstring target = wide_path(to);
-    const DWORD attributes = GetFileAttributesW(target.c_str());
+    const DWORD attributes = GetFileAttributesW(wide_path(to).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
       fail(ERROR_ACCESS_DENIED);
     }
+    const std::wstring target = wide_path(attributes != INVALID_FILE_ATTRIBUTES ? path_to_replace(to) : to);
     const std::wstring source = wide_path(from);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes) != 0) {
       const DWORD own = GetFileAttributesW(source.c_str());
@@ -560,6 +607,28 @@ class Win32FileSystem final : public FileSystem {
       final_path = final_path.substr(4);
     }
     return from_wide(final_path);
+  }
+
+  std::string listed_path(const std::string& path) override {
+    std::size_t at = first_listed_name(path);
+    std::string listed = path.substr(0, at);
+    while (at < path.size()) {
+      if (is_separator(path[at])) {
+        listed += path[at++];
+        continue;
+      }
+      const std::size_t end = std::min(path.find_first_of(kSeparators, at), path.size());
+      const std::string name = path.substr(at, end - at);
+      if (name == "." || name == "..") {
+        listed += name;
+      } else {
+        const std::optional<std::string> found = listed_name(listed + name, name);
+        if (!found) break;
+        listed += *found;
+      }
+      at = end;
+    }
+    return listed.append(path, at);
   }
 
   std::optional<std::int64_t> free_space(const std::string& folder) override {

@@ -4,6 +4,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -144,6 +145,29 @@ void note(const std::string& path, bool added) {
 }
 
 }  // namespace
+
+std::optional<std::string> listed_name(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> first;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    const char* candidate = entry->d_name;
+    if (candidate == name) {
+      first = name;
+      break;
+    }
+    if (!text::equal_ignoring_ascii_case(candidate, name)) continue;
+    if (!first || *first > candidate) first = candidate;
+  }
+  // A listing cut short may lack the exact name: no answer then.
+  const int error = errno;
+  ::closedir(dir);
+  if (error != 0 && (!first || *first != name)) return std::nullopt;
+  return first;
+}
 
 std::string find_case_variant(const std::string& folder, const struct stat& folder_info,
                               const std::string& name) {

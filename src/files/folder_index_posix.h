@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,11 @@ namespace starcz::files::posix {
 // folder's stat(); "" stands for the current folder.
 std::string find_case_variant(const std::string& folder, const struct stat& folder_info,
                               const std::string& name);
+
+// The name as the folder lists it, read from the folder itself: the name
+// when it is listed so, else its first case variant in byte order; nullopt
+// when it has neither or cannot be read. "" stands for the current folder.
+std::optional<std::string> listed_name(const std::string& folder, const std::string& name);
 
 // From now on the folder with this stat() is ours, until it is released:
 // changes by others to it go unseen. A later hold takes the place of one

@@ -5,7 +5,10 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <utility>
 
 #include "files/errors.h"
 #include "files/folder_index_posix.h"
@@ -129,6 +132,31 @@ Resolved resolve(const std::string& path, bool creating) {
     last_miss.error = ENOENT;
   }
   return r;
+}
+
+std::string listed_path(const std::string& path) {
+  std::string listed;
+  listed.reserve(path.size());
+  // The folder to read next, as the disk spells it ("" the current one).
+  std::string folder = !path.empty() && is_separator(path[0]) ? "/" : "";
+  std::string::size_type at = 0;
+  while (at < path.size()) {
+    if (is_separator(path[at])) {
+      listed += path[at++];
+      continue;
+    }
+    const std::string::size_type end = std::min(path.find_first_of(kSeparators, at), path.size());
+    std::string name = path.substr(at, end - at);
+    if (name != "." && name != "..") {
+      std::optional<std::string> found = listed_name(folder, name);
+      if (!found) break;
+      name = std::move(*found);
+    }
+    listed += name;
+    folder = join(folder, name);
+    at = end;
+  }
+  return listed.append(path, at);
 }
 
 std::string folder_of(const std::string& path) {

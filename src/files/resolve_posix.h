@@ -23,6 +23,11 @@ struct Resolved {
 // `creating`: the caller creates the file at once if it is missing.
 Resolved resolve(const std::string& path, bool creating = false);
 
+// The path with each existing name as its folder lists it (FileSystem::
+// listed_path), every folder on the way read: the exact look-up finds a file
+// on a case-blind disk under any spelling and so cannot tell.
+std::string listed_path(const std::string& path);
+
 // The folder that holds a path ("." for a bare name).
 std::string folder_of(const std::string& path);
 

@@ -9,9 +9,9 @@
 // (once per file also in delete_all, in the files' order), copy_file and
 // remove_folder, which answer false when chosen.
 // Not counted: the quiet close of a File's destructor, a NewFile dropped
-// unpublished, the end of a hold, start_writeback, follow_links, read_only
-// and the folder queries (free space among them), none of which moves or
-// tests file data.
+// unpublished, the end of a hold, start_writeback, follow_links,
+// listed_path, read_only and the folder queries (free space among them),
+// none of which moves or tests file data.
 #pragma once
 
 #include <functional>
@@ -58,6 +58,7 @@ class FaultyFileSystem final : public FileSystem {
   File create_held(const std::string& path) override;
   std::unique_ptr<Hold> hold(const std::string& path) override;
   std::string follow_links(const std::string& path) override { return inner_.follow_links(path); }
+  std::string listed_path(const std::string& path) override { return inner_.listed_path(path); }
   std::unique_ptr<NewFile> create_unnamed(const std::string& scratch) override;
   std::optional<std::int64_t> free_space(const std::string& folder) override {
     return inner_.free_space(folder);

@@ -510,6 +510,36 @@ std::unique_ptr<Hold> MemoryFileSystem::hold(const std::string& path) {
   return std::make_unique<MemoryHold>(*this, path, key);
 }
 
+// Each name as it is stored; "." and ".." are resolved by the names alone, as in find().
+std::string MemoryFileSystem::listed_path(const std::string& path) {
+  const Guard guard(mutex_);
+  std::vector<const Node*> way{root_.get()};  // the folders down to the one read next
+  std::string listed;
+  std::size_t at = 0;
+  while (at < path.size()) {
+    if (is_separator(path[at])) {
+      listed += path[at++];
+      continue;
+    }
+    const std::size_t end = std::min(path.find_first_of(kSeparators, at), path.size());
+    const std::string_view name(path.data() + at, end - at);
+    if (name == "..") {
+      if (way.size() > 1) way.pop_back();
+      listed += name;
+    } else if (name == ".") {
+      listed += name;
+    } else {
+      const Node* folder = way.back();
+      const auto found = folder->folder ? folder->children.find(folded(name)) : folder->children.end();
+      if (found == folder->children.end()) break;
+      listed += found->second->name;
+      way.push_back(found->second.get());
+    }
+    at = end;
+  }
+  return listed.append(path, at);
+}
+
 bool MemoryFileSystem::folder_exists(const std::string& path) {
   const Guard guard(mutex_);
   if (path.empty()) return false;

@@ -106,6 +106,7 @@ class MemoryFileSystem final : public FileSystem {
   std::unique_ptr<Hold> hold(const std::string& path) override;
   std::unique_ptr<NewFile> create_unnamed(const std::string& scratch) override;
   std::string follow_links(const std::string& path) override { return path; }
+  std::string listed_path(const std::string& path) override;
   // What the quota leaves; nullopt without one, as where the system cannot say.
   std::optional<std::int64_t> free_space(const std::string&) override {
     if (quota_ == INT64_MAX || !quota_told_) return std::nullopt;

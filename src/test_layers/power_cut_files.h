@@ -82,6 +82,7 @@ class PowerCutFileSystem final : public files::FileSystem {
   files::File create_held(const std::string& path) override;
   std::unique_ptr<files::Hold> hold(const std::string& path) override;
   std::string follow_links(const std::string& path) override { return live_.follow_links(path); }
+  std::string listed_path(const std::string& path) override { return live_.listed_path(path); }
   bool read_only(const std::string& path) override { return live_.read_only(path); }
   std::vector<files::Subfolder> list_subfolders(const std::string& folder) override {
     return live_.list_subfolders(folder);

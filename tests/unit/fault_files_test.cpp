@@ -75,6 +75,8 @@ TEST_F(FaultFiles, EachOperationThatMovesOrTestsDataCountsOnce) {
          f.list_subfolders("/d");
        },
        0, ""},
+      {"listed_path, a name query like follow_links",
+       [](FaultyFileSystem& f, File&) { EXPECT_EQ(f.listed_path("/D/A.TXT"), "/d/a.txt"); }, 0, ""},
   };
   for (const auto& c : cases) {
     File wrapped = faulty.open("/d/a.txt");

@@ -1,12 +1,13 @@
 // The file layer's contract, one table run over every layer the installer is
 // tested on: the system's own, the in-memory one, the in-memory one under
-// the fault wrapper (disarmed, it must change nothing), and the in-memory one
-// without unnamed files.
+// the fault wrapper (disarmed, it must change nothing), the in-memory one
+// without unnamed files, and the simulated disk of the power cuts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "support/test_util.h"
 #include "test_layers/fault.h"
 #include "test_layers/memory_files.h"
+#include "test_layers/power_cut_files.h"
 
 namespace starcz::files {
 namespace {
@@ -29,6 +31,11 @@ struct Layer {
   virtual std::string root() = 0;  // with a trailing separator
   // As the player (or the system) sets it: there is no such file operation.
   virtual void set_read_only(const std::string& path, bool read_only) = 0;
+  // A file as another program makes it: under exactly this name where the
+  // system keeps names that differ in case only, else under the one it has.
+  virtual void put_as_named(const std::string& path, const std::string& content) = 0;
+  // Names that differ in case only name one file (memory, Windows, exFAT).
+  virtual bool one_spelling_per_name() = 0;
 };
 
 struct NativeLayer : Layer {
@@ -37,6 +44,15 @@ struct NativeLayer : Layer {
   std::string root() override { return tmp.dir(); }
   void set_read_only(const std::string& path, bool read_only) override {
     test::set_read_only(path, read_only);
+  }
+  void put_as_named(const std::string& path, const std::string& content) override {
+    test::write_bytes(path, content);
+  }
+  bool one_spelling_per_name() override {
+    test::TempDir probe;
+    test::write_bytes(probe.path() / "Probe", "");
+    test::write_bytes(probe.path() / "pROBE", "");
+    return std::distance(test::fs::directory_iterator(probe.path()), test::fs::directory_iterator()) == 1;
   }
 };
 
@@ -48,6 +64,10 @@ struct MemoryLayer : Layer {
   void set_read_only(const std::string& path, bool read_only) override {
     memory.set_read_only(path, read_only);
   }
+  void put_as_named(const std::string& path, const std::string& content) override {
+    memory.put(path, content);
+  }
+  bool one_spelling_per_name() override { return true; }
 };
 
 struct FaultyLayer : MemoryLayer {
@@ -58,6 +78,11 @@ struct FaultyLayer : MemoryLayer {
 // As on FUSE, NFS and macOS: new files grow under their scratch names.
 struct NoUnnamedFilesLayer : MemoryLayer {
   NoUnnamedFilesLayer() { memory.refuse_unnamed_files(true); }
+};
+
+struct PowerCutLayer : MemoryLayer {
+  test::PowerCutFileSystem disk{memory};
+  FileSystem& fs() override { return disk; }
 };
 
 void put(FileSystem& fs, const std::string& path, const std::string& content) {
@@ -77,6 +102,17 @@ std::string got(FileSystem& fs, const std::string& path) {
 
 std::string yes_no(bool answer) {
   return answer ? "yes" : "no";
+}
+
+// What listed_path gives for paths in root, each without root and followed
+// by a space.
+std::string listed_in(FileSystem& fs, const std::string& root, std::initializer_list<const char*> paths) {
+  std::string seen;
+  for (const char* path : paths) {
+    const std::string listed = fs.listed_path(root + path);
+    seen += (listed.rfind(root, 0) == 0 ? listed.substr(root.size()) : "not in root: " + listed) + " ";
+  }
+  return seen;
 }
 
 // The plain files of a folder, each followed by a space.
@@ -104,6 +140,10 @@ struct Row {
   std::function<std::string(FileSystem&, const std::string&)> run;
   const char* seen;
   bool a_read_only = false;  // a is made read-only before the row, and writable after it
+  // What another program puts in root before the row.
+  std::function<void(Layer&, const std::string&)> put_before = nullptr;
+  // The answer where names that differ in case only name one file, if it differs.
+  const char* seen_with_one_spelling = nullptr;
 };
 
 const Row kRows[] = {
@@ -310,6 +350,55 @@ const Row kRows[] = {
        return yes_no(full) + yes_no(empty) + yes_no(fs.folder_exists(r + "sub"));
      },
      "noyesno"},
+    {"listed_path: a path spelt as its folders list it stays as it is",
+     [](FileSystem& fs, const std::string& r) {
+       put(fs, r + "sub/Mixed.Case", "");
+       return yes_no(fs.listed_path(r) == r) + listed_in(fs, r, {"a", "sub", "sub/Mixed.Case"});
+     },
+     "yesa sub sub/Mixed.Case "},
+    {"listed_path: each name in another case as its folder lists it",
+     [](FileSystem& fs, const std::string& r) {
+       put(fs, r + "sub/Mixed.Case", "");
+       return listed_in(fs, r, {"A", "SUB", "sUB/mIXED.cASE", "SUB/MIXED.CASE"});
+     },
+     "a sub sub/Mixed.Case sub/Mixed.Case "},
+    {"listed_path: a missing name keeps its spelling, and so does everything below it",
+     [](FileSystem& fs, const std::string& r) {
+       put(fs, r + "sub/Mixed.Case", "");
+       return listed_in(fs, r, {"SUB/None.Txt", "NONE/Mixed.Case", "SUB/NONE/MIXED.CASE", "A/B", "SUB/*"});
+     },
+     "sub/None.Txt NONE/Mixed.Case sub/NONE/MIXED.CASE a/B sub/* "},
+    {"listed_path: \\ separates like /, and every separator stays as given",
+     [](FileSystem& fs, const std::string& r) {
+       put(fs, r + "sub/Mixed.Case", "");
+       return listed_in(fs, r, {"SUB\\MIXED.CASE", "SUB\\\\mixed.case", "SUB\\", "SUB/./../Sub\\MIXED.CASE"});
+     },
+     "sub\\Mixed.Case sub\\\\Mixed.Case sub\\ sub/./../sub\\Mixed.Case "},
+    {"listed_path: of names that differ in case only, the name itself, else the first in byte order",
+     [](FileSystem& fs, const std::string& r) {
+       return listed(fs, r) + "| " + listed_in(fs, r, {"AB", "ab", "aB", "Ab"});
+     },
+     "Ab a aB b | Ab Ab aB Ab ", false,
+     [](Layer& layer, const std::string& r) {
+       layer.put_as_named(r + "Ab", "");
+       layer.put_as_named(r + "aB", "");
+     },
+     "Ab a b | Ab Ab Ab Ab "},
+    {"replace_file over a name its folder lists in another case keeps the listed name",
+     [](FileSystem& fs, const std::string& r) {
+       put(fs, r + "SOUND.BAT", "old");
+       put(fs, r + "new", "new");
+       fs.replace_file(r + "new", r + "sound.bat");
+       return listed(fs, r) + got(fs, r + "sound.bat");
+     },
+     "SOUND.BAT a b new"},
+    {"copy_file over a name its folder lists in another case keeps the listed name",
+     [](FileSystem& fs, const std::string& r) {
+       put(fs, r + "SOUND.BAT", "old");
+       const bool copied = fs.copy_file(r + "a", r + "sound.bat");
+       return yes_no(copied) + listed(fs, r) + got(fs, r + "sound.bat");
+     },
+     "yesSOUND.BAT a b alpha"},
 };
 
 template <typename L>
@@ -321,6 +410,7 @@ void run_rows() {
     put(fs, root + "a", "alpha");
     put(fs, root + "b", "bravo");
     fs.create_folder(root + "sub");
+    if (row.put_before) row.put_before(layer, root);
     if (row.a_read_only) layer.set_read_only(root + "a", true);
     std::string seen;
     try {
@@ -329,7 +419,8 @@ void run_rows() {
       seen = std::string("failed: ") + e.what();
     }
     if (row.a_read_only) layer.set_read_only(root + "a", false);  // Windows deletes no read-only file
-    EXPECT_EQ(seen, row.seen) << row.what;
+    const bool one_spelling = row.seen_with_one_spelling != nullptr && layer.one_spelling_per_name();
+    EXPECT_EQ(seen, one_spelling ? row.seen_with_one_spelling : row.seen) << row.what;
   }
 }
 
@@ -344,6 +435,9 @@ TEST(FileLayerContract, InMemoryUnderTheFaultWrapper) {
 }
 TEST(FileLayerContract, InMemoryWithoutUnnamedFiles) {
   run_rows<NoUnnamedFilesLayer>();
+}
+TEST(FileLayerContract, OnTheSimulatedDiskOfThePowerCuts) {
+  run_rows<PowerCutLayer>();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #ifndef _WIN32
 #include "files/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -387,6 +388,68 @@ TEST(FileNames, PendingTempTakesAStaleVariant) {
   write_bytes(tmp.path() / "STAR.DAT.TMP", "stale");
   PendingFile p(native(), tmp.dir() + "STAR.DAT");
   EXPECT_EQ(p.temp_path(), tmp.dir() + "STAR.DAT.TMP");
+}
+
+TEST(ListedPath, FromTheCurrentFolder) {
+  TempDir tmp;
+  test::fs::create_directory(tmp.path() / "DATA");
+  write_bytes(tmp.path() / "DATA" / "STAR.DAT", "archive");
+  const path before = test::fs::current_path();
+  test::fs::current_path(tmp.path());
+  const std::string relative = native().listed_path("data\\star.dat");
+  const std::string dotted = native().listed_path("./Data/../data/Star.Dat");
+  test::fs::current_path(before);
+  EXPECT_EQ(relative, "DATA\\STAR.DAT");
+  EXPECT_EQ(dotted, "./DATA/../DATA/STAR.DAT");
+}
+
+// A folder that may be passed through but not read: its names keep the
+// spelling given, and so does everything below them.
+TEST(ListedPath, BelowAFolderThatCannotBeReadTheSpellingIsKept) {
+  TempDir tmp;
+  test::fs::create_directories(tmp.path() / "LOCKED" / "INNER");
+  write_bytes(tmp.path() / "LOCKED" / "INNER" / "FILE.TXT", "x");
+  test::fs::permissions(tmp.path() / "LOCKED", test::fs::perms::owner_exec | test::fs::perms::others_exec);
+  const int code = test::exit_code_in_child([&] {
+    // Root reads any folder: the child looks as nobody.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 2;
+    DIR* readable = ::opendir((tmp.dir() + "LOCKED").c_str());
+    const bool unreadable = readable == nullptr;
+    if (readable != nullptr) ::closedir(readable);
+    const bool passable = native().file_exists(tmp.dir() + "LOCKED/INNER/FILE.TXT");
+    if (!unreadable || !passable) return 3;
+    return native().listed_path(tmp.dir() + "locked/inner/file.txt") == tmp.dir() + "LOCKED/inner/file.txt"
+               ? 0
+               : 1;
+  });
+  test::fs::permissions(tmp.path() / "LOCKED", test::fs::perms::owner_all);
+  if (code == 3) GTEST_SKIP() << "the folder could not be made unreadable yet passable";
+  EXPECT_EQ(code, 0);
+}
+
+// Two names of one file that differ in case only, as hard links on a
+// case-sensitive disk: the file open under one of them, a replace or copy
+// over the other takes the place of the name given, and the open one keeps
+// its file.
+TEST(Replacing, OverANameWhileTheFileIsOpenUnderAnotherNameOfItsOwn) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string& dir)> write;
+  } cases[] = {
+      {"replace_file", [](const std::string& d) { native().replace_file(d + "new.bin", d + "star.dat"); }},
+      {"copy_file",
+       [](const std::string& d) { EXPECT_TRUE(native().copy_file(d + "new.bin", d + "star.dat")); }},
+  };
+  for (const auto& c : cases) {
+    TempDir tmp;
+    write_bytes(tmp.path() / "STAR.DAT", "old");
+    test::fs::create_hard_link(tmp.path() / "STAR.DAT", tmp.path() / "star.dat");
+    write_bytes(tmp.path() / "new.bin", "new");
+    File open = native().open(tmp.dir() + "STAR.DAT");
+    c.write(tmp.dir());
+    EXPECT_EQ(read_bytes(tmp.path() / "star.dat"), "new") << c.name;
+    EXPECT_EQ(read_bytes(tmp.path() / "STAR.DAT"), "old") << c.name;
+  }
 }
 
 TEST(ReadOnly, OwnerWriteBitRefusesWritingEvenForRoot) {

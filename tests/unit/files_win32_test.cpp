@@ -16,6 +16,7 @@
 #include "shell/folder_model.h"
 #include "shell/sequence.h"
 #include "support/test_util.h"
+#include "text/ascii.h"
 
 namespace starcz::files {
 namespace {
@@ -160,6 +161,34 @@ TEST(Win32Files, CopyAndReplace) {
   native().replace_file(tmp.dir() + "next", tmp.dir() + "to");
   EXPECT_EQ(read_bytes(tmp.path() / "to"), "next");
   EXPECT_FALSE(native().file_exists(tmp.dir() + "next"));
+}
+
+// Past 248 characters paths go to Windows as "\\?\"; one given in that form
+// keeps it, and its prefix names no folder to read.
+TEST(Win32Files, ListedPathOfLongPathsInBothForms) {
+  TempDir tmp;
+  std::string listed = tmp.dir(), asked = tmp.dir();
+  for (const char* name : {"First_Folder_Of_A_Deep_Path_Named_In_Mixed_Case_To_Be_Long_Enough",
+                           "Second_Folder_Of_A_Deep_Path_Named_In_Mixed_Case_To_Be_Long_Enough",
+                           "Third_Folder_Of_A_Deep_Path_Named_In_Mixed_Case_To_Be_Long_Enough"}) {
+    listed += name;
+    native().create_folder(listed);
+    listed += "\\";
+    asked += text::ascii_lower(name) + "\\";
+  }
+  native().create(listed + "STAR.DAT").close();
+  listed += "STAR.DAT";
+  asked += "star.dat";
+  ASSERT_GE(asked.size(), 248u);
+  EXPECT_EQ(native().listed_path(asked), listed);
+
+  std::string absolute = asked;
+  std::replace(absolute.begin(), absolute.end(), '/', '\\');
+  std::string expected = listed;
+  std::replace(expected.begin(), expected.end(), '/', '\\');
+  EXPECT_EQ(native().listed_path("\\\\?\\" + absolute), "\\\\?\\" + expected);
+  EXPECT_EQ(native().listed_path("\\\\?\\" + absolute + "\\None\\Name"),
+            "\\\\?\\" + expected + "\\None\\Name");
 }
 
 // Another program's handle on a file, here our own, with the sharing it grants.

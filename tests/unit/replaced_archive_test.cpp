@@ -122,6 +122,7 @@ class Watched final : public files::FileSystem {
   files::File create_held(const std::string& p) override { return inner_.create_held(p); }
   std::unique_ptr<files::Hold> hold(const std::string& p) override { return inner_.hold(p); }
   std::string follow_links(const std::string& p) override { return inner_.follow_links(p); }
+  std::string listed_path(const std::string& p) override { return inner_.listed_path(p); }
   std::optional<std::int64_t> free_space(const std::string& p) override { return inner_.free_space(p); }
   bool read_only(const std::string& p) override { return inner_.read_only(p); }
   std::vector<files::Subfolder> list_subfolders(const std::string& p) override {
