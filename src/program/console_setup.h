@@ -1,5 +1,6 @@
-// What a console program needs from its system before it starts: UTF-8
-// output and the arguments in UTF-8 (Windows hands them over in UTF-16).
+// What a program needs from its system before it starts: its arguments in
+// UTF-8 (Windows hands them over in UTF-16: every program takes them from
+// here) and, for a console program, UTF-8 output.
 #pragma once
 
 #include <string>
@@ -17,7 +18,8 @@ bool console_of_its_own();
 void show_on_console(const std::string& utf8);
 // Waits until a line (Enter) is read, or the input ends.
 void wait_for_enter();
-// The program's arguments after its name, as UTF-8.
+// The program's arguments after its name, as UTF-8 (on Windows from the
+// process's own command line: argc and argv are not looked at).
 std::vector<std::string> utf8_arguments(int argc, char** argv);
 
 }  // namespace starcz

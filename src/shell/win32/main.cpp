@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "files/wide_win32.h"
-#include "program/command_line.h"
+#include "program/console_setup.h"
 #include "program/version_line.h"
 #include "shell/program_arguments.h"
 #include "shell/win32/form1.h"
@@ -26,14 +26,6 @@ namespace {
 void keep_window_during_long_work() {
   FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), "DisableProcessWindowsGhosting");
   if (found != nullptr) reinterpret_cast<void(WINAPI*)()>(reinterpret_cast<void (*)()>(found))();
-}
-
-// The arguments after the program's name, as UTF-8.
-std::vector<std::string> arguments() {
-  const std::vector<std::wstring> words = starcz::command_line_words(GetCommandLineW());
-  std::vector<std::string> args;
-  for (std::size_t i = 1; i < words.size(); ++i) args.push_back(starcz::files::from_wide(words[i]));
-  return args;
 }
 
 // A window program has no console of its own: the text goes where its
@@ -75,7 +67,7 @@ std::optional<int> answered(const starcz::ProgramArguments& read) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
-  const starcz::ProgramArguments read = starcz::read_program_arguments(arguments());
+  const starcz::ProgramArguments read = starcz::read_program_arguments(starcz::utf8_arguments(0, nullptr));
   if (const std::optional<int> status = answered(read)) return *status;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&controls);
