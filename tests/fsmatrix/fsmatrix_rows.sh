@@ -232,6 +232,33 @@ row_archive_in_upper_case() {
     fail "DATA holds: $(ls -A "$mnt/upper/game/DATA" | tr '\n' ' ')"
 }
 
+# The game as DOS copies leave it, its names in upper case, and run once
+# (STAR.EXE read under that name): after the install its folders list the
+# same names, and STAR.EXE reads patched. On a case-blind disk the exact
+# look-up finds star.exe too, and a file written or renamed over under that
+# spelling takes it, or reads old under the other until the next mount.
+row_game_in_upper_case() {
+  fresh dos
+  local game=$mnt/dos/game names
+  respell "$game/data" DATA
+  respell "$game/DATA/star.dat" STAR.DAT
+  respell "$game/star.exe" STAR.EXE
+  respell "$game/sound.bat" SOUND.BAT
+  cat "$game/STAR.EXE" >/dev/null
+  install "$mnt/dos" || fail "exit $?: $(cat "$WORK/err")"
+  # The spelling of the names the player sees; what else is left, other rows look at.
+  names=$(cd "$game" && LC_ALL=C ls | tr '\n' ' ')
+  [ "$names" = "DATA SOUND.BAT STAR.EXE config.bsp cti_mne.txt svitek.txt " ] || fail "the game folder lists: $names"
+  names=$(cd "$game/DATA" && LC_ALL=C ls | tr '\n' ' ')
+  [ "$names" = "SAVE1.GAM STAR.DAT " ] || fail "DATA lists: $names"
+  cmp -s "$game/STAR.EXE" "$WORK/reference/game/star.exe" || fail "STAR.EXE reads unpatched"
+  cmp -s "$game/DATA/STAR.DAT" "$WORK/reference/game/data/star.dat" || fail "STAR.DAT is not the translated archive"
+  cmp -s "$game/SOUND.BAT" "$WORK/reference/game/sound.bat" || fail "SOUND.BAT is not the package's"
+}
+respell() {  # PATH NAME: PATH renamed to NAME in its folder, by way of another name for case-blind disks
+  mv "$1" "$1.respelt" && mv "$1.respelt" "$(dirname "$1")/$2"
+}
+
 case_blind=0
 case $TYPE in exfat | vfat) case_blind=1 ;; esac
 
@@ -242,6 +269,7 @@ run_row "killed in the unpacking, run again" row_killed_unpacking
 run_row "killed in the rebuild, run again" row_killed_rebuild
 run_row "two runs at once" row_two_at_once
 run_row "disk full" row_disk_full
+run_row "the game's names in upper case" row_game_in_upper_case
 if [ $case_blind -eq 1 ]; then
   run_row "a translation named in another case" row_names_in_other_case
   run_row "DATA/STAR.DAT in upper case" row_archive_in_upper_case
