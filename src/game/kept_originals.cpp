@@ -18,7 +18,6 @@ namespace {
 constexpr const char* kRecordHeader = "star-cz kept originals 1\n";
 constexpr std::size_t kBlock = 1024 * 1024;
 
-
 // Up to the next LF; false at the end.
 bool next_line(const std::string& bytes, std::size_t& at, std::string_view& line) {
   if (at >= bytes.size()) return false;
@@ -124,10 +123,8 @@ void keep_archive(files::FileSystem& fs, files::File& archive, const std::string
 void keep_extras(files::FileSystem& fs, const std::string& gameDir, const std::vector<std::string>& names) {
   if (read_kept_record(fs, gameDir)) return;
   std::vector<KeptExtra> extras;
-  for (const std::string& name : names) {
-    const std::string path = gameDir + name;
-    extras.push_back({name, read_if_there(fs, path)});
-  }
+  for (const std::string& name : names)
+    extras.push_back({name, read_if_there(fs, fs.listed_path(gameDir + name))});
   write_whole(fs, gameDir + kKeptRecordName, format_kept_record(extras));
 }
 
@@ -136,7 +133,7 @@ std::int64_t bytes_to_keep(files::FileSystem& fs, const std::string& gameDir,
   std::int64_t bytes = archive.value_or(0);
   if (fs.file_exists(gameDir + kKeptRecordName)) return bytes;
   bytes += 4096;  // the record's lines
-  for (const std::string& name : extras) bytes += fs.file_size(gameDir + name).value_or(0);
+  for (const std::string& name : extras) bytes += fs.file_size(fs.listed_path(gameDir + name)).value_or(0);
   return bytes;
 }
 

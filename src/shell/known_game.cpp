@@ -21,7 +21,9 @@ class GameRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::string quoted(const std::string& label) { return "„" + label + "“"; }
+std::string quoted(const std::string& label) {
+  return "„" + label + "“";
+}
 
 std::string labels_of(const std::vector<GameVersion>& versions) {
   std::string out;
@@ -36,7 +38,8 @@ std::string described(const std::string& name, const Fingerprint& f) {
 // Which listed version a file is (its original or its translation), if any.
 const GameVersion* version_of(const std::vector<GameVersion>& versions, const Fingerprint& f, bool exe) {
   for (const GameVersion& v : versions) {
-    if (exe ? (f == v.original_exe || f == v.translated_exe) : (f == v.original_dat || f == v.translated_dat)) {
+    if (exe ? (f == v.original_exe || f == v.translated_exe)
+            : (f == v.original_dat || f == v.translated_dat)) {
       return &v;
     }
   }
@@ -83,7 +86,6 @@ std::string refusal(files::FileSystem& fs, const KnownGame& game, const std::vec
   return text;
 }
 
-
 std::string extra_source(const InstallerFolders& folders, const char* name) {
   return folders.InstallerDir + kPackageAloneFolder + name;
 }
@@ -92,7 +94,7 @@ std::string extra_source(const InstallerFolders& folders, const char* name) {
 bool extras_in(files::FileSystem& fs, const std::string& gameDir, const InstallerFolders& folders) {
   for (const char* name : kExtraFiles) {
     const std::optional<std::string> ours = read_if_there(fs, extra_source(folders, name));
-    if (ours && read_if_there(fs, gameDir + name) != ours) return false;
+    if (ours && read_if_there(fs, fs.listed_path(gameDir + name)) != ours) return false;
   }
   return true;
 }
@@ -102,7 +104,9 @@ void need_room(files::FileSystem& fs, const std::string& folder, std::int64_t by
   if (free && bytes > *free) throw EInOutError(kDiskFull);
 }
 
-std::vector<std::string> extra_names() { return {std::begin(kExtraFiles), std::end(kExtraFiles)}; }
+std::vector<std::string> extra_names() {
+  return {std::begin(kExtraFiles), std::end(kExtraFiles)};
+}
 
 // Writes the bytes of `wanted` that differ from the file's, in place.
 void write_differences(files::FileSystem& fs, const std::string& path, const std::string& now,
@@ -126,7 +130,7 @@ void write_differences(files::FileSystem& fs, const std::string& path, const std
 }  // namespace
 
 std::optional<std::vector<GameVersion>> read_package_versions(files::FileSystem& fs,
-                                                               const InstallerFolders& folders) {
+                                                              const InstallerFolders& folders) {
   const std::string path = folders.InstallerDir + kPackageAloneFolder + kGameVersionsFile;
   files::File file;
   try {
@@ -149,8 +153,9 @@ std::optional<std::vector<GameVersion>> read_package_versions(files::FileSystem&
   }
 }
 
-KnownGame look_at(files::FileSystem& fs, OldArchive& old, const std::string& gameDir, const std::string& exePath,
-                  const InstallerFolders& folders, const std::vector<GameVersion>& versions) {
+KnownGame look_at(files::FileSystem& fs, OldArchive& old, const std::string& gameDir,
+                  const std::string& exePath, const InstallerFolders& folders,
+                  const std::vector<GameVersion>& versions) {
   KnownGame game;
   game.game_dir = gameDir;
   game.exe_path = exePath;
@@ -166,7 +171,8 @@ KnownGame look_at(files::FileSystem& fs, OldArchive& old, const std::string& gam
   // (A failure here leaves through the future's end, which waits for it.)
   const std::optional<std::string> exe = read_if_there(fs, exePath);
   const Fingerprint dat_fingerprint = dat.valid() ? dat.get() : fingerprint_of_open(old.file());
-  game.look = look_at_game(versions, exe, dat_fingerprint, [&] { return read_patches(fs, game.patch_list_path); });
+  game.look =
+      look_at_game(versions, exe, dat_fingerprint, [&] { return read_patches(fs, game.patch_list_path); });
   if (!game.look.version) throw GameRefused(refusal(fs, game, versions));
   game.installed = game.look.installed() && extras_in(fs, gameDir, folders);
   return game;
@@ -239,7 +245,7 @@ RestoreResult restore_original(files::FileSystem& fs, OldArchive& old, const Kno
   }
   if (record) {
     for (const KeptExtra& e : *record) {
-      const std::string path = game.game_dir + e.name;
+      const std::string path = fs.listed_path(game.game_dir + e.name);
       if (e.bytes) {
         write_whole(fs, path, *e.bytes);
       } else if (!fs.delete_file(path) && fs.file_exists(path)) {

@@ -17,7 +17,8 @@ namespace {
 
 void copy_extra_files(files::FileSystem& fs, const std::string& installerDir, const std::string& gameDir) {
   for (const char* name : kExtraFiles) {
-    fs.copy_file(installerDir + kPackageAloneFolder + name, gameDir + name);  // outcome not looked at
+    // Over the spelling the game folder lists, which a case-blind disk keeps.
+    fs.copy_file(installerDir + kPackageAloneFolder + name, fs.listed_path(gameDir + name));  // not looked at
   }
 }
 
@@ -47,11 +48,15 @@ InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, Win
 
 InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, const InstallerFolders& folders,
                           WindowOps& window) {
-  const std::string archive = GameDir + "data\\star.dat";
+  // The game's files are named as their folders list them from here on: on
+  // a case-blind disk a file opened or replaced under another spelling
+  // takes that spelling, or is written under a name the folder does not show.
+  const std::string archive = fs.listed_path(GameDir + "data\\star.dat");
   if (!fs.file_exists(archive)) {
     window.show_message(texts::kWrongFolder);
     return InstallResult::WrongGameFolder;
   }
+  const std::string exe = fs.listed_path(GameDir + "star.exe");
   const std::optional<std::vector<GameVersion>> versions = read_package_versions(fs, folders);
 
   // The game's lock and the working folder's, from the unpacking to the end
@@ -63,7 +68,7 @@ InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, con
     // refused, an installed one offered back, and what the later stages
     // need is there.
     old.open();
-    game = look_at(fs, old, GameDir, GameDir + "star.exe", folders, *versions);
+    game = look_at(fs, old, GameDir, exe, folders, *versions);
     if (game->installed) {
       if (!window.ask_yes_no(already_installed(*game->look.version))) return InstallResult::AlreadyInstalled;
       return restored(window, restore_original(fs, old, *game, window));
@@ -86,7 +91,7 @@ InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, con
   record.remove_created();
   return_freed_memory();
   window.set_status(texts::kPatching);
-  PatchExe(fs, GameDir + "star.exe", folders.InstallerDir);
+  PatchExe(fs, exe, folders.InstallerDir);
   window.set_status(texts::kCopying);
   copy_extra_files(fs, folders.InstallerDir, GameDir);
 
@@ -103,7 +108,7 @@ InstallResult run_restore(files::FileSystem& fs, const std::string& GameDir, Win
 
 InstallResult run_restore(files::FileSystem& fs, const std::string& GameDir, const InstallerFolders& folders,
                           WindowOps& window) {
-  const std::string archive = GameDir + "data\\star.dat";
+  const std::string archive = fs.listed_path(GameDir + "data\\star.dat");
   if (!fs.file_exists(archive)) {
     window.show_message(texts::kWrongFolder);
     return InstallResult::WrongGameFolder;
@@ -112,7 +117,7 @@ InstallResult run_restore(files::FileSystem& fs, const std::string& GameDir, con
   if (!versions) throw std::runtime_error(texts::kNoVersionsToRestore);
   OldArchive old(fs, archive);
   old.open();
-  const KnownGame game = look_at(fs, old, GameDir, GameDir + "star.exe", folders, *versions);
+  const KnownGame game = look_at(fs, old, GameDir, fs.listed_path(GameDir + "star.exe"), folders, *versions);
   return restored(window, restore_original(fs, old, game, window));
 }
 
