@@ -22,7 +22,7 @@ namespace starcz {
 // (then nothing is checked and nothing kept). A list that does not read
 // stops the run before anything is written.
 std::optional<std::vector<GameVersion>> read_package_versions(files::FileSystem& fs,
-                                                               const InstallerFolders& folders);
+                                                              const InstallerFolders& folders);
 
 // The game as one run sees it. Paths are spelt as their folders list them.
 struct KnownGame {
@@ -38,8 +38,9 @@ struct KnownGame {
 
 // Reads star.exe, star.dat (through the run's handle: `old` is open) and the
 // patch list, and compares them with the versions.
-KnownGame look_at(files::FileSystem& fs, OldArchive& old, const std::string& gameDir, const std::string& exePath,
-                  const InstallerFolders& folders, const std::vector<GameVersion>& versions);
+KnownGame look_at(files::FileSystem& fs, OldArchive& old, const std::string& gameDir,
+                  const std::string& exePath, const InstallerFolders& folders,
+                  const std::vector<GameVersion>& versions);
 
 // Stops with the error the run would meet later, having written nothing:
 // star.exe opened for writing (read-only, held by the running game), the

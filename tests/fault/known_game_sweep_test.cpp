@@ -48,7 +48,8 @@ std::string whole(files::MemoryFileSystem& fs) {
   if (!fs.file_exists(exe_path)) return "no star.exe";
   const std::string exe = fs.content(exe_path);
   const std::vector<Patch> patches = read_patches(fs, "/pkg/alone/star.txt");
-  if (exe != v.installed_game.at("star.exe") && without_patches(exe, patches) != v.original_game.at("star.exe")) {
+  if (exe != v.installed_game.at("star.exe") &&
+      without_patches(exe, patches) != v.original_game.at("star.exe")) {
     return "star.exe has bytes neither old nor patched";
   }
   return "";
@@ -162,7 +163,8 @@ TEST_P(KnownGameSweep, ACutBeforeAnyOperationLeavesTheGameWholeAndTheNextRunFini
       CurrentEntry = entry;
       FullOffsetSeen = seen;
       if (!wrong.empty()) {
-        failures.push_back("cut before operation " + std::to_string(n) + " (" + outcome.describe() + "): " + wrong);
+        failures.push_back("cut before operation " + std::to_string(n) + " (" + outcome.describe() +
+                           "): " + wrong);
       }
     }
   };
@@ -175,7 +177,8 @@ TEST_P(KnownGameSweep, ACutBeforeAnyOperationLeavesTheGameWholeAndTheNextRunFini
   ASSERT_EQ(o.code, 0) << o.text;
   cut_here(counter.operations() + 1);
   for (const std::string& f : failures) ADD_FAILURE() << f;
-  std::printf("%s: %ld cut points, %d outcomes each\n", restore ? "restore" : "install", cuts, kOutcomesPerCut);
+  std::printf("%s: %ld cut points, %d outcomes each\n", restore ? "restore" : "install", cuts,
+              kOutcomesPerCut);
 }
 
 std::vector<Sweep> sweeps() {
@@ -187,7 +190,8 @@ std::vector<Sweep> sweeps() {
 
 INSTANTIATE_TEST_SUITE_P(Shards, KnownGameSweep, ::testing::ValuesIn(sweeps()),
                          [](const ::testing::TestParamInfo<Sweep>& p) {
-                           return p.param.restore ? std::string("Restore") : "Install" + std::to_string(p.param.shard);
+                           return p.param.restore ? std::string("Restore")
+                                                  : "Install" + std::to_string(p.param.shard);
                          });
 
 }  // namespace

@@ -83,7 +83,8 @@ const KnownGameVersions& known_game_versions() {
   return v;
 }
 
-void lay_out_known_game(files::MemoryFileSystem& fs, const std::function<void(files::MemoryFileSystem&)>& make) {
+void lay_out_known_game(files::MemoryFileSystem& fs,
+                        const std::function<void(files::MemoryFileSystem&)>& make) {
   known_game_install().write(fs);
   fs.put(std::string("/pkg/alone/") + kGameVersionsFile, known_game_versions().list);
   if (make) make(fs);

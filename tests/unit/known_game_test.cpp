@@ -30,7 +30,9 @@ using test::put_game;
 using test::Snapshot;
 using test::snapshot;
 
-const test::KnownGameVersions& versions() { return test::known_game_versions(); }
+const test::KnownGameVersions& versions() {
+  return test::known_game_versions();
+}
 void lay_out(files::MemoryFileSystem& fs, const std::function<void(files::MemoryFileSystem&)>& make) {
   test::lay_out_known_game(fs, make);
 }
@@ -45,8 +47,8 @@ TEST(KnownGame, EachGameFolderGetsItsOutcome) {
     const char* what;
     std::function<void(Fs&)> make;
     Ends ends;
-    int code;             // for Error
-    const char* says;     // a part of the refusal's or the question's text
+    int code;          // for Error
+    const char* says;  // a part of the refusal's or the question's text
   } cases[] = {
       {"the listed original", nullptr, Installs, 0, ""},
       {"star.exe with 16 bytes in front",
@@ -60,8 +62,8 @@ TEST(KnownGame, EachGameFolderGetsItsOutcome) {
        },
        Refused, 0, "star.exe: 66 bajtů"},
       {"an unknown star.dat",
-       [](Fs& fs) { fs.put("/game/data/star.dat", ArchiveBuilder().entry("A.DAT", "other").bytes()); }, Refused,
-       0, "data/star.dat: "},
+       [](Fs& fs) { fs.put("/game/data/star.dat", ArchiveBuilder().entry("A.DAT", "other").bytes()); },
+       Refused, 0, "data/star.dat: "},
       {"SCHWEIF.EXE in place of star.exe",
        [](Fs& fs) {
          fs.delete_file("/game/star.exe");
@@ -71,8 +73,8 @@ TEST(KnownGame, EachGameFolderGetsItsOutcome) {
       {"already translated", [](Fs& fs) { put_game(fs, versions().installed_game); }, AsksAndKeeps, 0,
        "už nainstalován (verze „Test 1.0“)"},
       {"half installed: star.dat translated, star.exe not yet",
-       [](Fs& fs) { fs.put("/game/data/star.dat", versions().installed_game.at("data/star.dat")); }, Installs, 0,
-       ""},
+       [](Fs& fs) { fs.put("/game/data/star.dat", versions().installed_game.at("data/star.dat")); }, Installs,
+       0, ""},
       {"half installed: star.exe patched in part",
        [](Fs& fs) {
          fs.put("/game/data/star.dat", versions().installed_game.at("data/star.dat"));
@@ -87,7 +89,8 @@ TEST(KnownGame, EachGameFolderGetsItsOutcome) {
          fs.put("/game/data/star.dat", versions().original_game.at("data/star.dat"));
        },
        Installs, 0, ""},
-      {"a read-only star.exe", [](Fs& fs) { fs.set_read_only("/game/star.exe", true); }, Error, kAccessDenied, ""},
+      {"a read-only star.exe", [](Fs& fs) { fs.set_read_only("/game/star.exe", true); }, Error, kAccessDenied,
+       ""},
       {"a package without its patch list", [](Fs& fs) { fs.delete_file("/pkg/alone/star.txt"); }, Error,
        kFileNotFound, ""},
       {"a package without svitek.txt", [](Fs& fs) { fs.delete_file("/pkg/alone/svitek.txt"); }, Error,
