@@ -17,6 +17,9 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$demo" "$work/demo" >/dev/null
+# The plain install, of a package that lists no game versions (the look at
+# the game and the keeping for a restore have tests of their own).
+rm "$work/demo/package/alone/versions.txt"
 cp "$cli" "$work/demo/package/star-cz-cli"
 
 # The result of a run with room enough, to compare the reruns with.

@@ -78,6 +78,9 @@ class CliTest : public ::testing::Test {
     RunResult made = run(demo_program(), {utf8(tmp.path() / name)});
     ASSERT_EQ(made.exit_code, 0) << made.err;
     package = tmp.path() / name / "package";
+    // The plain install, of a package that lists no game versions: the look
+    // at the game before writing and the restore have tests of their own.
+    fs::remove(package / "alone/versions.txt");
     game = tmp.path() / name / "game";
     installer = package / program_file("star-cz-cli");
     fs::copy_file(cli_program(), installer);
@@ -163,11 +166,37 @@ TEST_F(CliTest, InstallsTheDemoToTheEnd) {
   const std::string exe = read_bytes(game / "star.exe");
   ASSERT_EQ(exe.size(), exe_before.size());
   EXPECT_EQ(exe.substr(0x1000, 19), "V\xEDtejte ve m\xECst\xEC   ");
-  EXPECT_EQ(exe.substr(0x2000, 19), exe_before.substr(0x2000, 19));  // expected text matched nowhere
   std::size_t changed = 0;
   for (std::size_t i = 0; i < exe.size(); ++i) changed += exe[i] != exe_before[i];
   EXPECT_GT(changed, 0u);
-  EXPECT_LT(changed, 5u * 19u);
+  EXPECT_LE(changed, 5u * 19u);
+  // Exactly: each patch matches fully and is replaced whole.
+  std::string patched = exe_before;
+  patched.replace(0x1000, 19, "V\xEDtejte ve m\xECst\xEC   ");
+  patched.replace(0x1400, 19, "Na\x9Al jsi truhlu    ");
+  patched.replace(0x1800, 19,
+                  "Dve\xF8"
+                  "e jsou zam\xE8"
+                  "eny.");
+  patched.replace(0x1C00, 19, "Ulo\x9Eit hru         ");
+  patched.replace(0x2000, 19, "Nahr\xE1t hru         ");
+  EXPECT_TRUE(exe == patched) << "the executable differs from the exact patched bytes";
+}
+
+TEST_F(CliTest, PartlyMatchingPatchesReplaceOnlyTheBytesThatMatch) {
+  // Expected texts that match the demo's star.exe fully, in part and nowhere.
+  write_bytes(package / "alone/star.txt",
+              "4097\r\nV\xEDtejte ve m\xECst\xEC   \r\nWelcome to the town\r\n"
+              "5121\r\nNa\x9Al jsi truhlu    \r\nYou found a chest  \r\n"
+              "6145\r\nDve\xF8"
+              "e jsou zam\xE8"
+              "eny.\r\nThe door is LOCKED.\r\n"
+              "7169\r\nUlo\x9Eit hru         \r\nSaved game         \r\n"
+              "8193\r\nNahr\xE1t hru         \r\nQuitting_now_(Y/N)?\r\n");
+  RunResult r = install();
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string exe = read_bytes(game / "star.exe");
+  EXPECT_EQ(exe.substr(0x2000, 19), exe_before.substr(0x2000, 19));  // expected text matched nowhere
   // Exactly: full matches replaced whole, partial ones where they match.
   std::string patched = exe_before;
   patched.replace(0x1000, 19, "V\xEDtejte ve m\xECst\xEC   ");

@@ -76,6 +76,9 @@ struct Demo {
   explicit Demo(const fs::path& at) : game(at / "game"), package(at / "package") {
     const RunResult made = run(demo_program(), {at.string()});
     if (made.exit_code != 0) throw std::runtime_error("demo: " + made.err);
+    // The plain install, of a package that lists no game versions: the look
+    // at the game before writing and the restore have tests of their own.
+    fs::remove(package / "alone/versions.txt");
     fs::copy_file(cli_program(), package / program_file("star-cz-cli"));
     write_bytes(game / "data/SAVE1.GAM", "the player's saved game");
   }

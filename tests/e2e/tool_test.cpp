@@ -11,6 +11,8 @@
 
 #include "archive/unpack.h"
 #include "e2e/programs.h"
+#include "game/fingerprint.h"
+#include "game/game_versions.h"
 #include "support/test_util.h"
 #include "synthetic/archive_fixture.h"
 
@@ -89,11 +91,19 @@ TEST(ToolUsage, HelpAndUsageErrors) {
       {{"patch", "check", "a", "b", "--json"}, 2, "--json belongs to 'archive list' only"},
       {{"patch", "make", "a", "b", "-o"}, 2, "-o needs a file name"},
       {{"package", "check", "a", "b", "--force"}, 2, "unknown option --force"},
-      {{"--help"}, 0, "package build CONTENT_DIR OUT_DIR [--game GAME_DIR]"},
+      {{"--help"}, 0, "package build CONTENT_DIR OUT_DIR [--game GAME_DIR [--label LABEL]]..."},
       {{"--help"}, 0, "more than a tenth of the 1242 slots hold names the installer"},
       {{"package", "build", "a"}, 2, "'package build' takes 2 arguments, not 1"},
       {{"package", "check", "a", "b", "--game", "g"}, 2, "--game belongs to 'package build' only"},
       {{"package", "build", "a", "b", "--game"}, 2, "--game needs a folder"},
+      {{"package", "build", "a", "b", "--label", "CD"}, 2, "--label follows the --game GAME_DIR it names"},
+      {{"package", "build", "a", "b", "--game", "g", "--label"}, 2, "--label needs a text"},
+      {{"package", "build", "a", "b", "--game", "g", "--label", "CD", "--label", "GOG"},
+       2,
+       "only one --label for each --game"},
+      {{"package", "check", "a", "b", "--game", "g", "--label", "CD"},
+       2,
+       "--game and --label belong to 'package build' only"},
   };
   for (const Case& c : cases) {
     const RunResult r = tool(c.args);
@@ -162,10 +172,27 @@ TEST_F(ToolTest, PatchMakeRefusesWhatAListCannotCarry) {
   }
 }
 
+// A list whose expected texts match the demo's star.exe fully, in part and nowhere.
+const char* const kPartlyMatchingList =
+    "4097\r\nV\xEDtejte ve m\xECst\xEC   \r\nWelcome to the town\r\n"
+    "5121\r\nNa\x9Al jsi truhlu    \r\nYou found a chest  \r\n"
+    "6145\r\nDve\xF8"
+    "e jsou zam\xE8"
+    "eny.\r\nThe door is LOCKED.\r\n"
+    "7169\r\nUlo\x9Eit hru         \r\nSaved game         \r\n"
+    "8193\r\nNahr\xE1t hru         \r\nQuitting_now_(Y/N)?\r\n";
+
 TEST_F(ToolTest, PatchCheckOfTheDemoListNamesEachPatch) {
   const std::string exe_before = read_bytes(game / "star.exe");
-  const RunResult r =
+  const RunResult demo =
       tool({"patch", "check", (package / "alone/star.txt").string(), (game / "star.exe").string()});
+  EXPECT_EQ(demo.exit_code, 0) << demo.out;
+  EXPECT_TRUE(contains(
+      demo.out, "5 patches: 5 apply fully, 0 already applied, 0 apply partly, 0 do not apply, 0 errors"))
+      << demo.out;
+  const fs::path list = tmp.path() / "partly.txt";
+  write_bytes(list, kPartlyMatchingList);
+  const RunResult r = tool({"patch", "check", list.string(), (game / "star.exe").string()});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(contains(r.out,
                        "applies partly: 13 of 19 bytes; first difference at position 6157: found 0x6C 'l', "
@@ -318,7 +345,7 @@ TEST_F(ToolTest, PackageCheckNamesAMisspeltFileAndItsClosestEntry) {
   EXPECT_TRUE(contains(r.out, "Translated files in data/: 11 files, 10 replace archive entries")) << r.out;
   EXPECT_TRUE(contains(r.out, "  ITEM003.IMG     240020    120000  42\n")) << r.out;
   EXPECT_TRUE(contains(r.out, "fits the 24-bit limit")) << r.out;
-  EXPECT_TRUE(contains(r.out, "Result: 2 problems:")) << r.out;
+  EXPECT_TRUE(contains(r.out, "Result: 1 problem:")) << r.out;
   EXPECT_EQ(folder_bytes(game), game_before);
   EXPECT_EQ(folder_bytes(package), package_before);
 }
@@ -382,26 +409,48 @@ TEST_F(ToolTest, PackageBuildMakesAPackageThatInstalls) {
                 .exit_code,
             0);
   const fs::path out = tmp.path() / "release";
+  const Fingerprint original_exe = fingerprint_of_bytes(read_bytes(game / "star.exe"));
+  const Fingerprint original_dat = fingerprint_of_bytes(read_bytes(game / "data/star.dat"));
   const RunResult built = tool({"package", "build", package.string(), out.string(), "--game", game.string()});
   ASSERT_EQ(built.exit_code, 0) << built.out << built.err;
   EXPECT_TRUE(contains(built.out, "Result: the package is complete and every patch applies.")) << built.out;
-  EXPECT_TRUE(contains(built.out, "Package written to " + out.string() +
-                                      "/: star-cz, star-cz-cli, data/ (11 "
-                                      "files), alone/ (5 files).\n"))
+  EXPECT_TRUE(
+      contains(built.out, "Package written to " + out.string() +
+                              "/: star-cz, star-cz-cli, data/ (11 "
+                              "files), alone/ (6 files).\n"
+                              "alone/versions.txt lists 1 game version: \xE2\x80\x9Egame\xE2\x80\x9C"))
       << built.out;
   EXPECT_EQ(folder_bytes(out / "data"), folder_bytes(package / "data"));
-  EXPECT_EQ(folder_bytes(out / "alone"), folder_bytes(package / "alone"));
+  // The demo's own list of versions is left out: the build lists the game it was given.
+  auto shipped_alone = folder_bytes(out / "alone");
+  auto content_alone = folder_bytes(package / "alone");
+  const std::vector<GameVersion> versions = parse_game_versions(shipped_alone["versions.txt"]);
+  shipped_alone.erase("versions.txt");
+  content_alone.erase("versions.txt");
+  EXPECT_EQ(shipped_alone, content_alone);
   EXPECT_EQ(read_bytes(out / "star-cz"), read_bytes(fs::path(STARCZ_TOOL_PATH).parent_path() / "star-cz"));
   EXPECT_TRUE((fs::status(out / "star-cz-cli").permissions() & fs::perms::owner_exec) != fs::perms::none);
+  ASSERT_EQ(versions.size(), 1u);
+  EXPECT_EQ(versions[0].label, "game");  // the folder's own name
+  EXPECT_EQ(versions[0].original_exe, original_exe);
+  EXPECT_EQ(versions[0].original_dat, original_dat);
 
-  // The player's package installs, and the game then holds the translation.
+  // The player's package installs, and the game then holds the translation,
+  // as the list has it.
   const RunResult installed = run((out / "star-cz-cli").string(), {game.string() + "/"});
   ASSERT_EQ(installed.exit_code, 0) << installed.err;
   EXPECT_EQ(read_bytes(game / "star.exe"), read_bytes(translated));
+  EXPECT_EQ(versions[0].translated_exe, fingerprint_of_bytes(read_bytes(game / "star.exe")));
+  EXPECT_EQ(versions[0].translated_dat, fingerprint_of_bytes(read_bytes(game / "data/star.dat")));
+  // An installed game would be listed as its own original: refused.
   const RunResult again =
       tool({"package", "build", package.string(), (tmp.path() / "again").string(), "--game", game.string()});
-  EXPECT_EQ(again.exit_code, 0) << again.out;
+  EXPECT_EQ(again.exit_code, 1) << again.out;
   EXPECT_TRUE(contains(again.out, "Information: the game already holds this translation")) << again.out;
+  EXPECT_TRUE(contains(
+      again.out, "problem: " + game.string() + " holds this translation already (installed there before)"))
+      << again.out;
+  EXPECT_FALSE(fs::exists(tmp.path() / "again"));
   const RunResult checked = tool({"package", "check", package.string(), game.string()});
   EXPECT_EQ(checked.exit_code, 0) << checked.out;
   EXPECT_TRUE(contains(checked.out, "Information: the game already holds this translation")) << checked.out;
@@ -430,6 +479,88 @@ TEST_F(ToolTest, PackageBuildNamesEachMistakeAndWritesNothing) {
       "3 problems: nothing written.\n");
   EXPECT_FALSE(fs::exists(out));
   EXPECT_EQ(folder_bytes(tmp.path()), before);
+}
+
+TEST_F(ToolTest, PackageCheckTellsWhichListedVersionTheGameIs) {
+  const RunResult original = tool({"package", "check", package.string(), game.string()});
+  EXPECT_EQ(original.exit_code, 0) << original.out;
+  EXPECT_TRUE(contains(original.out,
+                       "\nGame version: \xE2\x80\x9E"
+                       "demo\xE2\x80\x9C, the original: the translation fits it\n"))
+      << original.out;
+
+  const fs::path other = tmp.path() / "other";
+  fs::copy(game, other, fs::copy_options::recursive);
+  std::string exe = read_bytes(other / "star.exe");
+  exe[0x3000] = static_cast<char>(exe[0x3000] ^ 1);
+  write_bytes(other / "star.exe", exe);
+  const RunResult unknown = tool({"package", "check", package.string(), other.string()});
+  EXPECT_EQ(unknown.exit_code, 1) << unknown.out;
+  EXPECT_TRUE(contains(unknown.out,
+                       "\nGame version: none of those alone/versions.txt lists (\xE2\x80\x9E"
+                       "demo\xE2\x80\x9C): star.exe 65536 bytes, SHA-256 " +
+                           short_id(fingerprint_of_bytes(exe)) + "; data/star.dat 478530 bytes"))
+      << unknown.out;
+
+  fs::copy_file(cli_program(), package / program_file("star-cz-cli"));
+  ASSERT_EQ(run((package / program_file("star-cz-cli")).string(), {game.string() + "/"}).exit_code, 0);
+  fs::remove(package / program_file("star-cz-cli"));
+  const RunResult installed = tool({"package", "check", package.string(), game.string()});
+  EXPECT_EQ(installed.exit_code, 0) << installed.out;
+  EXPECT_TRUE(contains(installed.out,
+                       "\nGame version: \xE2\x80\x9E"
+                       "demo\xE2\x80\x9C, with this translation installed"))
+      << installed.out;
+}
+
+TEST_F(ToolTest, PackageBuildListsEachGameAndTheInstallerRefusesAnother) {
+  if (!programs_beside_the_tool()) GTEST_SKIP() << "built without the window, or for Windows";
+  // Two versions that differ in a byte of star.exe outside the patches, and
+  // a third game like them that is neither.
+  const fs::path cd = tmp.path() / "cd";
+  const fs::path gog = tmp.path() / "gog";
+  const fs::path unknown = tmp.path() / "unknown";
+  for (const auto& [folder, at] : {std::pair{cd, -1}, std::pair{gog, 0x3000}, std::pair{unknown, 0x3001}}) {
+    fs::copy(game, folder, fs::copy_options::recursive);
+    if (at < 0) continue;
+    std::string exe = read_bytes(folder / "star.exe");
+    exe[static_cast<std::size_t>(at)] = static_cast<char>(exe[static_cast<std::size_t>(at)] ^ 1);
+    write_bytes(folder / "star.exe", exe);
+  }
+  const fs::path out = tmp.path() / "release";
+  const RunResult built = tool({"package", "build", package.string(), out.string(), "--game", cd.string(),
+                                "--label", "CD 1.04", "--game", gog.string()});
+  ASSERT_EQ(built.exit_code, 0) << built.out << built.err;
+  EXPECT_TRUE(contains(built.out,
+                       "alone/versions.txt lists 2 game versions: \xE2\x80\x9E"
+                       "CD 1.04\xE2\x80\x9C, \xE2\x80\x9Egog\xE2\x80\x9C"))
+      << built.out;
+  const std::vector<GameVersion> versions = parse_game_versions(read_bytes(out / "alone/versions.txt"));
+  ASSERT_EQ(versions.size(), 2u);
+  EXPECT_EQ(versions[0].label, "CD 1.04");
+  EXPECT_EQ(versions[1].label, "gog");
+  EXPECT_EQ(versions[1].original_exe, fingerprint_of_bytes(read_bytes(gog / "star.exe")));
+  EXPECT_EQ(versions[0].original_dat, versions[1].original_dat);  // one archive in both is fine
+  EXPECT_FALSE(fs::exists(out / ".star-cz-scratch-game"));
+  EXPECT_EQ(folder_bytes(out / "data"), folder_bytes(package / "data"));
+
+  const RunResult installed = run((out / "star-cz-cli").string(), {gog.string() + "/"});
+  ASSERT_EQ(installed.exit_code, 0) << installed.out << installed.err;
+  EXPECT_EQ(fingerprint_of_bytes(read_bytes(gog / "star.exe")), versions[1].translated_exe);
+  EXPECT_EQ(fingerprint_of_bytes(read_bytes(gog / "data/star.dat")), versions[1].translated_dat);
+
+  const auto before = folder_bytes(unknown);
+  const RunResult refused = run((out / "star-cz-cli").string(), {unknown.string() + "/"});
+  EXPECT_EQ(refused.exit_code, 1) << refused.out;
+  EXPECT_TRUE(contains(refused.err,
+                       "Tuto verzi hry p\xC5\x99"
+                       "eklad nezn\xC3\xA1"))
+      << refused.err;
+  EXPECT_TRUE(contains(refused.err,
+                       "\xE2\x80\x9E"
+                       "CD 1.04\xE2\x80\x9C, \xE2\x80\x9Egog\xE2\x80\x9C"))
+      << refused.err;
+  EXPECT_EQ(folder_bytes(unknown), before);
 }
 
 #ifndef _WIN32
@@ -468,6 +599,32 @@ TEST_F(ToolTest, WhatAStoppedInstallRunLeftIsNamedAndNeverShipped) {
   fs::remove(package / "star-cz-cli");
   EXPECT_EQ(folder_bytes(package / "data"), shipped);
   EXPECT_EQ(tool({"package", "build", package.string(), (tmp.path() / "out").string()}).exit_code, 0);
+}
+
+TEST_F(ToolTest, PackageBuildStoppedByCtrlCLeavesNothing) {
+  if (!programs_beside_the_tool()) GTEST_SKIP() << "built without the window";
+  const auto game_before = folder_bytes(game);
+  const auto package_before = folder_bytes(package);
+  const auto package_before_data = folder_bytes(package / "data");
+  for (const int delay_ms : {5, 20, 50, 100, 200, 400}) {
+    SCOPED_TRACE(delay_ms);
+    const fs::path out = tmp.path() / ("out" + std::to_string(delay_ms));
+    Child child(tool_program(),
+                {"package", "build", package.string(), out.string(), "--game", game.string()});
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    child.signal(SIGINT);
+    const int status = child.wait();
+    EXPECT_TRUE(status == 130 || status == 0) << status;
+    // The whole package, or nothing of it (an interrupt that comes once it is
+    // whole ends the tool all the same).
+    if (status == 0 || fs::exists(out)) {
+      EXPECT_TRUE(fs::exists(out / "alone/versions.txt"));
+      EXPECT_FALSE(fs::exists(out / ".star-cz-scratch-game"));
+      EXPECT_EQ(folder_bytes(out / "data"), package_before_data);
+    }
+    EXPECT_EQ(folder_bytes(game), game_before);
+    EXPECT_EQ(folder_bytes(package), package_before);
+  }
 }
 
 TEST_F(ToolTest, ALinkInTheContentIsCopiedAsItsFileOrRefusedByName) {

@@ -11,10 +11,17 @@
 
 #include "archive/run_record.h"
 #include "commands.h"
+#include "game/fingerprint.h"
+#include "game/game_versions.h"
 #include "package_build.h"
+#include "program/installer_folders.h"
+#include "shell/sequence.h"
+#include "support/silent_window.h"
 #include "support/test_util.h"
 #include "synthetic/archive_fixture.h"
+#include "test_layers/fault.h"
 #include "test_layers/memory_files.h"
+#include "version_fingerprints.h"
 
 namespace starcz::tool {
 namespace {
@@ -46,10 +53,42 @@ void set_up(MemoryFileSystem& fs) {
   fs.make_folder("/work");
 }
 
-int build(MemoryFileSystem& fs, Printed& printed, const std::string& out = "/work/out",
-          const std::string& game = "") {
+int build(files::FileSystem& fs, Printed& printed, const std::string& out = "/work/out",
+          const std::vector<GameToList>& games = {}) {
   test::SlotStateGuard fresh;
-  return run_package_build(fs, kit, "/content", out, game, printed);
+  return run_package_build(fs, kit, "/content", out, games, printed);
+}
+
+int build(MemoryFileSystem& fs, Printed& printed, const std::string& out, const std::string& game) {
+  return build(fs, printed, out, std::vector<GameToList>{{game, ""}});
+}
+
+// A second version of the game: another star.exe (outside the patch) and
+// another archive, which the same content fits. (The entry before the
+// placeholders always comes out empty: B.DAT needs one after it.)
+void add_second_version(MemoryFileSystem& fs, const std::string& dir = "/game2") {
+  fs.put(dir + "/data/star.dat",
+         test::ArchiveBuilder().entry("A.DAT", "old!").entry("B.DAT", "cccc").entry("END", "").bytes());
+  fs.put(dir + "/star.exe", "yxxxOLDxxx");
+}
+
+// What the installer itself makes of a game's two files: the content as a
+// package of its own and one run of the install, in a file system apart.
+GameVersion as_installed(MemoryFileSystem& source, const std::string& game, const std::string& label) {
+  MemoryFileSystem fs;
+  for (const std::string& path : source.all_files("/content/"))
+    fs.put("/pkg/" + path, source.content("/content/" + path));
+  const std::string exe = source.content(game + "/star.exe");
+  const std::string archive = source.content(game + "/data/star.dat");
+  fs.put("/g/star.exe", exe);
+  fs.put("/g/data/star.dat", archive);
+  test::SlotStateGuard fresh;
+  test::SilentWindow window;
+  EXPECT_EQ(run_install(fs, "/g/", folders_of_program("/pkg/star-cz", '/'), window),
+            InstallResult::Completed);
+  return {label, fingerprint_of_bytes(exe), fingerprint_of_bytes(archive),
+          fingerprint_of_bytes(fs.content("/g/star.exe")),
+          fingerprint_of_bytes(fs.content("/g/data/star.dat"))};
 }
 
 TEST(PackageBuild, CopiesTheProgramsDataAndAloneIntoANewFolder) {
@@ -224,7 +263,9 @@ TEST(PackageBuild, WithTheGameItRunsThePackageCheckToo) {
                 test::ArchiveBuilder().entry("A.DAT", "new!").entry("B.DAT", "bbb").bytes());
          fs.put("/game/star.exe", "xxxxNEWxxx");
        },
-       0, "Information: the game already holds this translation"},
+       1,
+       "problem: /game holds this translation already (installed there before): --game needs a clean copy "
+       "of the game, as the players have it\n"},
       {"a file that matches no entry", [](MemoryFileSystem& fs) { fs.put("/content/data/C.DAT", "c"); }, 1,
        "problem: C.DAT matches no entry; closest entry name: A.DAT\n"},
       {"a patch that does not apply", [](MemoryFileSystem& fs) { fs.put("/game/star.exe", "xxxxOLxxxx"); }, 1,
@@ -239,6 +280,202 @@ TEST(PackageBuild, WithTheGameItRunsThePackageCheckToo) {
     EXPECT_EQ(build(fs, printed, "/work/out", "/game"), c.status) << printed.out;
     EXPECT_NE(printed.out.find(c.says), std::string::npos) << printed.out;
     EXPECT_EQ(fs.folder_exists("/work/out"), c.status == 0);
+  }
+}
+
+TEST(PackageBuild, ListsEachGameVersionAsTheInstallMakesIt) {
+  MemoryFileSystem fs;
+  set_up(fs);
+  add_second_version(fs);
+  fs.set_read_only("/game2/star.exe", true);  // a clean copy kept read-only is copied for its run
+  const auto before = everything(fs);
+  Printed printed;
+  ASSERT_EQ(build(fs, printed, "/work/out", {{"/game", "CD 1.04"}, {"/game2/", ""}}), 0) << printed.out;
+  const std::vector<GameVersion> expected = {as_installed(fs, "/game", "CD 1.04"),
+                                             as_installed(fs, "/game2", "game2")};
+  EXPECT_NE(expected[0].translated_exe, expected[0].original_exe);
+  EXPECT_NE(expected[1].translated_dat, expected[0].translated_dat);
+  EXPECT_EQ(fs.content("/work/out/alone/versions.txt"), format_game_versions(expected));
+  EXPECT_NE(printed.out.find("alone/ (6 files).\nalone/versions.txt lists 2 game versions: \xE2\x80\x9E"
+                             "CD 1.04\xE2\x80\x9C, \xE2\x80\x9Egame2\xE2\x80\x9C; the installer refuses any "
+                             "other game and can put the original back.\n"),
+            std::string::npos)
+      << printed.out;
+  // The runs leave nothing: no scratch game, data/ as shipped, the games as they were.
+  auto after = everything(fs);
+  std::vector<std::string> written;
+  for (const auto& [path, bytes] : after) {
+    if (path.rfind("/work/out/", 0) == 0) written.push_back(path.substr(10));
+  }
+  std::vector<std::string> package = {"alone/config.bsp", "alone/cti_mne.txt", "alone/sound.bat",
+                                      "alone/star.txt",   "alone/svitek.txt",  "alone/versions.txt",
+                                      "data/A.DAT",       "data/DUMMY"};
+  for (const std::string& program : installer_programs()) package.push_back(program);
+  std::sort(package.begin(), package.end());
+  EXPECT_EQ(written, package);
+  std::erase_if(after, [](const auto& file) { return file.first.rfind("/work/out/", 0) == 0; });
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(fs.folder_exists("/work/out/.star-cz-scratch-game"));
+}
+
+TEST(PackageBuild, AVersionWithoutALabelTakesItsFolderName) {
+  // Started in /home/me/STAR.
+  class Here final : public files::Host {
+   public:
+    std::string program_path() override { return "/kit/star-cz-tool"; }
+    std::string current_folder() override { return "/home/me/STAR/"; }
+    std::vector<std::string> drives() override { return {}; }
+  } here;
+  const struct {
+    const char* dir;
+    const char* label;
+  } cases[] = {
+      {"/games/CD", "CD"},
+      {"/games/GOG 1.2/", "GOG 1.2"},
+      {"C:\\Hry\\STAR\\", "STAR"},
+      {"STAR", "STAR"},
+      {".", "STAR"},
+      {"..", ""},
+      {"/", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(default_label(here, c.dir), c.label) << c.dir;
+}
+
+TEST(PackageBuild, TheContentsOwnListIsShippedWithoutGamesAndLeftOutWithThem) {
+  MemoryFileSystem fs;
+  set_up(fs);
+  const std::string own = format_game_versions({as_installed(fs, "/game", "mine")});
+  fs.put("/content/alone/versions.txt", own);
+  Printed without;
+  ASSERT_EQ(build(fs, without, "/work/out"), 0) << without.out;
+  EXPECT_EQ(fs.content("/work/out/alone/versions.txt"), own);
+  EXPECT_NE(without.out.find("alone/versions.txt is shipped as it stands"), std::string::npos) << without.out;
+  EXPECT_EQ(without.out.find(kNoVersionsListed), std::string::npos) << without.out;
+  Printed with;
+  ASSERT_EQ(build(fs, with, "/work/out2", {{"/game", "theirs"}}), 0) << with.out;
+  EXPECT_EQ(fs.content("/work/out2/alone/versions.txt"),
+            format_game_versions({as_installed(fs, "/game", "theirs")}));
+  EXPECT_NE(with.out.find("alone/versions.txt of the content is left out"), std::string::npos) << with.out;
+
+  // A list that does not read is refused, as the installer would refuse it.
+  fs.put("/content/alone/versions.txt", "version CD\r\noriginal star.exe 12 abc\r\n");
+  Printed bad;
+  EXPECT_EQ(build(fs, bad, "/work/out3"), 1);
+  EXPECT_EQ(
+      bad.out,
+      "problem: alone/versions.txt line 2: bad SHA-256 \"abc\" of original star.exe (3 characters): 64 hex "
+      "digits: the installer would refuse to install from this package\n1 problem: nothing written.\n");
+}
+
+TEST(PackageBuild, AListOfVersionsNeedsFullMatchesLabelsOfTheirOwnAndOtherOriginals) {
+  const std::string rest =
+      ": each expected text must be the bytes of each listed version, so that the installer can take the "
+      "patches out again";
+  struct Case {
+    const char* what;
+    std::function<void(MemoryFileSystem&)> make;
+    std::vector<GameToList> games;
+    std::string problem;  // one of the problem lines
+  } cases[] = {
+      {"a patch that matches a version in part",
+       [](MemoryFileSystem& fs) { fs.put("/game2/star.exe", "yxxxOLxxxx"); },
+       {{"/game", "CD"}, {"/game2", "GOG"}},
+       "alone/star.txt line 1: in version \xE2\x80\x9EGOG\xE2\x80\x9C (/game2/star.exe) the patch applies "
+       "partly: "
+       "2 of 3 bytes; first difference at position 7: found 0x78 'x', expected 0x44 'D'" +
+           rest},
+      {"a patch whose bytes hold part of the replacement already",
+       [](MemoryFileSystem& fs) { fs.put("/game2/star.exe", "yxxxOLWxxx"); },
+       {{"/game", "CD"}, {"/game2", "GOG"}},
+       "alone/star.txt line 1: in version \xE2\x80\x9EGOG\xE2\x80\x9C (/game2/star.exe) the expected text "
+       "differs "
+       "from star.exe in 1 of 3 bytes, which hold the replacement already" +
+           rest},
+      {"a patch that matches nowhere",
+       [](MemoryFileSystem& fs) { fs.put("/game2/star.exe", "yxxxabcxxx"); },
+       {{"/game2", ""}},
+       "alone/star.txt line 1: in version \xE2\x80\x9Egame2\xE2\x80\x9C (/game2/star.exe) the patch does not "
+       "apply: "
+       "0 of 3 bytes; first difference at position 5: found 0x61 'a', expected 0x4F 'O'" +
+           rest},
+      {"two labels alike",
+       [](MemoryFileSystem&) {},
+       {{"/game", "CD"}, {"/game2", "CD"}},
+       "--game /game and --game /game2 have the same label \xE2\x80\x9E"
+       "CD\xE2\x80\x9C: give each version a label of its own with --label LABEL"},
+      {"two folders of one name",
+       [](MemoryFileSystem& fs) { add_second_version(fs, "/other/game"); },
+       {{"/game", ""}, {"/other/game", ""}},
+       "--game /game and --game /other/game have the same label \xE2\x80\x9E"
+       "game\xE2\x80\x9C: give each version a label of its own with --label LABEL"},
+      {"one version given twice",
+       [](MemoryFileSystem& fs) {
+         fs.put("/copy/data/star.dat", fs.content("/game/data/star.dat"));
+         fs.put("/copy/star.exe", fs.content("/game/star.exe"));
+       },
+       {{"/game", ""}, {"/copy", ""}},
+       "--game /copy holds the same star.exe and data/star.dat as --game /game: one version given twice"},
+      {"a label the list cannot hold",
+       [](MemoryFileSystem&) {},
+       {{"/game", "CD\x01"}},
+       "--game /game: the label \"CD\x01\" holds a control character: give its version a label with --label "
+       "LABEL"},
+      {"a folder without a name of its own",
+       [](MemoryFileSystem&) {},
+       {{"/", ""}},
+       "--game /: the label \"\" is empty: give its version a label with --label LABEL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    set_up(fs);
+    add_second_version(fs);
+    c.make(fs);
+    const auto before = everything(fs);
+    Printed printed;
+    EXPECT_EQ(build(fs, printed, "/work/out", c.games), 1);
+    EXPECT_NE(printed.out.find("\nproblem: " + c.problem + "\n"), std::string::npos) << printed.out;
+    EXPECT_EQ(everything(fs), before);
+    EXPECT_FALSE(fs.folder_exists("/work/out"));
+  }
+}
+
+TEST(PackageBuild, AFailureInABuildWithAGameLeavesNothingOrSaysWhatStays) {
+  MemoryFileSystem clean;
+  set_up(clean);
+  const std::vector<GameToList> games = {{"/game", "CD"}};
+  Printed reference;
+  files::FaultyFileSystem counting(clean);
+  ASSERT_EQ(build(counting, reference, "/work/out", games), 0) << reference.out;
+  const long operations = counting.operations();
+  const auto complete = everything(clean);
+  // Every operation of the end (the run's last stages, the fingerprints, the
+  // scratch game removed, the list written), one in seven before it.
+  constexpr long kEnd = 400;
+  for (long at = 1; at <= operations; at += at < operations - kEnd ? 7 : 1) {
+    SCOPED_TRACE(at);
+    MemoryFileSystem fs;
+    set_up(fs);
+    const auto before = everything(fs);
+    files::FaultyFileSystem faulty(fs);
+    std::string kinds;
+    faulty.trace(&kinds);
+    faulty.arm(at, kDiskFull);
+    Printed printed;
+    std::string failure;
+    int status = -1;
+    try {
+      status = build(faulty, printed, "/work/out", games);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    if (status == 0) {
+      EXPECT_EQ(everything(fs), complete);
+    } else if (failure.find("is incomplete: remove it") != std::string::npos) {
+      EXPECT_EQ(kinds[static_cast<std::size_t>(at) - 1], 'q') << failure;  // a deletion refused
+    } else {
+      EXPECT_EQ(everything(fs), before) << failure << printed.out;
+    }
   }
 }
 

@@ -121,7 +121,7 @@ TEST(TextChecks, WarnWithFileAndOffsetAndStrictRefuses) {
       EXPECT_EQ(run_package_check(fs, "/package", "/game", checked, {strict}), refused ? 1 : 0)
           << checked.out;
       Printed built;
-      EXPECT_EQ(run_package_build(fs, kit, "/package", "/work/out", "/game", built, {strict}),
+      EXPECT_EQ(run_package_build(fs, kit, "/package", "/work/out", {{"/game", ""}}, built, {strict}),
                 refused ? 1 : 0)
           << built.out;
       if (c.warning.empty()) {
@@ -157,12 +157,12 @@ TEST(TextChecks, ABuildWithoutAGameSaysThatNamesWereNotChecked) {
   fs.put("/package/data/MONST08.TXT", "x");  // the entry would be MONST008.TXT
   Printed printed;
   test::SlotStateGuard fresh;
-  EXPECT_EQ(run_package_build(fs, kit, "/package", "/work/out", "", printed), 0) << printed.out;
+  EXPECT_EQ(run_package_build(fs, kit, "/package", "/work/out", {}, printed), 0) << printed.out;
   const std::string last = std::string("warning: ") + kNamesNotChecked + "\n";
   ASSERT_GE(printed.out.size(), last.size());
   EXPECT_EQ(printed.out.substr(printed.out.size() - last.size()), last);
   Printed with_game;
-  EXPECT_EQ(run_package_build(fs, kit, "/package", "/work/out2", "/game", with_game), 1);
+  EXPECT_EQ(run_package_build(fs, kit, "/package", "/work/out2", {{"/game", ""}}, with_game), 1);
   EXPECT_TRUE(has(with_game.out, "problem: MONST08.TXT matches no entry")) << with_game.out;
   EXPECT_FALSE(has(with_game.out, kNamesNotChecked));
 }

@@ -1,23 +1,31 @@
 // star-cz-demo OUTDIR: makes a synthetic game folder (OUTDIR/game) and an
-// installer package for it (OUTDIR/package, without the program itself).
-// Nothing of any real game is used: names, data and texts are made up.
+// installer package for it (OUTDIR/package, without the program itself)
+// that lists the game's version. Nothing of any real game is used: names,
+// data and texts are made up.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "files/files.h"
+#include "game/game_versions.h"
 #include "program/version_line.h"
 #include "synthetic/archive_fixture.h"
 #include "synthetic/random_bytes.h"
 #include "synthetic/write_file.h"
+#include "version_fingerprints.h"
 
 namespace fs = std::filesystem;
 using starcz::test::random_bytes;
 using starcz::test::write_file;
 
 namespace {
+
+// The demo game's version, as the player is told it.
+constexpr const char* kLabel = "demo";
 
 struct Entry {
   std::string name;
@@ -61,15 +69,23 @@ std::string make_archive(const std::vector<Entry>& entries) {
   return builder.bytes(0x7A, 0x55);
 }
 
-// A small executable with English texts at known places.
+// A small executable with English texts at known places, and their Czech
+// translations in code page 1250, the game's own encoding.
 struct ExeText {
   std::size_t offset;
   std::string original;
+  std::string czech;
 };
 
 const std::vector<ExeText> kExeTexts = {
-    {0x1000, "Welcome to the town"}, {0x1400, "You found a chest  "}, {0x1800, "The door is locked."},
-    {0x1C00, "Save game          "}, {0x2000, "Load game          "},
+    {0x1000, "Welcome to the town", "V\xEDtejte ve m\xECst\xEC   "},
+    {0x1400, "You found a chest  ", "Na\x9Al jsi truhlu    "},
+    {0x1800, "The door is locked.",
+     "Dve\xF8"
+     "e jsou zam\xE8"
+     "eny."},
+    {0x1C00, "Save game          ", "Ulo\x9Eit hru         "},
+    {0x2000, "Load game          ", "Nahr\xE1t hru         "},
 };
 
 std::string make_exe(std::mt19937& rng) {
@@ -78,30 +94,20 @@ std::string make_exe(std::mt19937& rng) {
   return exe;
 }
 
+// Each expected text is the game's own, byte for byte: the package lists
+// the game's version, and the installer can take every patch out again.
 std::string make_patch_list() {
-  struct P {
-    std::size_t offset;
-    std::string replacement;
-    std::string expected;
-  };
-  const std::vector<P> patches = {
-      {0x1000, "V\xEDtejte ve m\xECst\xEC   ", "Welcome to the town"},  // matches fully
-      {0x1400, "Na\x9Al jsi truhlu    ", "You found a chest  "},        // matches fully
-      {0x1800,
-       "Dve\xF8"
-       "e jsou zam\xE8"
-       "eny.",
-       "The door is LOCKED."},                                    // matches in part
-      {0x1C00, "Ulo\x9Eit hru         ", "Saved game         "},  // matches in part
-      {0x2000, "Nahr\xE1t hru         ", "Quitting_now_(Y/N)?"},  // matches nowhere
-  };
-  // Replacements are Czech in code page 1250, the game's own encoding.
   std::string list;
-  for (const P& p : patches) {
-    if (p.replacement.size() != p.expected.size()) throw std::logic_error("patch texts differ in length");
-    list += std::to_string(p.offset + 1) + "\r\n" + p.replacement + "\r\n" + p.expected + "\r\n";
+  for (const ExeText& t : kExeTexts) {
+    if (t.czech.size() != t.original.size()) throw std::logic_error("patch texts differ in length");
+    list += std::to_string(t.offset + 1) + "\r\n" + t.czech + "\r\n" + t.original + "\r\n";
   }
   return list;
+}
+
+std::string utf8_path(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
 
 }  // namespace
@@ -109,8 +115,8 @@ std::string make_patch_list() {
 constexpr const char* kUsage =
     "usage: star-cz-demo OUTDIR\n"
     "       star-cz-demo --help | --version\n"
-    "Makes a synthetic game (OUTDIR/game) and a package for it (OUTDIR/package);\n"
-    "OUTDIR is emptied first.\n";
+    "Makes a synthetic game (OUTDIR/game) and a package for it (OUTDIR/package)\n"
+    "that lists the game's version (alone/versions.txt); OUTDIR is emptied first.\n";
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--help") {
@@ -150,6 +156,11 @@ int main(int argc, char** argv) {
     write_file(out / "package/alone/cti_mne.txt", "Cestina pro hru - cti mne.\r\n");
     write_file(out / "package/alone/config.bsp", "BSP 1\r\n");
     write_file(out / "package/alone/svitek.txt", "Preklad svitku.\r\n");
+    // The game's version, as package build --game lists it: found by an
+    // install into a scratch copy of the game, so written last.
+    const starcz::GameVersion version = starcz::tool::fingerprint_version(
+        starcz::files::native(), utf8_path(out / "package"), utf8_path(out / "game"), kLabel);
+    write_file(out / "package/alone" / starcz::kGameVersionsFile, starcz::format_game_versions({version}));
     std::printf("demo game:    %s\ndemo package: %s\n", (out / "game").string().c_str(),
                 (out / "package").string().c_str());
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "files/files.h"
 #include "files/host.h"
@@ -26,6 +27,16 @@ struct Printed {
 // What package check and package build do with warnings.
 struct CheckOptions {
   bool strict = false;  // warnings count as problems
+  // Which version of alone/versions.txt the game is. package build writes
+  // that list afresh and leaves the content's own out of its check.
+  bool game_versions = true;
+};
+
+// A game folder given to package build, and the label of its version in
+// alone/versions.txt (empty: the folder's own name).
+struct GameToList {
+  std::string dir;
+  std::string label;
 };
 
 // output empty: the list goes to out.
@@ -37,9 +48,9 @@ int run_archive_extract(files::FileSystem& fs, const std::string& archive, const
                         Printed& printed);
 int run_package_check(files::FileSystem& fs, const std::string& package_dir, const std::string& game_dir,
                       Printed& printed, const CheckOptions& options = {});
-// game_dir empty: only the checks that need no game.
+// No games: only the checks that need no game, and no alone/versions.txt.
 int run_package_build(files::FileSystem& fs, files::Host& host, const std::string& content_dir,
-                      const std::string& out_dir, const std::string& game_dir, Printed& printed,
+                      const std::string& out_dir, const std::vector<GameToList>& games, Printed& printed,
                       const CheckOptions& options = {});
 
 // Writes bytes as they are (no line-end translation on any system).

@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "       star-cz-tool archive list STAR.DAT [--json]\n"
     "       star-cz-tool archive extract STAR.DAT DIR\n"
     "       star-cz-tool package check PACKAGE_DIR GAME_DIR [--strict]\n"
-    "       star-cz-tool package build CONTENT_DIR OUT_DIR [--game GAME_DIR] [--strict]\n"
+    "       star-cz-tool package build CONTENT_DIR OUT_DIR [--game GAME_DIR [--label LABEL]]... [--strict]\n"
     "       star-cz-tool --help | --version\n";
 
 constexpr const char* kHelp =
@@ -53,7 +53,10 @@ constexpr const char* kHelp =
     "                  files of data/ replace which entries, which match none, the\n"
     "                  rebuilt archive's size, the patch list, the extra files,\n"
     "                  and what an unfinished install run from the folder left in\n"
-    "                  data/ (the files its record names, AA.tmp, star.cze)\n"
+    "                  data/ (the files its record names, AA.tmp, star.cze); where\n"
+    "                  PACKAGE_DIR has alone/versions.txt, which listed version\n"
+    "                  GAME_DIR is (original, installed, half installed) or that\n"
+    "                  it is none of them\n"
     "  package build   makes the player's package OUT_DIR (a new folder) from\n"
     "                  CONTENT_DIR (data/ and alone/) and the installer programs\n"
     "                  beside this tool, once the checks pass: names in data/ the\n"
@@ -61,9 +64,20 @@ constexpr const char* kHelp =
     "                  empty, the four extra files, a well-formed patch list with\n"
     "                  CR LF line ends, nothing an install run left in data/;\n"
     "                  with --game also the whole package check against GAME_DIR.\n"
-    "                  Any problem: nothing is written. Without --game the names\n"
-    "                  in data/ are not checked against an archive: its last line\n"
-    "                  says so. A symbolic link is copied as the file it leads to\n"
+    "                  Any problem: nothing is written. A symbolic link is copied\n"
+    "                  as the file it leads to.\n"
+    "                  --game is given once for each version of the game the\n"
+    "                  translation fits (a clean copy of each), each followed by\n"
+    "                  --label LABEL, the name the player is told (default: the\n"
+    "                  folder's own name). Then every patch must match each\n"
+    "                  version's star.exe fully, and the package gets\n"
+    "                  alone/versions.txt: the size and SHA-256 of each version's\n"
+    "                  star.exe and data/star.dat and of what an install makes of\n"
+    "                  them, found by installing into a scratch copy. The\n"
+    "                  installer then refuses any other game and can put the\n"
+    "                  original back. Without --game the names in data/ are not\n"
+    "                  checked against an archive and no version is listed: the\n"
+    "                  last lines say so\n"
     "\n"
     "Both package commands warn about a text saved as UTF-8 or with a byte-order\n"
     "mark, where the game reads 8-bit texts (code page 1250): files of data/ ending\n"
@@ -82,7 +96,8 @@ constexpr const char* kHelp =
 struct Arguments {
   std::vector<std::string> words;
   std::string output;
-  std::string game;
+  std::vector<starcz::tool::GameToList> games;
+  bool labelled = false;  // the last --game has its --label
   bool json = false;
   bool strict = false;
 };
@@ -119,8 +134,14 @@ int parse(const std::vector<std::string>& argv, Arguments& args, Asked& asked) {
       if (args.output.empty()) return usage_error(a + " needs a file name");
     } else if (!options_done && a == "--game") {
       if (i + 1 >= argc || argv[i + 1].empty()) return usage_error(a + " needs a folder");
-      if (!args.game.empty()) return usage_error("only one " + a + " is allowed");
-      args.game = argv[++i];
+      args.games.push_back({argv[++i], ""});
+      args.labelled = false;
+    } else if (!options_done && a == "--label") {
+      if (i + 1 >= argc || argv[i + 1].empty()) return usage_error(a + " needs a text");
+      if (args.games.empty()) return usage_error(a + " follows the --game GAME_DIR it names");
+      if (args.labelled) return usage_error("only one " + a + " for each --game");
+      args.games.back().label = argv[++i];
+      args.labelled = true;
     } else if (!options_done && a == "--json") {
       args.json = true;
     } else if (!options_done && a == "--strict") {
@@ -151,8 +172,9 @@ int dispatch(const Arguments& args, starcz::tool::Printed& printed) {
   if (!known) return usage_error("unknown command '" + command + "'");
   if (!args.output.empty() && command != "patch make") return usage_error("-o belongs to 'patch make' only");
   if (args.json && command != "archive list") return usage_error("--json belongs to 'archive list' only");
-  if (!args.game.empty() && command != "package build") {
-    return usage_error("--game belongs to 'package build' only");
+  if (!args.games.empty() && command != "package build") {
+    return usage_error(std::string(args.labelled ? "--game and --label belong" : "--game belongs") +
+                       " to 'package build' only");
   }
   if (args.strict && w[0] != "package")
     return usage_error("--strict belongs to 'package check' and 'package build' only");
@@ -170,7 +192,7 @@ int dispatch(const Arguments& args, starcz::tool::Printed& printed) {
   if (command == "archive extract") return run_archive_extract(fs, w[2], w[3], printed);
   const CheckOptions options{args.strict};
   if (command == "package check") return run_package_check(fs, w[2], w[3], printed, options);
-  return run_package_build(fs, starcz::files::native_host(), w[2], w[3], args.game, printed, options);
+  return run_package_build(fs, starcz::files::native_host(), w[2], w[3], args.games, printed, options);
 }
 
 // What a command collected, on its way out also after a failure.

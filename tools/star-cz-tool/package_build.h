@@ -1,6 +1,7 @@
 // package build: the player's package folder made from the translator's
 // folder (data/, alone/) and the installer programs beside the tool, after
-// the checks; nothing is written when any check fails.
+// the checks; with games, alone/versions.txt too. Nothing is written when any
+// check fails.
 #pragma once
 
 #include <string>
@@ -20,7 +21,11 @@ std::vector<std::string> content_problems(files::FileSystem& fs, files::Host& ho
                                           std::vector<std::string>& warnings,
                                           const CheckOptions& options = {});
 
-// The last line of a build without a game.
+// The lines that end a build without a game.
+inline constexpr const char* kNoVersionsListed =
+    "the package lists no game versions (alone/versions.txt): the installer checks no game before it "
+    "writes, and cannot put the original back; list them with --game GAME_DIR [--label LABEL], once for "
+    "each version the translation fits";
 inline constexpr const char* kNamesNotChecked =
     "the names in data/ were not checked against a game's archive: a misnamed file would be shipped and "
     "ignored by the installer; check them with --game GAME_DIR (make linux-package and make "

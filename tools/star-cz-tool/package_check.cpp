@@ -16,6 +16,7 @@
 #include "text_encoding.h"
 #include "tool_util.h"
 #include "utf8_hint.h"
+#include "version_verdict.h"
 
 namespace starcz::tool {
 
@@ -133,7 +134,7 @@ void report_archive(Report& r, const ArchiveView& view, const InstallPlan& plan,
 
 // The patch check of the list against the game's executable, if both are there.
 std::optional<PatchCheck> report_patches(files::FileSystem& fs, Report& r, const std::string& list_path,
-                                         const std::string& exe_path) {
+                                         const std::string& exe_path, std::vector<PatchResult>& not_fully) {
   r.line("Patch list alone/star.txt against star.exe:");
   const bool have_list = fs.file_exists(list_path);
   const bool have_exe = fs.file_exists(exe_path);
@@ -150,6 +151,7 @@ std::optional<PatchCheck> report_patches(files::FileSystem& fs, Report& r, const
         list, exe, r.printed, "  ",
         [&](const PatchResult& p) {
           if (p.utf8) utf8.push_back(list_utf8_warning(p.line, p.position));
+          if (!p.matches_fully()) not_fully.push_back(p);
         },
         false);
   });
@@ -223,6 +225,17 @@ PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir
   r.line("Package: " + package);
   r.line("Game:    " + game);
   r.line();
+  if (options.game_versions) {
+    try {
+      if (const std::optional<VersionVerdict> verdict = judge_game_version(fs, package, game)) {
+        r.line(verdict->line);
+        if (!verdict->problem.empty()) r.problem(verdict->problem);
+        r.line();
+      }
+    } catch (const ToolError& e) {
+      r.problem(std::string("cannot read ") + e.what());
+    }
+  }
 
   const std::string archive_path = game + "data" + sep + "star.dat";
   const std::string data_dir = package + "data" + sep;
@@ -256,7 +269,8 @@ PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir
   PackageCheck result;
   std::optional<PatchCheck> patches;
   try {
-    patches = report_patches(fs, r, package + "alone" + sep + "star.txt", game + "star.exe");
+    patches = report_patches(fs, r, package + "alone" + sep + "star.txt", game + "star.exe",
+                             result.not_matching_fully);
   } catch (const ToolError& e) {
     r.problem(std::string("cannot read ") + e.what());
   }

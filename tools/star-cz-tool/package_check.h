@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "files/files.h"
 #include "install_plan.h"
+#include "patch_check.h"
 
 namespace starcz::tool {
 
@@ -26,6 +27,9 @@ struct PackageCheck {
   std::vector<std::string> problems;  // each also in the report
   std::vector<std::string> warnings;  // each also in the report and on err as "warning: ..."
   bool already_installed = false;     // the game already holds the translation
+  // The patches whose expected text is not star.exe's bytes: such a list
+  // cannot be taken out of this game exactly again.
+  std::vector<PatchResult> not_matching_fully;
   int status() const { return problems.empty() ? 0 : 1; }
 };
 

@@ -73,7 +73,9 @@ std::string byte_text(std::uint8_t b) {
   return buf;
 }
 
-std::string describe(const PatchResult& r) {
+}  // namespace
+
+std::string patch_result_text(const PatchResult& r) {
   char buf[200];
   std::string text;
   switch (r.status) {
@@ -122,8 +124,10 @@ std::string describe(const PatchResult& r) {
   return text;
 }
 
+namespace {
+
 std::vector<std::string> row_of(const PatchResult& p) {
-  return {std::to_string(p.line), std::to_string(p.position), std::to_string(p.length), describe(p)};
+  return {std::to_string(p.line), std::to_string(p.position), std::to_string(p.length), patch_result_text(p)};
 }
 
 std::vector<std::string> row_of(const ListError& e) {
@@ -155,6 +159,10 @@ std::string verdict(const PatchCheck& check) {
 bool PatchResult::ok() const {
   return (status == PatchStatus::Applies || status == PatchStatus::AlreadyApplied) &&
          expected_length == length;
+}
+
+bool PatchResult::matches_fully() const {
+  return status == PatchStatus::Applies && matching == length && expected_length == length;
 }
 
 PatchCheck check_patch_list(files::File& list, std::vector<std::uint8_t>& exe, const PatchSink& each) {

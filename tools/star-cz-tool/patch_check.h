@@ -38,6 +38,10 @@ struct PatchResult {
   bool blank_tail = false;             // the list ended while looking for a position
   bool utf8 = false;                   // the replacement looks like UTF-8 (a warning only)
   bool ok() const;
+  // Every byte held the expected byte: writing the expected text back over
+  // the replacement gives the executable as it was. A package that lists
+  // the game versions it fits needs this of each patch on each version.
+  bool matches_fully() const;
 };
 
 struct ListError {
@@ -68,6 +72,9 @@ PatchCheck check_patch_list(files::File& list, std::vector<std::uint8_t>& exe, c
 // that look like UTF-8 go to err. `each` sees every result too.
 PatchCheck write_patch_check(files::File& list, std::vector<std::uint8_t>& exe, Printed& printed,
                              const std::string& indent, const PatchSink& each = {}, bool warn = true);
+
+// What the check found of one patch: "applies partly: 3 of 4 bytes; ...".
+std::string patch_result_text(const PatchResult& result);
 
 // One line per patch, a summary line, and the verdict, for kept patches.
 std::string format_patch_check(const PatchCheck& check);

@@ -1,0 +1,231 @@
+// One install run on a scratch copy of a game, for its fingerprints.
+#include "version_fingerprints.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "archive/names.h"
+#include "archive/slots.h"
+#include "content_files.h"
+#include "digest/sha256.h"
+#include "files/path_pieces.h"
+#include "game/fingerprint.h"
+#include "held_interrupts.h"
+#include "run_left_overs.h"
+#include "shell/sequence.h"
+#include "tool_util.h"
+
+namespace starcz::tool {
+namespace {
+
+constexpr std::size_t kBlock = 1024 * 1024;
+
+// The run starts from the slot routines' state as an installer program
+// starts, whatever runs came before in this process; the tool's own state
+// comes back after it.
+class FreshSlotState {
+ public:
+  FreshSlotState() : entry_(CurrentEntry), seen_(FullOffsetSeen) {
+    CurrentEntry = {};
+    FullOffsetSeen = false;
+  }
+  ~FreshSlotState() {
+    CurrentEntry = entry_;
+    FullOffsetSeen = seen_;
+  }
+  FreshSlotState(const FreshSlotState&) = delete;
+  FreshSlotState& operator=(const FreshSlotState&) = delete;
+
+ private:
+  typ1 entry_;
+  bool seen_;
+};
+
+// The window of a run nobody watches. Between the stages a held interrupt
+// stops the run, so that the scratch copy goes before the program ends.
+class UnseenWindow final : public WindowOps {
+ public:
+  void set_progress_max(int max) override { max_ = max; }
+  int progress_max() const override { return max_; }
+  void set_progress_position(int) override {}
+  void set_status(const std::string&) override { stop_if_interrupted(); }
+  void hide_progress() override {}
+  void disable_folder_button() override {}
+  void disable_start_button() override {}
+  void show_message(const std::string&) override {}
+  bool ask_yes_no(const std::string&) override { return false; }
+
+ private:
+  int max_ = 100;
+};
+
+// A new file with the bytes of `from`, and their fingerprint. Not copy_file:
+// that carries a read-only game file's bit, and the install must write the copy.
+Fingerprint copy_for_run(files::FileSystem& fs, const std::string& from, const std::string& to) {
+  files::File in = about(from, [&] { return fs.open_text(from); });
+  files::File out = about(to, [&] { return fs.create(to); });
+  const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kBlock);
+  Sha256 sha;
+  Fingerprint read;
+  while (const std::size_t n = about(from, [&] { return in.read_some(buffer.get(), kBlock); })) {
+    sha.add(buffer.get(), n);
+    read.size += static_cast<std::int64_t>(n);
+    about(to, [&] { out.write(buffer.get(), n); });
+  }
+  about(to, [&] { out.close(); });
+  in.close();
+  read.sha256 = to_hex(sha.finish());
+  return read;
+}
+
+// The scratch game folder: made empty, and removed with whatever the run
+// put into it (the two files, the extra files; its own temporary files go
+// with the run).
+class ScratchGame {
+ public:
+  // dir: with its trailing separator.
+  ScratchGame(files::FileSystem& fs, const std::string& dir) : fs_(fs), dir_(dir) {
+    about(dir_, [&] { fs_.create_folder(dir_.substr(0, dir_.size() - 1)); });
+    made_ = true;
+    try {
+      about(dir_, [&] { fs_.create_folder(dir_ + "data"); });
+    } catch (...) {
+      remove();
+      throw;
+    }
+  }
+  ~ScratchGame() { remove(); }
+  ScratchGame(const ScratchGame&) = delete;
+  ScratchGame& operator=(const ScratchGame&) = delete;
+
+  const std::string& dir() const { return dir_; }
+  std::string exe() const { return dir_ + "star.exe"; }
+  std::string archive() const { return dir_ + "data" + fs_.separator() + "star.dat"; }
+
+  // False when something stays.
+  bool remove() {
+    if (!made_) return true;
+    std::vector<std::string> files = {exe(), archive()};
+    for (const char* name : kExtraFiles) files.push_back(dir_ + name);
+    for (const std::string& f : files) {
+      if (fs_.file_exists(f)) fs_.delete_file(f);
+    }
+    if (fs_.folder_exists(dir_ + "data")) fs_.remove_folder(dir_ + "data");
+    fs_.remove_folder(dir_.substr(0, dir_.size() - 1));
+    made_ = fs_.folder_exists(dir_);
+    return !made_;
+  }
+
+ private:
+  files::FileSystem& fs_;
+  std::string dir_;
+  bool made_ = false;
+};
+
+// The names in the package's data/ before the run.
+std::vector<std::string> names_in(files::FileSystem& fs, const std::string& data_dir) {
+  return about(data_dir, [&] { return list_content_files(fs, data_dir).names; });
+}
+
+// What the run left in the package's data/: the files its record names, as
+// package check finds them, and any other file that was not there before
+// (one the emptying could not delete), so that the package ships none.
+void remove_run_left_overs(files::FileSystem& fs, const std::string& data_dir,
+                           const std::vector<std::string>& before) {
+  try {
+    for (const std::string& name : install_run_left_overs(fs, data_dir)) {
+      const std::string path = data_dir + name;
+      if (fs.folder_exists(path)) {
+        fs.remove_folder(path);
+      } else {
+        fs.delete_file(path);
+      }
+    }
+    for (const std::string& name : list_content_files(fs, data_dir).names) {
+      if (!std::binary_search(before.begin(), before.end(), name)) fs.delete_file(data_dir + name);
+    }
+  } catch (const std::exception&) {
+    // What cannot be read now stays, and the package is found incomplete.
+  }
+}
+
+}  // namespace
+
+GameVersion fingerprint_version(files::FileSystem& fs, const std::string& package_dir,
+                                const std::string& game_dir, const std::string& label) {
+  const HeldInterrupts held;
+  const char sep = fs.separator();
+  const std::string package = as_folder(fs, package_dir);
+  const std::string game = as_folder(fs, game_dir);
+  const std::string listed = package + "alone" + sep + kGameVersionsFile;
+  if (fs.file_exists(listed)) {
+    throw ToolError(listed + " is there already: the run would check the game against it");
+  }
+  // As the installer in the package folder works them out.
+  const InstallerFolders folders{package, package + kPackageDataFolder};
+  GameVersion version;
+  version.label = label;
+  const std::string data_dir = package + "data" + sep;
+  const std::vector<std::string> shipped = names_in(fs, data_dir);
+  ScratchGame scratch(fs, package + kScratchGameFolder + sep);
+  try {
+    version.original_exe = copy_for_run(fs, game + "star.exe", scratch.exe());
+    stop_if_interrupted();
+    version.original_dat = copy_for_run(fs, game + "data" + sep + "star.dat", scratch.archive());
+    stop_if_interrupted();
+    InstallResult result;
+    try {
+      const FreshSlotState fresh;
+      UnseenWindow window;
+      result = run_install(fs, scratch.dir(), folders, window);
+    } catch (const Interrupted&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw ToolError("the install into a copy of " + game + " stopped: " + error_box_text(e.what()));
+    }
+    if (result != InstallResult::Completed) {
+      throw ToolError("the install into a copy of " + game + " did not complete");
+    }
+    stop_if_interrupted();
+    version.translated_exe = about(scratch.exe(), [&] { return fingerprint_of(fs, scratch.exe()); });
+    version.translated_dat = about(scratch.archive(), [&] { return fingerprint_of(fs, scratch.archive()); });
+  } catch (...) {
+    remove_run_left_overs(fs, data_dir, shipped);
+    throw;
+  }
+  remove_run_left_overs(fs, data_dir, shipped);
+  if (names_in(fs, data_dir) != shipped) {
+    throw ToolError("the install left files in " + data_dir + " that cannot be deleted");
+  }
+  if (!scratch.remove()) throw ToolError("cannot remove the scratch folder " + scratch.dir());
+  return version;
+}
+
+std::string default_label(files::Host& host, const std::string& game_dir) {
+  std::string path = game_dir;
+  while (!path.empty() && files::is_separator(path.back())) path.pop_back();
+  std::string name = path.substr(files::folder_of(path).size());
+  if (name == ".") {
+    std::string here = host.current_folder();
+    while (!here.empty() && files::is_separator(here.back())) here.pop_back();
+    name = here.substr(files::folder_of(here).size());
+  }
+  return name == ".." ? "" : name;
+}
+
+std::string label_problem(const std::string& label) {
+  // The list's own rule: a label that would not read back as written.
+  const Fingerprint some{1, std::string(64, '0')};
+  const Fingerprint other{1, std::string(64, '1')};
+  try {
+    format_game_versions({GameVersion{label, some, some, other, other}});
+  } catch (const std::invalid_argument& e) {
+    return e.what();
+  }
+  return "";
+}
+
+}  // namespace starcz::tool
