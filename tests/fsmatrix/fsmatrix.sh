@@ -19,6 +19,8 @@ unshare -m --propagation private true 2>/dev/null || skip "needs unshare -m for 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$demo" "$work/demo" >/dev/null || { echo "fsmatrix $type: the demo failed" >&2; exit 1; }
+# The demo's package lists its game's version: every row runs the look
+# before writing, and a complete install keeps what a restore needs.
 cp "$cli" "$work/demo/package/star-cz-cli"
 printf "the player's saved game" >"$work/demo/game/data/SAVE1.GAM"
 cp -r "$work/demo" "$work/reference"

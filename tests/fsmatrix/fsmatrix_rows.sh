@@ -84,11 +84,14 @@ install() {  # AT [FROM]: runs the installer of FROM (default AT/package) on AT/
 is_done() {  # AT: the game is the reference's, nothing is left in the game
   cmp -s "$1/game/data/star.dat" "$WORK/reference/game/data/star.dat" || fail "not the translated archive"
   cmp -s "$1/game/star.exe" "$WORK/reference/game/star.exe" || fail "star.exe is not the patched one"
+  # What the install keeps for a restore (the demo lists its game's version).
+  cmp -s "$1/game/data/.star-cz-original-star.dat" "$WORK/demo/game/data/star.dat" || fail "the old archive is not kept"
+  [ -f "$1/game/.star-cz-original.txt" ] || fail "the extra files are not recorded"
   left_in_game "$1"
 }
-left_in_game() {  # AT
+left_in_game() {  # AT: besides what an install keeps for a restore
   local names
-  names=$(ls -A "$1/game/data" | tr '\n' ' ')
+  names=$(ls -A "$1/game/data" | grep -vx '.star-cz-original-star.dat' | tr '\n' ' ')
   [ "$names" = "SAVE1.GAM star.dat " ] || fail "the game's data folder holds: $names"
   [ "$(cat "$1/game/data/SAVE1.GAM")" = "the player's saved game" ] || fail "the saved game changed"
 }
@@ -132,7 +135,7 @@ row_into_game() {
   install "$mnt/into" "$mnt/into/game" || fail "exit $?: $(cat "$WORK/err")"
   cmp -s "$mnt/into/game/data/star.dat" "$WORK/reference/game/data/star.dat" || fail "not the translated archive"
   local after
-  after=$(cd "$mnt/into/game/data" && ls -A | grep -vx star.dat | tr '\n' ' ')
+  after=$(cd "$mnt/into/game/data" && ls -A | grep -vx 'star.dat\|.star-cz-original-star.dat' | tr '\n' ' ')
   [ "$before" = "$after" ] || fail "the game's data folder had: $before; now: $after"
 }
 
@@ -157,7 +160,7 @@ killed_at() {  # NAME STATUS
   wait $pid 2>/dev/null
   old_or_new "$mnt/$1"
   # A killed run may leave its temporary archive and the game's lock; the next run removes both.
-  [ -z "$(ls -A "$mnt/$1/game/data" | grep -vx 'SAVE1.GAM\|star.dat\|star.dat.tmp\|.star-cz-lock-of-this-game')" ] ||
+  [ -z "$(ls -A "$mnt/$1/game/data" | grep -vx 'SAVE1.GAM\|star.dat\|star.dat.tmp\|.star-cz-lock-of-this-game\|.star-cz-original-star.dat\|.star-cz-original-star.dat.tmp')" ] ||
     fail "the killed run left in the game: $(ls -A "$mnt/$1/game/data" | tr '\n' ' ')"
   install "$mnt/$1" || fail "rerun: exit $?: $(cat "$WORK/err")"
   is_done "$mnt/$1"
@@ -201,6 +204,7 @@ row_disk_full() {
   [ "$(cat "$WORK/err")" = "Disk full." ] || fail "stderr \"$(cat "$WORK/err")\", expected \"Disk full.\""
   cmp -s "$mnt/full/game/data/star.dat" "$WORK/demo/game/data/star.dat" || fail "the archive changed"
   left_in_game "$mnt/full"
+  [ ! -e "$mnt/full/game/data/.star-cz-original-star.dat" ] || fail "the refused run kept the old archive"
   rm -f "$filler"
   sync
   install "$mnt/full" || fail "rerun with room: exit $?: $(cat "$WORK/err")"
@@ -228,7 +232,7 @@ row_archive_in_upper_case() {
   cmp -s "$mnt/upper/game/DATA/STAR.DAT" "$WORK/reference/game/data/star.dat" || fail "not the translated archive"
   # One archive, under the spelling the game's path gives: renaming over the
   # stored spelling while the archive is open brings exfat-fuse down.
-  [ "$(ls -A "$mnt/upper/game/DATA" | tr '[:lower:]' '[:upper:]' | tr '\n' ' ')" = "SAVE1.GAM STAR.DAT " ] ||
+  [ "$(ls "$mnt/upper/game/DATA" | tr '[:lower:]' '[:upper:]' | tr '\n' ' ')" = "SAVE1.GAM STAR.DAT " ] ||
     fail "DATA holds: $(ls -A "$mnt/upper/game/DATA" | tr '\n' ' ')"
 }
 
@@ -255,6 +259,20 @@ row_game_in_upper_case() {
   cmp -s "$game/DATA/STAR.DAT" "$WORK/reference/game/data/star.dat" || fail "STAR.DAT is not the translated archive"
   cmp -s "$game/SOUND.BAT" "$WORK/reference/game/sound.bat" || fail "SOUND.BAT is not the package's"
 }
+# The original back after an install: the game byte for byte as before it,
+# nothing kept left; a second restore finds nothing to do.
+row_restore() {
+  fresh restore
+  install "$mnt/restore" || fail "install: exit $?: $(cat "$WORK/err")"
+  "$mnt/restore/package/star-cz-cli" --restore "$mnt/restore/game/" >"$WORK/out" 2>"$WORK/err" ||
+    fail "restore: exit $?: $(cat "$WORK/err")"
+  diff -r "$mnt/restore/game" "$WORK/demo/game" >/dev/null ||
+    fail "not the original: $(diff -rq "$mnt/restore/game" "$WORK/demo/game" | head -n 3 | tr '\n' ' ')"
+  "$mnt/restore/package/star-cz-cli" --restore "$mnt/restore/game/" >"$WORK/out" 2>"$WORK/err" ||
+    fail "second restore: exit $?: $(cat "$WORK/err")"
+  grep -q "není co vracet" "$WORK/out" || fail "the second restore said: $(cat "$WORK/out")"
+  as_shipped "$mnt/restore"
+}
 respell() {  # PATH NAME: PATH renamed to NAME in its folder, by way of another name for case-blind disks
   mv "$1" "$1.respelt" && mv "$1.respelt" "$(dirname "$1")/$2"
 }
@@ -270,6 +288,7 @@ run_row "killed in the rebuild, run again" row_killed_rebuild
 run_row "two runs at once" row_two_at_once
 run_row "disk full" row_disk_full
 run_row "the game's names in upper case" row_game_in_upper_case
+run_row "the original back" row_restore
 if [ $case_blind -eq 1 ]; then
   run_row "a translation named in another case" row_names_in_other_case
   run_row "DATA/STAR.DAT in upper case" row_archive_in_upper_case
