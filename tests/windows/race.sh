@@ -15,6 +15,9 @@ wine_copy "$DEMO" "$WORK"
 
 demo() {  # demo NAME: a demo game and package with the installer in it
   wine_run "$WORK/star-cz-demo.exe" "$(winpath "$WORK/$1")" >/dev/null
+  # Two packages' runs on one game, as before any list of game versions: with
+  # the demo's list the second package would refuse the first's translation.
+  as_wine_user rm "$WORK/$1/package/alone/versions.txt"
   wine_copy "$CLI" "$WORK/$1/package"
 }
 install_bg() {  # install_bg PACKAGE GAME LOG: in the background

@@ -21,7 +21,7 @@ build() {  # build CONTENT OUT: sets RC and OUT_TEXT
 build "$WORK/demo/package" "$WORK/release"
 check "build: exit 0" same "$RC" 0
 check "build: the summary" same "$(head -n 1 <<<"$OUT_TEXT")" \
-  "Package written to $(winpath "$WORK/release")\\: star-cz.exe, star-cz-cli.exe, data/ (11 files), alone/ (5 files)."
+  "Package written to $(winpath "$WORK/release")\\: star-cz.exe, star-cz-cli.exe, data/ (11 files), alone/ (6 files)."
 check "build: without --game, the last line says the names were not checked" \
   grep -q '^warning: the names in data/ were not checked against a game' <<<"$(tail -n 1 <<<"$OUT_TEXT")"
 check "build: the installer copied" cmp "$WORK/kit/star-cz.exe" "$WORK/release/star-cz.exe"
