@@ -8,14 +8,19 @@
 #include <vector>
 
 #include "archive/names.h"
+#include "archive/old_archive.h"
+#include "archive/rebuild.h"
+#include "archive/run_record.h"
 #include "archive/slots.h"
+#include "archive/unpack.h"
 #include "content_files.h"
 #include "digest/sha256.h"
 #include "files/path_pieces.h"
 #include "game/fingerprint.h"
 #include "held_interrupts.h"
+#include "patcher/patch_exe.h"
+#include "program/installer_folders.h"
 #include "run_left_overs.h"
-#include "shell/sequence.h"
 #include "tool_util.h"
 
 namespace starcz::tool {
@@ -44,23 +49,35 @@ class FreshSlotState {
   bool seen_;
 };
 
-// The window of a run nobody watches. Between the stages a held interrupt
-// stops the run, so that the scratch copy goes before the program ends.
-class UnseenWindow final : public WindowOps {
+// The progress of a run nobody watches.
+class UnseenProgress final : public Progress {
  public:
   void set_progress_max(int max) override { max_ = max; }
   int progress_max() const override { return max_; }
   void set_progress_position(int) override {}
-  void set_status(const std::string&) override { stop_if_interrupted(); }
-  void hide_progress() override {}
-  void disable_folder_button() override {}
-  void disable_start_button() override {}
-  void show_message(const std::string&) override {}
-  bool ask_yes_no(const std::string&) override { return false; }
 
  private:
   int max_ = 100;
 };
+
+// What a complete install makes of star.exe and star.dat: the install's
+// archive and patch stages in its order (the extra files change neither).
+// Between the stages a held interrupt stops the run, so that the scratch
+// copy goes before the program ends. The tests hold the result against the
+// installer's own sequence.
+void run_stages(files::FileSystem& fs, const std::string& archive, const std::string& exe,
+                const InstallerFolders& folders) {
+  UnseenProgress progress;
+  OldArchive old(fs, archive);
+  RunRecord record(fs, folders.DataDir);
+  UnpackArchive(fs, old, folders.DataDir, progress, record);
+  stop_if_interrupted();
+  RebuildArchive(fs, old, folders.DataDir, progress);
+  stop_if_interrupted();
+  record.remove_created();
+  stop_if_interrupted();
+  PatchExe(fs, exe, folders.InstallerDir);
+}
 
 // A new file with the bytes of `from`, and their fingerprint. Not copy_file:
 // that carries a read-only game file's bit, and the install must write the copy.
@@ -176,18 +193,13 @@ GameVersion fingerprint_version(files::FileSystem& fs, const std::string& packag
     stop_if_interrupted();
     version.original_dat = copy_for_run(fs, game + "data" + sep + "star.dat", scratch.archive());
     stop_if_interrupted();
-    InstallResult result;
     try {
       const FreshSlotState fresh;
-      UnseenWindow window;
-      result = run_install(fs, scratch.dir(), folders, window);
+      run_stages(fs, scratch.archive(), scratch.exe(), folders);
     } catch (const Interrupted&) {
       throw;
     } catch (const std::exception& e) {
       throw ToolError("the install into a copy of " + game + " stopped: " + error_box_text(e.what()));
-    }
-    if (result != InstallResult::Completed) {
-      throw ToolError("the install into a copy of " + game + " did not complete");
     }
     stop_if_interrupted();
     version.translated_exe = about(scratch.exe(), [&] { return fingerprint_of(fs, scratch.exe()); });
