@@ -32,9 +32,11 @@ std::string try_temporary_archive(files::FileSystem& fs, const std::string& arch
 }
 
 void check_room(files::FileSystem& fs, const std::vector<PlannedEntry>& entries, std::int64_t header_bytes,
-                const std::string& dataDir, const std::string& archivePath, bool same_folder) {
+                const std::string& dataDir, const std::string& archivePath, bool same_folder,
+                std::int64_t archive_size) {
   std::int64_t unpacked = header_bytes;
   std::int64_t archive = kDataStart;
+  std::int64_t asked = kDataStart;  // what the directory says the archive holds
   std::unordered_map<std::string, std::int64_t> size_of;
   size_of.reserve(entries.size());
   for (const PlannedEntry& e : entries) {
@@ -42,18 +44,28 @@ void check_room(files::FileSystem& fs, const std::vector<PlannedEntry>& entries,
     if (e.first_of_name) {
       size = e.present_size.value_or(e.length);
       if (!e.present_size) unpacked += e.length;
+      asked += e.length;
     }
     archive += size;
   }
+  // The player is told which folder and by how much; a directory asking for
+  // more than the file holds is a damaged archive, which no free space cures.
+  const auto full = [&](const std::string& folder, std::int64_t needed, std::int64_t free) {
+    EInOutError e(kDiskFull, folder);
+    e.with_room({folder, needed, free});
+    if (asked > archive_size) e.as_damaged_archive();
+    return e;
+  };
   // In the order the run would meet them: the unpacking, then the rebuild.
   const std::optional<std::int64_t> work_free = fs.free_space(dataDir);
-  if (work_free && unpacked > *work_free) throw EInOutError(kDiskFull);
+  if (work_free && unpacked > *work_free) throw full(dataDir, unpacked, *work_free);
   if (same_folder) {
-    if (work_free && unpacked + archive > *work_free) throw EInOutError(kDiskFull);
+    if (work_free && unpacked + archive > *work_free) throw full(dataDir, unpacked + archive, *work_free);
     return;
   }
-  const std::optional<std::int64_t> game_free = fs.free_space(files::folder_of(fs.follow_links(archivePath)));
-  if (game_free && archive > *game_free) throw EInOutError(kDiskFull);
+  const std::string game_folder = files::folder_of(fs.follow_links(archivePath));
+  const std::optional<std::int64_t> game_free = fs.free_space(game_folder);
+  if (game_free && archive > *game_free) throw full(game_folder, archive, *game_free);
 }
 
 }  // namespace starcz

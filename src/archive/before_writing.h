@@ -33,8 +33,11 @@ struct PlannedEntry {
 // Fails with "Disk full" when the working folder cannot take the entries that
 // are not there yet (and the saved header), or the archive's folder the new
 // archive; `same_folder`: the two are one folder, which must take both.
-// Where the system cannot tell the free space, it lets the run go on.
+// Where the system cannot tell the free space, it lets the run go on. The
+// error carries the folder and both sums, and is marked a damaged archive
+// when the entries ask for more bytes than the archive (`archive_size`) has.
 void check_room(files::FileSystem& fs, const std::vector<PlannedEntry>& entries, std::int64_t header_bytes,
-                const std::string& dataDir, const std::string& archivePath, bool same_folder);
+                const std::string& dataDir, const std::string& archivePath, bool same_folder,
+                std::int64_t archive_size);
 
 }  // namespace starcz

@@ -193,7 +193,7 @@ void UnpackArchive(files::FileSystem& fs, OldArchive& old, const std::string& da
     jobs = plan_entries(header, text::ascii_lower(temporary), bad_slot);
     find_present(fs, dataDir, jobs);
     check_room(fs, planned(jobs), static_cast<std::int64_t>(header.size()) + 1, dataDir, old.path(),
-               !temporary.empty());
+               !temporary.empty(), archive.size());
   } catch (...) {
     record.remove_created();  // nothing of this run is there yet, the record aside
     throw;

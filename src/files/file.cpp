@@ -9,22 +9,38 @@
 
 namespace starcz::files {
 
+namespace {
+
+// Every backend's handle failure leaves here naming its file: the player is
+// told which one, whatever layer failed.
+template <typename Operation>
+auto naming(const std::string& path, Operation operation) {
+  try {
+    return operation();
+  } catch (EInOutError& e) {
+    e.set_path_if_unknown(path);
+    throw;
+  }
+}
+
+}  // namespace
+
 void File::read(void* buffer, std::size_t count) {
-  if (read_some(buffer, count) != count) throw EInOutError(kReadBeyondEnd);
+  if (read_some(buffer, count) != count) throw EInOutError(kReadBeyondEnd, path_);
 }
 
 void File::write(const void* buffer, std::size_t count) {
-  if (write_some(buffer, count) != count) throw EInOutError(kDiskFull);
+  if (write_some(buffer, count) != count) throw EInOutError(kDiskFull, path_);
 }
 
 std::size_t File::read_some(void* buffer, std::size_t count) {
-  const std::size_t done = handle_->read_some(buffer, count);
+  const std::size_t done = naming(path_, [&] { return handle_->read_some(buffer, count); });
   position_ += static_cast<std::int64_t>(done);
   return done;
 }
 
 std::size_t File::write_some(const void* buffer, std::size_t count) {
-  const std::size_t done = handle_->write_some(buffer, count);
+  const std::size_t done = naming(path_, [&] { return handle_->write_some(buffer, count); });
   position_ += static_cast<std::int64_t>(done);
   return done;
 }
@@ -36,19 +52,19 @@ std::size_t File::copy_some_from(File& from, std::int64_t offset, std::size_t co
 }
 
 void File::seek(std::int64_t position) {
-  position_ = handle_->seek(position);
+  position_ = naming(path_, [&] { return handle_->seek(position); });
 }
 
 std::int64_t File::size() {
-  return handle_->size();
+  return naming(path_, [&] { return handle_->size(); });
 }
 
 bool File::eof() {
-  return position_ >= handle_->size();
+  return position_ >= size();
 }
 
 void File::flush() {
-  handle_->flush();
+  naming(path_, [&] { handle_->flush(); });
 }
 
 void File::start_writeback() {
@@ -59,7 +75,7 @@ void File::close() {
   if (!handle_) return;
   // Gone whatever close() says: a failed close must not be retried by the destructor.
   const std::unique_ptr<FileHandle> closing = std::move(handle_);
-  closing->close();
+  naming(path_, [&] { closing->close(); });
 }
 
 std::optional<std::int64_t> FileSystem::file_size(const std::string& path) {

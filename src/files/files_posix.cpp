@@ -164,8 +164,8 @@ int open_descriptor(const std::string& path, Mode mode, Resolved& r) {
   r = resolve(path, mode == Mode::kCreate);
   if (r.exists()) {
     // Windows refuses to open a folder as a file, and to write a read-only file.
-    if (S_ISDIR(r.info.st_mode)) throw EInOutError(kAccessDenied);
-    if (mode != Mode::kText && write_protected(r.info)) throw EInOutError(kAccessDenied);
+    if (S_ISDIR(r.info.st_mode)) throw EInOutError(kAccessDenied, r.path);
+    if (mode != Mode::kText && write_protected(r.info)) throw EInOutError(kAccessDenied, r.path);
   } else if (mode != Mode::kCreate) {
     fail(r.error, r.path);
   }
@@ -468,7 +468,7 @@ void lock_now(int fd, const std::string& path) {
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
   const int error = errno;
   ::close(fd);
-  if (error == EWOULDBLOCK) throw EInOutError(kSharingViolation);
+  if (error == EWOULDBLOCK) throw EInOutError(kSharingViolation, path);
   fail(error, path);
 }
 
@@ -570,7 +570,7 @@ class PosixFileSystem final : public FileSystem {
     if (!source.exists()) fail(source.error, source.path);
     const Resolved target = resolve(to);
     if (target.exists() && (S_ISDIR(target.info.st_mode) || write_protected(target.info))) {
-      throw EInOutError(kAccessDenied);
+      throw EInOutError(kAccessDenied, target.path);
     }
     if (target.exists()) {
       // The new file takes the old one's owner where we may (root) and its mode.
@@ -607,7 +607,9 @@ class PosixFileSystem final : public FileSystem {
 
   File create_held(const std::string& path) override {
     const Resolved r = resolve(path, true);
-    if (r.exists() && (S_ISDIR(r.info.st_mode) || write_protected(r.info))) throw EInOutError(kAccessDenied);
+    if (r.exists() && (S_ISDIR(r.info.st_mode) || write_protected(r.info))) {
+      throw EInOutError(kAccessDenied, r.path);
+    }
     if (!r.exists() && r.error != ENOENT) fail(r.error, r.path);
     const SignalsHeld signals;
     const int fd = open_retrying(r.path.c_str(), O_RDWR | O_CREAT, 0666);

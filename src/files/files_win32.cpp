@@ -29,11 +29,11 @@ namespace {
 // Larger transfers go in pieces: ReadFile and WriteFile count in DWORDs.
 constexpr std::size_t kChunk = std::size_t{1} << 30;
 
-[[noreturn]] void fail(DWORD code) {
-  throw EInOutError(static_cast<int>(code));
+[[noreturn]] void fail(DWORD code, const std::string& path = {}) {
+  throw EInOutError(static_cast<int>(code), path);
 }
-[[noreturn]] void fail_last() {
-  fail(GetLastError());
+[[noreturn]] void fail_last(const std::string& path = {}) {
+  fail(GetLastError(), path);
 }
 
 bool is_disk_full(DWORD code) {
@@ -173,7 +173,7 @@ void each_entry(const std::string& folder, Take take) {
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND) return;  // a folder with no entries at all
-    fail(code);
+    fail(code, folder);
   }
   DWORD code = ERROR_SUCCESS;
   while (code == ERROR_SUCCESS) {
@@ -485,7 +485,7 @@ class Win32FileSystem final : public FileSystem {
     // Windows refuses to move over a read-only file; Wine would not, so ask first.
     const DWORD attributes = GetFileAttributesW(wide_path(to).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-      fail(ERROR_ACCESS_DENIED);
+      fail(ERROR_ACCESS_DENIED, to);
     }
     const std::wstring target = wide_path(attributes != INVALID_FILE_ATTRIBUTES ? path_to_replace(to) : to);
     const std::wstring source = wide_path(from);
@@ -494,11 +494,11 @@ class Win32FileSystem final : public FileSystem {
       if (own != INVALID_FILE_ATTRIBUTES) {
         const DWORD wanted =
             (own & ~kKeptAttributes & ~FILE_ATTRIBUTE_NORMAL) | (attributes & kKeptAttributes);
-        if (!SetFileAttributesW(source.c_str(), wanted)) fail_last();
+        if (!SetFileAttributesW(source.c_str(), wanted)) fail_last(from);
       }
     }
     const DWORD code = retried(target, [&] { return replace_once(source, target); });
-    if (code != ERROR_SUCCESS) fail(code);
+    if (code != ERROR_SUCCESS) fail(code, to);
     win32::note_removed(source);
     win32::note_added(target);
   }
@@ -515,14 +515,14 @@ class Win32FileSystem final : public FileSystem {
       return true;
     }
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return false;
-    fail(code);
+    fail(code, from);
   }
 
   FileIdentity identity(const std::string& path) override {
     HANDLE h = CreateFileW(wide_path(path).c_str(), FILE_READ_ATTRIBUTES,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) fail_last();
+    if (h == INVALID_HANDLE_VALUE) fail_last(path);
     try {
       const FileIdentity id = identities_.of(h, wide_path(path));
       CloseHandle(h);
@@ -570,7 +570,7 @@ class Win32FileSystem final : public FileSystem {
     if (!SetEndOfFile(h)) {
       const DWORD code = GetLastError();
       CloseHandle(h);
-      fail(code);
+      fail(code, path);
     }
     return File(std::make_unique<Win32Handle>(h, interrupt::add(path)), path);
   }
@@ -579,7 +579,7 @@ class Win32FileSystem final : public FileSystem {
     const std::wstring name = wide_path(path);
     HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (h == INVALID_HANDLE_VALUE) fail_last();
+    if (h == INVALID_HANDLE_VALUE) fail_last(path);
     return std::make_unique<Win32Hold>(h, name);
   }
 
@@ -656,7 +656,7 @@ class Win32FileSystem final : public FileSystem {
 
   void create_folder(const std::string& path) override {
     const std::wstring name = wide_path(path);
-    if (!CreateDirectoryW(name.c_str(), nullptr)) fail_last();
+    if (!CreateDirectoryW(name.c_str(), nullptr)) fail_last(path);
     win32::note_added(name);
   }
 
@@ -702,7 +702,7 @@ class Win32FileSystem final : public FileSystem {
       h = CreateFileW(name.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
       return h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
     });
-    if (code != ERROR_SUCCESS) fail(code);
+    if (code != ERROR_SUCCESS) fail(code, path);
     if (disposition != OPEN_EXISTING) win32::note_added(name);
     return h;
   }

@@ -189,7 +189,7 @@ int io_code(int error, const std::string& path) {
 }
 
 void fail(int error, const std::string& path) {
-  throw EInOutError(io_code(error, path));
+  throw EInOutError(io_code(error, path), path);
 }
 
 std::vector<std::string> read_folder(const std::string& folder,

@@ -112,7 +112,7 @@ void keep_archive(files::FileSystem& fs, files::File& archive, const std::string
     if (n == 0) {
       if (!buffer) buffer = std::make_unique_for_overwrite<unsigned char[]>(kBlock);
       n = archive.read_some_at(buffer.get(), count, done);
-      if (n == 0) throw EInOutError(kReadBeyondEnd);
+      if (n == 0) throw EInOutError(kReadBeyondEnd, archive.path());
       kept.write(buffer.get(), n);
     }
     done += static_cast<std::int64_t>(n);

@@ -82,7 +82,7 @@ class Walk {
       const std::int64_t start = std::int64_t{patch_.position} - 1;
       const std::int64_t end = start + static_cast<std::int64_t>(patch_.replacement.size());
       if (first && end > size_ && !patch_.replacement.empty()) {
-        stop_ = {k, true, std::make_exception_ptr(EInOutError(kReadBeyondEnd))};
+        stop_ = {k, true, std::make_exception_ptr(EInOutError(kReadBeyondEnd, exe_.path()))};
       }
       const std::int64_t reach = std::min(end, size_);
       apply_patch(window_, patch_, reach);

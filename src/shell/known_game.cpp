@@ -101,7 +101,7 @@ bool extras_in(files::FileSystem& fs, const std::string& gameDir, const Installe
 
 void need_room(files::FileSystem& fs, const std::string& folder, std::int64_t bytes) {
   const std::optional<std::int64_t> free = fs.free_space(folder);
-  if (free && bytes > *free) throw EInOutError(kDiskFull);
+  if (free && bytes > *free) throw EInOutError(kDiskFull, folder).with_room({folder, bytes, *free});
 }
 
 std::vector<std::string> extra_names() {
@@ -249,7 +249,7 @@ RestoreResult restore_original(files::FileSystem& fs, OldArchive& old, const Kno
       if (e.bytes) {
         write_whole(fs, path, *e.bytes);
       } else if (!fs.delete_file(path) && fs.file_exists(path)) {
-        throw EInOutError(kAccessDenied);
+        throw EInOutError(kAccessDenied, path);
       }
     }
     // Last: while it is there, a run cut off before this point is finished by the next.

@@ -317,15 +317,15 @@ File MemoryFileSystem::open_node(const std::string& path, bool create, bool writ
                                  const std::string& held_key) {
   Found f = find(path);
   if (f.node != nullptr) {
-    if (f.node->folder) throw EInOutError(kAccessDenied);
-    if (writable && f.node->read_only) throw EInOutError(kAccessDenied);
+    if (f.node->folder) throw EInOutError(kAccessDenied, path);
+    if (writable && f.node->read_only) throw EInOutError(kAccessDenied, path);
     if (create) {
       used_ -= static_cast<std::int64_t>(f.node->data->bytes().size());
       f.node->data->shared = std::make_shared<std::string>();
       ++f.node->data->version;
     }
   } else if (!create || f.error != kFileNotFound) {
-    throw EInOutError(f.error);
+    throw EInOutError(f.error, path);
   } else {
     auto node = std::make_unique<Node>();
     node->name = f.name;
@@ -373,7 +373,7 @@ class MemoryNewFile final : public NewFile {
     if (f.node != nullptr || f.error != kFileNotFound) {
       file_.close();
       if (f.node != nullptr) return std::nullopt;
-      throw EInOutError(f.error);
+      throw EInOutError(f.error, path);
     }
     auto node = std::make_unique<MemoryFileSystem::Node>();
     node->name = f.name;
@@ -394,7 +394,8 @@ std::unique_ptr<NewFile> MemoryFileSystem::create_unnamed(const std::string& scr
   const Guard guard(mutex_);
   if (refuse_unnamed_) return FileSystem::create_unnamed(scratch);
   const Found f = find(scratch);
-  if (f.parent == nullptr || (f.node == nullptr && f.error != kFileNotFound)) throw EInOutError(f.error);
+  if (f.parent == nullptr || (f.node == nullptr && f.error != kFileNotFound))
+    throw EInOutError(f.error, scratch);
   auto data = std::make_shared<Data>();
   data->id = next_id_++;
   data->unnamed = true;
@@ -441,13 +442,13 @@ bool MemoryFileSystem::copy_file(const std::string& from, const std::string& to)
 void MemoryFileSystem::replace_file(const std::string& from, const std::string& to) {
   const Guard guard(mutex_);
   const Found source = find(from);
-  if (source.node == nullptr) throw EInOutError(source.error);
+  if (source.node == nullptr) throw EInOutError(source.error, from);
   const Found target = find(to);
   if (target.node == source.node) return;
   if (target.node != nullptr && (target.node->folder || target.node->read_only)) {
-    throw EInOutError(kAccessDenied);
+    throw EInOutError(kAccessDenied, to);
   }
-  if (target.node == nullptr && target.error != kFileNotFound) throw EInOutError(target.error);
+  if (target.node == nullptr && target.error != kFileNotFound) throw EInOutError(target.error, to);
   std::unique_ptr<Node> moving = std::move(source.parent->children[folded(source.name)]);
   source.parent->children.erase(folded(source.name));
   if (target.node != nullptr) {
@@ -469,7 +470,7 @@ bool MemoryFileSystem::rename_new(const std::string& from, const std::string& to
 FileIdentity MemoryFileSystem::identity(const std::string& path) {
   const Guard guard(mutex_);
   const Found f = find(path);
-  if (f.node == nullptr) throw EInOutError(f.error);
+  if (f.node == nullptr) throw EInOutError(f.error, path);
   if (f.node->folder) return {};
   return {static_cast<std::int64_t>(f.node->data->bytes().size()), f.node->data->version, f.node->data->id};
 }
@@ -482,7 +483,7 @@ std::string MemoryFileSystem::key_of(const std::string& path) {
 File MemoryFileSystem::create_held(const std::string& path) {
   const Guard guard(mutex_);
   const std::string key = key_of(path);
-  if (held_.count(key) != 0) throw EInOutError(kSharingViolation);
+  if (held_.count(key) != 0) throw EInOutError(kSharingViolation, path);
   return open_node(path, true, true, key);
 }
 
@@ -504,7 +505,7 @@ class MemoryHold final : public Hold {
 std::unique_ptr<Hold> MemoryFileSystem::hold(const std::string& path) {
   const Guard guard(mutex_);
   const std::string key = key_of(path);
-  if (held_.count(key) != 0) throw EInOutError(kSharingViolation);
+  if (held_.count(key) != 0) throw EInOutError(kSharingViolation, path);
   open_node(path, true, true).close();
   held_.insert(key);
   return std::make_unique<MemoryHold>(*this, path, key);
@@ -550,8 +551,8 @@ bool MemoryFileSystem::folder_exists(const std::string& path) {
 void MemoryFileSystem::create_folder(const std::string& path) {
   const Guard guard(mutex_);
   const Found f = find(path);
-  if (f.node != nullptr) throw EInOutError(kAlreadyExists);
-  if (f.error != kFileNotFound || f.parent == nullptr) throw EInOutError(kInvalidFilename);
+  if (f.node != nullptr) throw EInOutError(kAlreadyExists, path);
+  if (f.error != kFileNotFound || f.parent == nullptr) throw EInOutError(kInvalidFilename, path);
   auto node = std::make_unique<Node>();
   node->name = f.name;
   node->folder = true;

@@ -34,7 +34,7 @@ unshare -m --propagation private bash -euo pipefail -c '
     local rc=0
     "$2/package/star-cz-cli" "$2/game/" >"$WORK/out" 2>"$WORK/err" || rc=$?
     [ "$rc" -eq 1 ] || fail "$1: exit status $rc, expected 1"
-    [ "$(cat "$WORK/err")" = "Disk full." ] || fail "$1: stderr \"$(cat "$WORK/err")\""
+    [ "$(head -n 1 "$WORK/err")" = "Disk full." ] || fail "$1: stderr \"$(cat "$WORK/err")\""
     cmp -s "$2/game/data/star.dat" "$WORK/demo/game/data/star.dat" || fail "$1: the archive changed"
     [ "$(ls -A "$2/game/data")" = "star.dat" ] || fail "$1: left in game/data: $(ls -A "$2/game/data")"
     cmp -s "$2/game/star.exe" "$WORK/demo/game/star.exe" || fail "$1: star.exe changed"

@@ -470,7 +470,7 @@ TEST_F(CliTest, GameFoldersAsPlayersGiveThem) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::cout << row.name << ": " << took.count() << " ms\n";
     EXPECT_EQ(r.exit_code, row.exit_code) << r.out << r.err;
-    EXPECT_EQ(r.err, row.err);
+    EXPECT_EQ(first_line(r.err), row.err);
     const std::vector<std::string> out = lines(r.out);
     if (!row.out.empty()) {
       EXPECT_EQ(out, row.out);

@@ -394,7 +394,7 @@ TEST_F(PlayerCases, AGameDataFolderThePlayerMayNotWriteInStopsTheRunBeforeItWrit
     return 127;
   });
   EXPECT_EQ(code, 1);
-  EXPECT_EQ(read_bytes(err), "File access denied.\n");
+  EXPECT_EQ(first_line(read_bytes(err)), "File access denied.\n");
   check(d, false, shipped, "a data folder of root's");
   EXPECT_EQ(read_bytes(d.game / "data/star.dat"), old_archive);
   EXPECT_EQ(differences(tree(d.package / "data"), shipped), "") << "nothing was unpacked";

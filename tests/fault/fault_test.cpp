@@ -225,7 +225,7 @@ TEST_F(FaultSweep, TheConsoleInstallerReportsTheInjectedError) {
               {"STARCZ_FAULT_AT=" + std::to_string(n), "STARCZ_FAULT_CODE=" + std::to_string(code)});
       if (is_reported) {
         EXPECT_EQ(r.exit_code, 1) << what << ": " << r.err;
-        EXPECT_EQ(r.err, error_box_text(io_error_text(code)) + "\n") << what;
+        EXPECT_EQ(first_line(r.err), error_box_text(io_error_text(code)) + "\n") << what;
       } else {
         EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 1 || r.exit_code == 2) << what << ": " << r.err;
       }

@@ -22,6 +22,11 @@ using fltk::BoxKind;
 using fltk::TForm1;
 
 // Form1 that also remembers every status text as it is set.
+// A box's first line: the error's own text.
+std::string first_line_of(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
 class RecordingForm1 : public TForm1 {
  public:
   using TForm1::TForm1;
@@ -216,7 +221,10 @@ TEST_F(Form1Test, AFailingStageLeavesTheWindowFailed) {
     failing.GameDir = g.string() + "/";
     recorder.boxes.clear();
     failing.Button1->do_callback();
-    EXPECT_EQ(recorder.boxes, (std::vector<ShownBox>{{BoxKind::Error, c.error}}));
+    // The error's own text first; the Czech lines below it are the explain tests'.
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].kind, BoxKind::Error);
+    EXPECT_EQ(first_line_of(recorder.boxes[0].text), c.error);
     EXPECT_EQ(failing.Label1->text(), c.status);
     EXPECT_TRUE(failing.Button1->active());
     EXPECT_FALSE(failing.Button3->active());
@@ -229,7 +237,9 @@ TEST_F(Form1Test, StartAfterAFailureRunsTheWholeSequenceAgain) {
   make_game(game, false, false);
   choose_game(game);
   press_start();
-  ASSERT_EQ(recorder.boxes, (std::vector<ShownBox>{{BoxKind::Error, "File not found."}}));
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  ASSERT_EQ(recorder.boxes[0].kind, BoxKind::Error);
+  ASSERT_EQ(first_line_of(recorder.boxes[0].text), "File not found.");
   EXPECT_EQ(form.statuses.back(), texts::kPatching);
   EXPECT_FALSE(extra_files_copied());
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Linux package's files: package_files.sh SOURCE_DIR PACKAGE.tar.gz
-# star-cz/ holds the two programs, the player's text CTIME.TXT (UTF-8, as in
-# docs/), data/ and alone/, nothing else; SHA256SUMS beside it checks out.
+# star-cz/ holds the two programs, the Linux player's text CTIME.TXT
+# (docs/CTIME-linux.txt: UTF-8, LF, no byte-order mark), data/ and alone/,
+# nothing else; SHA256SUMS beside it checks out.
 set -euo pipefail
 src=$1 package=$2
 work=$(mktemp -d)
@@ -11,7 +12,19 @@ fail() { echo "package_files: $*" >&2; exit 1; }
 tar -xzf "$package" -C "$work"
 top=$(cd "$work/star-cz" && find . -maxdepth 1 -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
 [ "$top" = "CTIME.TXT alone data star-cz star-cz-cli " ] || fail "star-cz/ holds: $top"
-cmp -s "$src/docs/CTIME.TXT" "$work/star-cz/CTIME.TXT" || fail "CTIME.TXT is not the player's text"
+text=$work/star-cz/CTIME.TXT
+cmp -s "$src/docs/CTIME-linux.txt" "$text" || fail "CTIME.TXT is not the Linux player's text"
+iconv -f UTF-8 -t UTF-16 "$text" -o /dev/null || fail "CTIME.TXT is not UTF-8"
+[ "$(head -c 3 "$text" | od -An -tx1 | tr -d ' \n')" != efbbbf ] || fail "CTIME.TXT begins with a byte-order mark"
+! LC_ALL=C grep -qa $'\r' "$text" || fail "CTIME.TXT has CR line ends"
+# What a Linux player needs from it, and nothing of Windows' own.
+for told in 'star-cz/star-cz' 'star-cz/star-cz-cli ' '--restore' '~/.dosbox' '~/.wine/drive_c' '~/GOG Games' \
+  'sha256sum -c' 'SHA256SUMS' 'File access denied.' 'libXft'; do
+  grep -qF -- "$told" "$text" || fail "CTIME.TXT does not tell: $told"
+done
+for windows_only in 'star-cz.exe' 'C:\STAR' 'jako správce' 'certutil'; do
+  ! grep -qF -- "$windows_only" "$text" || fail "CTIME.TXT speaks of Windows: $windows_only"
+done
 [ "$(find "$work/star-cz/data" "$work/star-cz/alone" ! -type f ! -type d)" = "" ] || fail "not only files"
 [ -n "$(ls "$work/star-cz/data")" ] && [ -f "$work/star-cz/alone/star.txt" ] || fail "no data/ or alone/"
 sums=$(dirname "$package")/SHA256SUMS

@@ -35,6 +35,13 @@ void write_bytes(const fs::path& file, const std::string& bytes);
 // offset shows.
 std::string pattern(std::size_t size, unsigned seed = 1);
 
+// The first line of a text, with its line end: an error's own text, before
+// the Czech lines on what to do.
+inline std::string first_line(const std::string& text) {
+  const std::size_t end = text.find('\n');
+  return end == std::string::npos ? text : text.substr(0, end + 1);
+}
+
 // Runs an action that should fail with EInOutError and returns its code
 // (0 when it did not fail), checking that the text belongs to the code.
 int code_of(const std::function<void()>& action);

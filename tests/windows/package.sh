@@ -2,7 +2,7 @@
 # The Windows release as make windows-package packs it, from the demo
 # package under Wine: package.sh SOURCE_DIR STAR_CZ_EXE CLI_EXE TOOL_EXE DEMO_EXE
 # Each zip unpacked holds exactly its list of files; CTIME.TXT is the text in
-# Windows-1250 with CR LF; SHA256SUMS checks out.
+# UTF-8 with a byte-order mark and CR LF; SHA256SUMS checks out.
 set -uo pipefail
 . "$(dirname "$0")/wine-lib.sh"
 src=$1
@@ -32,8 +32,20 @@ tools=$(printf '%s\n' star-cz-tools/CTIME.TXT star-cz-tools/star-cz-cli.exe star
 check "the player's zip: its files" same_list star-cz-windows.zip "$player"
 check "the translators' zip: its files" same_list star-cz-tools-windows.zip "$tools"
 check "the player's zip: the installer as built" cmp "$2" "$WORK/unpacked-star-cz-windows.zip/star-cz/star-cz.exe"
-check "CTIME.TXT in Windows-1250 with CR LF" cmp <(sed 's/$/\r/' "$src/docs/CTIME.TXT") \
-  <(iconv -f WINDOWS-1250 -t UTF-8 "$WORK/unpacked-star-cz-windows.zip/star-cz/CTIME.TXT")
+crlf_only() {  # every line ends in CR LF, no CR elsewhere
+  ! LC_ALL=C grep -qav $'\r$' "$1" && ! LC_ALL=C grep -qa $'\r.' "$1"
+}
+tells() { grep -qF -- "$2" "$1" || { echo "  CTIME.TXT does not tell: $2" >&2; return 1; }; }
+text=$WORK/unpacked-star-cz-windows.zip/star-cz/CTIME.TXT
+check "CTIME.TXT begins with UTF-8's byte-order mark" test "$(head -c 3 "$text" | od -An -tx1 | tr -d ' \n')" = efbbbf
+check "CTIME.TXT is docs/CTIME.TXT with CR LF" cmp <(printf '\357\273\277' && sed 's/$/\r/' "$src/docs/CTIME.TXT") "$text"
+check "CTIME.TXT: CR LF line ends only" crlf_only "$text"
+check "CTIME.TXT is UTF-8 throughout" iconv -f UTF-8 -t UTF-16 "$text" -o /dev/null
+# What a Windows player needs and README promises the text tells.
+for told in star-cz.exe '"Další informace"' '"Přesto spustit"' 'certutil -hashfile star-cz-windows.zip SHA256' \
+  SHA256SUMS 'Tuto verzi hry překlad nezná' 'Chcete vrátit původní hru' 'star-cz-cli.exe --restore'; do
+  check "CTIME.TXT tells: $told" tells "$text" "$told"
+done
 check "the same CTIME.TXT for translators" cmp "$WORK/unpacked-star-cz-windows.zip/star-cz/CTIME.TXT" \
   "$WORK/unpacked-star-cz-tools-windows.zip/star-cz-tools/CTIME.TXT"
 check "SHA256SUMS names both zips" test "$(awk '{print $2}' "$WORK/out/SHA256SUMS" | sort | tr '\n' ' ')" = \
