@@ -19,7 +19,7 @@
 #include "shell/texts.h"
 
 int starcz::console_main(int argc, char** argv, files::FileSystem& fs) {
-  starcz::prepare_console();
+  // No console code page is set: write_console hands a console UTF-16.
   files::interrupt::install();
   const ProgramArguments read = read_program_arguments(starcz::utf8_arguments(argc, argv), true);
   const std::string usage =
@@ -29,17 +29,19 @@ int starcz::console_main(int argc, char** argv, files::FileSystem& fs) {
                     "package lists the game versions it fits and an install from it kept them.\n",
                     true);
   switch (read.ask) {
-    case ProgramArguments::Ask::Help: std::fputs(usage.c_str(), stdout); return 0;
-    case ProgramArguments::Ask::Version: std::fputs(version_line("star-cz-cli").c_str(), stdout); return 0;
+    case ProgramArguments::Ask::Help: write_console(ConsoleStream::Out, usage); return 0;
+    case ProgramArguments::Ask::Version:
+      write_console(ConsoleStream::Out, version_line("star-cz-cli"));
+      return 0;
     case ProgramArguments::Ask::Wrong:
-      std::fprintf(stderr, "star-cz-cli: %s\n%s", read.wrong.c_str(), usage.c_str());
+      write_console(ConsoleStream::Err, "star-cz-cli: " + read.wrong + "\n" + usage);
       return 2;
     case ProgramArguments::Ask::Run: break;
   }
   // Double-clicked, it would install into the default folder at once and its
   // console would close before the player could read a line.
   if (argc == 1 && starcz::console_of_its_own()) {
-    starcz::show_on_console(starcz::texts::kConsoleDoubleClicked);
+    starcz::write_console(ConsoleStream::Out, starcz::texts::kConsoleDoubleClicked);
     starcz::wait_for_enter();
     return 0;
   }
@@ -51,7 +53,7 @@ int starcz::console_main(int argc, char** argv, files::FileSystem& fs) {
       read.restore ? starcz::press_restore(fs, game_dir, window) : starcz::press_start(fs, game_dir, window);
   if (outcome.error) {
     window.end_progress_line();
-    std::fprintf(stderr, "%s\n", outcome.error->c_str());
+    write_console(ConsoleStream::Err, *outcome.error + "\n");
     return 1;
   }
   return outcome.result == starcz::InstallResult::WrongGameFolder ? 2 : 0;

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "program/console_setup.h"
 #include "shell/texts.h"
 
 namespace starcz {
@@ -17,8 +18,7 @@ ConsoleWindow::ConsoleWindow() : terminal_(isatty(2) != 0) {}
 
 void ConsoleWindow::set_status(const std::string& text) {
   end_progress_line();
-  std::printf("%s\n", text.c_str());
-  std::fflush(stdout);
+  write_console(ConsoleStream::Out, text + "\n");
 }
 
 void ConsoleWindow::set_progress_max(int max) {
@@ -42,8 +42,7 @@ void ConsoleWindow::show_message(const std::string& text) {
   for (char& c : shown) {
     if (c == '\r') c = '\n';
   }
-  std::printf("%s\n", shown.c_str());
-  std::fflush(stdout);
+  write_console(ConsoleStream::Out, shown + "\n");
 }
 
 // Scripts cannot answer: the question is printed with the option that says yes.
@@ -55,7 +54,7 @@ bool ConsoleWindow::ask_yes_no(const std::string& text) {
 
 void ConsoleWindow::end_progress_line() {
   if (!drawn_) return;
-  std::fputc('\n', stderr);
+  write_console(ConsoleStream::Err, "\n");
   drawn_ = false;
   shown_percent_ = -1;
 }
@@ -69,9 +68,10 @@ void ConsoleWindow::draw() {
   shown_percent_ = percent;
   constexpr int kWidth = 40;
   const int filled = percent * kWidth / 100;
-  std::fprintf(stderr, "\r[%.*s%*s] %3d%%", filled, "########################################",
-               kWidth - filled, "", percent);
-  std::fflush(stderr);
+  char line[64];
+  std::snprintf(line, sizeof line, "\r[%.*s%*s] %3d%%", filled, "########################################",
+                kWidth - filled, "", percent);
+  write_console(ConsoleStream::Err, line);
   drawn_ = true;
 }
 

@@ -1,5 +1,6 @@
 // The window operations on a console: texts on stdout, the progress bar on
-// stderr when it is a terminal.
+// stderr when it is a terminal; every text goes through write_console
+// (program/console_setup.h), so that it reads right on a Windows console.
 #pragma once
 
 #include <string>
