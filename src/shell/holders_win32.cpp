@@ -1,8 +1,9 @@
 // Who holds a file, through the Restart Manager. Loaded at run time: the
 // exe must start where rstrtmgr.dll is missing (Wine's may lack it) and
 // import nothing Windows 7 lacks.
-#include <restartmanager.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <restartmanager.h>
 
 #include "files/wide_win32.h"
 #include "shell/explain.h"
