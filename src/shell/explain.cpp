@@ -152,8 +152,8 @@ class Explainer {
     const std::optional<EInOutError::Room>& room = e_.room();
     if (e_.damaged_archive()) {
       const std::string archive = "data" + std::string(1, sep_) + "star.dat";
-      return {"Archiv " + archive + " je poškozený: jeho obsah by zabral " +
-                  (room ? human_bytes(room->needed) : std::string("víc")) + ", víc, než soubor obsahuje.",
+      return {"Archiv " + archive + " je poškozený: jeho adresář žádá " +
+                  (room ? human_bytes(room->needed) : std::string("víc")) + ", víc, než soubor má.",
               "Místo na disku nepomůže; vraťte do hry původní " + archive + " (hru přeinstalujte)."};
     }
     if (room) {
