@@ -9,17 +9,45 @@
 #include "files/files.h"
 #include "files/host.h"
 #include "patcher/patch_exe.h"
+#include "shell/find_game.h"
 #include "shell/known_game.h"
 #include "shell/texts.h"
 
 namespace starcz {
 namespace {
 
-void copy_extra_files(files::FileSystem& fs, const std::string& installerDir, const std::string& gameDir) {
+// The names of those that could not be copied: the run goes on, but the
+// completion message must not say they are there.
+std::vector<std::string> copy_extra_files(files::FileSystem& fs, const std::string& installerDir,
+                                          const std::string& gameDir) {
+  std::vector<std::string> not_copied;
   for (const char* name : kExtraFiles) {
     // Over the spelling the game folder lists, which a case-blind disk keeps.
-    fs.copy_file(installerDir + kPackageAloneFolder + name, fs.listed_path(gameDir + name));  // not looked at
+    if (!fs.copy_file(installerDir + kPackageAloneFolder + name, fs.listed_path(gameDir + name))) {
+      not_copied.push_back(name);
+    }
   }
+  return not_copied;
+}
+
+std::string completion_text(const std::vector<std::string>& not_copied) {
+  std::string text = texts::kCompletion;
+  for (const std::string& name : not_copied) text += std::string("\r") + texts::kExtraNotCopied + name + ".";
+  return text;
+}
+
+// The game folder the run goes on with: the one chosen when it holds the
+// game, else the one near it that does when the player takes it; none
+// after the wrong-folder message.
+std::optional<std::string> game_folder(files::FileSystem& fs, const std::string& chosen, WindowOps& window) {
+  if (fs.file_exists(fs.listed_path(chosen + "data\\star.dat"))) return chosen;
+  const std::vector<std::string> near = game_folders_near(fs, chosen);
+  if (near.size() == 1 && window.ask_yes_no(found_game_question(near[0]))) {
+    window.use_game_folder(near[0]);
+    return near[0];
+  }
+  window.show_message(wrong_folder_text(near));
+  return std::nullopt;
 }
 
 std::string already_installed(const GameVersion& version) {
@@ -46,16 +74,15 @@ InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, Win
   return run_install(fs, GameDir, folders_of_this_program(fs), window);
 }
 
-InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, const InstallerFolders& folders,
+InstallResult run_install(files::FileSystem& fs, const std::string& chosen, const InstallerFolders& folders,
                           WindowOps& window) {
+  const std::optional<std::string> found = game_folder(fs, chosen, window);
+  if (!found) return InstallResult::WrongGameFolder;
+  const std::string& GameDir = *found;
   // The game's files are named as their folders list them from here on: on
   // a case-blind disk a file opened or replaced under another spelling
   // takes that spelling, or is written under a name the folder does not show.
   const std::string archive = fs.listed_path(GameDir + "data\\star.dat");
-  if (!fs.file_exists(archive)) {
-    window.show_message(texts::kWrongFolder);
-    return InstallResult::WrongGameFolder;
-  }
   const std::string exe = fs.listed_path(GameDir + "star.exe");
   const std::optional<std::vector<GameVersion>> versions = read_package_versions(fs, folders);
 
@@ -93,12 +120,12 @@ InstallResult run_install(files::FileSystem& fs, const std::string& GameDir, con
   window.set_status(texts::kPatching);
   PatchExe(fs, exe, folders.InstallerDir);
   window.set_status(texts::kCopying);
-  copy_extra_files(fs, folders.InstallerDir, GameDir);
+  const std::vector<std::string> not_copied = copy_extra_files(fs, folders.InstallerDir, GameDir);
 
   window.disable_start_button();
   window.set_status(texts::kDone);
   window.hide_progress();
-  window.show_message(texts::kCompletion);
+  window.show_message(completion_text(not_copied));
   return InstallResult::Completed;
 }
 
@@ -106,13 +133,12 @@ InstallResult run_restore(files::FileSystem& fs, const std::string& GameDir, Win
   return run_restore(fs, GameDir, folders_of_this_program(fs), window);
 }
 
-InstallResult run_restore(files::FileSystem& fs, const std::string& GameDir, const InstallerFolders& folders,
+InstallResult run_restore(files::FileSystem& fs, const std::string& chosen, const InstallerFolders& folders,
                           WindowOps& window) {
+  const std::optional<std::string> found = game_folder(fs, chosen, window);
+  if (!found) return InstallResult::WrongGameFolder;
+  const std::string& GameDir = *found;
   const std::string archive = fs.listed_path(GameDir + "data\\star.dat");
-  if (!fs.file_exists(archive)) {
-    window.show_message(texts::kWrongFolder);
-    return InstallResult::WrongGameFolder;
-  }
   const std::optional<std::vector<GameVersion>> versions = read_package_versions(fs, folders);
   if (!versions) throw std::runtime_error(texts::kNoVersionsToRestore);
   OldArchive old(fs, archive);

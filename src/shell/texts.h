@@ -58,4 +58,15 @@ inline constexpr const char* kExeNotRestorable =
 inline constexpr const char* kNoKeptArchive =
     "Původní data\\star.dat tu uložen není (instalace jej neuložila), a proto ho nelze vrátit.";
 
+// A folder without the game: what a game folder holds, and the game found
+// near it.
+inline constexpr const char* kWhatAGameFolderHolds =
+    "Ve složce hry je program star.exe a složka data se souborem star.dat: vyberte tuto složku.";
+inline constexpr const char* kSeveralGamesNear = "Hra je v několika složkách poblíž, vyberte jednu z nich:";
+inline constexpr const char* kFoundGameBefore = "Ve zvolené složce hra není, je ale ve složce";
+inline constexpr const char* kFoundGameAfter = "Nainstalovat překlad do ní?";
+
+// The extra files, when one could not be copied into the game folder.
+inline constexpr const char* kExtraNotCopied = "Do složky hry se nepodařilo zkopírovat soubor ";
+
 }  // namespace starcz::texts

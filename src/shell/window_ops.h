@@ -19,6 +19,9 @@ class WindowOps : public Progress {
   // one; true for Ano. Where the box can be closed otherwise (Esc, its close
   // box: FLTK), that answers Ne.
   virtual bool ask_yes_no(const std::string& text) = 0;
+  // The install goes on in another game folder (the one found near the
+  // chosen one): a window that shows the folder shows this one from now on.
+  virtual void use_game_folder(const std::string&) {}
 };
 
 }  // namespace starcz

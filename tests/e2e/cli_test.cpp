@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kDataStart = 24842;
 constexpr const char* kWrongFolder = "Vyberte, prosim, spravnou cestu ke hre...";
+constexpr const char* kWhatAGameFolderHolds =
+    "Ve složce hry je program star.exe a složka data se souborem star.dat: vyberte tuto složku.";
 const std::vector<std::string> kStages = {
     "Rozkládám původní soubor...", "Skládám nový soubor...",    "Uklízím po sobě...",
     "Upravuji EXE soubor...",      "Kopíruji další soubory...", "Hotovo",
@@ -365,7 +367,7 @@ TEST_F(CliTest, GameFoldersAsPlayersGiveThem) {
        [](CliTest& t) { return Scene{utf8(t.package)}; },
        2,
        "",
-       {kWrongFolder},
+       {kWrongFolder, kWhatAGameFolderHolds},
        "",
        [](CliTest& t) { t.expect_package_as_shipped(); }},
       {"no archive",
@@ -375,7 +377,7 @@ TEST_F(CliTest, GameFoldersAsPlayersGiveThem) {
        },
        2,
        "",
-       {kWrongFolder},
+       {kWrongFolder, kWhatAGameFolderHolds},
        "",
        [](CliTest& t) {
          EXPECT_EQ(read_bytes(t.game / "star.exe"), t.exe_before);
@@ -390,7 +392,7 @@ TEST_F(CliTest, GameFoldersAsPlayersGiveThem) {
        },
        2,
        "",
-       {kWrongFolder},
+       {kWrongFolder, kWhatAGameFolderHolds},
        "",
        [](CliTest& t) {
          EXPECT_EQ(read_bytes(t.game / "star.exe"), t.exe_before);
@@ -495,6 +497,7 @@ TEST_F(CliTest, CommandLineAsProgramsHaveIt) {
       {{"--version"}, 0, "star-cz-cli 1."},
       {{"--help"}, 0, "usage: star-cz-cli [--] [GAMEDIR]\n"},
       {{"-h"}, 0, "usage: star-cz-cli [--] [GAMEDIR]\n"},
+      {{"/?"}, 0, "usage: star-cz-cli [--] [GAMEDIR]\n"},  // as Windows programs take it
       {{"--bogus"}, 2, "star-cz-cli: unknown option --bogus\nusage: star-cz-cli"},
       {{"a", "b"}, 2, "star-cz-cli: only one game folder, not also b\nusage: star-cz-cli"},
   };
@@ -520,7 +523,7 @@ TEST_F(CliTest, CommandLineAsProgramsHaveIt) {
 TEST_F(CliTest, TheDefaultGameFolderIsCStar) {
   RunResult r = run(utf8(installer), {}, {}, tmp.dir());
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(r.out, "Vyberte, prosim, spravnou cestu ke hre...\n");
+  EXPECT_EQ(r.out, std::string(kWrongFolder) + "\n" + kWhatAGameFolderHolds + "\n");
   // With a folder "c:" holding the game, the default path finds it.
   fs::create_directories(tmp.path() / "c:");
   fs::rename(game, tmp.path() / "c:/star");

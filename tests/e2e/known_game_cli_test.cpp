@@ -79,7 +79,7 @@ TEST(KnownGameCli, EachGameFolderGetsItsOutcome) {
     std::function<void(DemoGame&)> make;
     Ends ends;
     int exit;
-    const char* says;  // in stdout for Installs and LeftInstalled, in stderr for Refused
+    const char* says;  // in stdout for Installs, in stderr for the others
   };
   const auto installed_first = [](DemoGame& t) { ASSERT_EQ(t.install().exit_code, 0); };
   const std::vector<Row> rows = {
@@ -135,7 +135,7 @@ TEST(KnownGameCli, EachGameFolderGetsItsOutcome) {
     const Tree game_before = tree_of(t.game), package_before = tree_of(t.package);
     const RunResult r = t.install();
     EXPECT_EQ(r.exit_code, row.exit) << r.out << r.err;
-    const std::string& said = row.ends == Refused ? r.err : r.out;
+    const std::string& said = row.ends == Installs ? r.out : r.err;
     EXPECT_NE(said.find(row.says), std::string::npos) << said;
     if (row.ends == Installs) {
       EXPECT_EQ(differences(t.installed_game(), installed), "");
@@ -146,7 +146,7 @@ TEST(KnownGameCli, EachGameFolderGetsItsOutcome) {
       EXPECT_NE(r.err.find("Překlad je pro verze: „demo“."), std::string::npos) << r.err;
     }
     if (row.ends == LeftInstalled) {
-      EXPECT_NE(r.out.find("star-cz-cli --restore"), std::string::npos) << r.out;
+      EXPECT_NE(r.err.find("star-cz-cli --restore"), std::string::npos) << r.err;
     }
     EXPECT_EQ(differences(tree_of(t.package), package_before), "") << "the package changed";
     if (fs::exists(t.game / "star.exe")) set_read_only(t.game / "star.exe", false);

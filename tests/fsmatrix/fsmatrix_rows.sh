@@ -204,7 +204,12 @@ row_disk_full() {
   [ "$(cat "$WORK/err")" = "Disk full." ] || fail "stderr \"$(cat "$WORK/err")\", expected \"Disk full.\""
   cmp -s "$mnt/full/game/data/star.dat" "$WORK/demo/game/data/star.dat" || fail "the archive changed"
   left_in_game "$mnt/full"
-  [ ! -e "$mnt/full/game/data/.star-cz-original-star.dat" ] || fail "the refused run kept the old archive"
+  # Where the free space the system tells is not what a write finds (xfs and
+  # btrfs round it; their kernel copy shares the blocks), the run may stop at
+  # a write after it kept the old archive: then that copy is whole.
+  [ ! -e "$mnt/full/game/data/.star-cz-original-star.dat" ] ||
+    cmp -s "$mnt/full/game/data/.star-cz-original-star.dat" "$WORK/demo/game/data/star.dat" ||
+    fail "the stopped run kept a broken copy of the old archive"
   rm -f "$filler"
   sync
   install "$mnt/full" || fail "rerun with room: exit $?: $(cat "$WORK/err")"

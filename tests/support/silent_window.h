@@ -23,11 +23,13 @@ class SilentWindow : public WindowOps {
     questions.push_back(text);
     return answer;
   }
+  void use_game_folder(const std::string& folder) override { game_folder = folder; }
 
   std::string status;
   std::vector<std::string> messages;
   std::vector<std::string> questions;
-  bool answer = false;  // what ask_yes_no answers
+  bool answer = false;      // what ask_yes_no answers
+  std::string game_folder;  // the one use_game_folder gave
 
  private:
   int max_ = 100;

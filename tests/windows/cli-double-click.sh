@@ -21,6 +21,6 @@ check "double-click: ends after Enter, exit status 0" has "ended after Enter: ye
 
 script_out=$(wine_run "$WORK/bin/star-cz-cli.exe" </dev/null 2>&1 | tr -d '\r')
 script_status=${PIPESTATUS[0]}
-check "from a script: the default folder at once" test "$script_out" = "Vyberte, prosim, spravnou cestu ke hre..."
+check "from a script: the default folder at once" test "$(printf '%s\n' "$script_out" | head -n 1)" = "Vyberte, prosim, spravnou cestu ke hre..."
 check "from a script: exit status 2" test "$script_status" -eq 2
 finish

@@ -80,6 +80,9 @@ class Relay : public WindowOps {
     call([&] { yes = window_.ask_yes_no(text); });
     return yes;
   }
+  void use_game_folder(const std::string& folder) override {
+    call([&] { window_.use_game_folder(folder); });
+  }
 
   // The window's thread until `finished` is set: carries out the requests,
   // keeps the progress bar up to date, answers Windows and drops input.
