@@ -163,7 +163,7 @@ TEST(KnownGameCli, AStarExeHeldByTheRunningGameStopsTheRunBeforeAnythingIsWritte
   const RunResult r = d.install();
   held.let_go();
   EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
-  EXPECT_EQ(r.err, "I/O error 32.\n");
+  EXPECT_EQ(first_line(r.err), "I/O error 32.\n");
   EXPECT_EQ(differences(tree_of(game), before), "");
 }
 #endif

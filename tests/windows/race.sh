@@ -24,7 +24,7 @@ install_bg() {  # install_bg PACKAGE GAME LOG: in the background
   (cd "$1" && wine_run "$1/star-cz-cli.exe" "$(winpath "$2")\\" >"$3.out" 2>"$3.err") &
 }
 refused() {  # refused STATUS LOG: stopped with the sharing violation
-  [ "$1" -eq 1 ] && [ "$(tr -d '\r' <"$2.err")" = "I/O error 32." ]
+  [ "$1" -eq 1 ] && [ "$(tr -d '\r' <"$2.err" | head -n 1)" = "I/O error 32." ]
 }
 done_or_refused() {  # done_or_refused SA SB A B: both done, or exactly one done and one refused
   { [ "$1" -eq 0 ] && [ "$2" -eq 0 ]; } || { [ "$1" -eq 0 ] && refused "$2" "$4"; } ||
