@@ -26,6 +26,7 @@ class LockHeld {
  public:
   explicit LockHeld(const fs::path& lock) {
 #ifdef _WIN32
+    write_bytes(lock, "");  // the helper holds a file that is there
     held_ = std::make_unique<HeldFile>(lock, "-", HeldFile::kUntilLetGo);
     EXPECT_TRUE(held_->holds());
 #else
