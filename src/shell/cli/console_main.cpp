@@ -56,5 +56,8 @@ int starcz::console_main(int argc, char** argv, files::FileSystem& fs) {
     write_console(ConsoleStream::Err, *outcome.error + "\n");
     return 1;
   }
+  if (outcome.result == starcz::InstallResult::AlreadyInstalled) {
+    write_console(ConsoleStream::Err, std::string(starcz::texts::kConsoleRestoreHint) + "\n");
+  }
   return outcome.result == starcz::InstallResult::WrongGameFolder ? 2 : 0;
 }

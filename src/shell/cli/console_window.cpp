@@ -45,10 +45,12 @@ void ConsoleWindow::show_message(const std::string& text) {
   write_console(ConsoleStream::Out, shown + "\n");
 }
 
-// Scripts cannot answer: the question is printed with the option that says yes.
+// Scripts cannot answer: the question goes to stderr, with the statuses'
+// stream left to what the run did, and the answer is Ne. The caller says
+// how to get the other answer.
 bool ConsoleWindow::ask_yes_no(const std::string& text) {
-  show_message(text);
-  show_message(texts::kConsoleRestoreHint);
+  end_progress_line();
+  write_console(ConsoleStream::Err, text + "\n");
   return false;
 }
 
