@@ -53,7 +53,7 @@ sleep 0.5
 # Start has the focus: Tab, Tab to "Změna adresáře".
 keys "$main" Tab Tab Return
 dialog=$(wait_window "Vyberte" 10) || fail "Enter on Změna adresáře did not open the folder dialog"
-[ "$(size_of "$dialog")" = 328x498 ] || fail "the folder dialog is $(size_of "$dialog"), not 328x498"
+[ "$(size_of "$dialog")" = 328x538 ] || fail "the folder dialog is $(size_of "$dialog"), not 328x538 (its title line included)"
 # The list shows the work folder highlighted, then its subfolders game and package.
 keys "$dialog" Tab Down Return
 import -window root "$screens/keyboard-1-dialog-in-game.png"

@@ -47,9 +47,9 @@ sleep 0.3
 # The list holds the chain "/" ... work folder, then "game" and "package".
 depth=$(awk -F/ '{print NF}' <<<"$work")
 line=$((depth + 1))
-click "$dialog" 48 $((40 + 2 + (line - 1) * 16 + 8)) 2  # double-click "game"
+click "$dialog" 48 $((20 + 40 + 2 + (line - 1) * 16 + 8)) 2  # double-click "game" (below the title line)
 shot 2-folder-dialog
-click "$dialog" 36 228  # OK
+click "$dialog" 36 248  # OK
 gone_window "Vyberte" 10 || fail "the folder dialog did not close on OK"
 sleep 0.3
 shot 3-ready-game-folder

@@ -290,9 +290,10 @@ TEST_F(Form1Test, StatusTextsResizeTheStatusLine) {
   const int narrow = form.Label1->w();
   form.set_status(texts::kUnpacking);
   EXPECT_GT(form.Label1->w(), narrow);
-  // A long game folder runs past the right edge: the window keeps its size.
+  // A long game folder shows its end within the window, which keeps its size.
   choose_game("/a/very/long/path/that/goes/on/and/on/beyond/the/edge/of/the/window/folder");
-  EXPECT_GT(form.Label2->x() + form.Label2->w(), form.window.w());
+  EXPECT_LE(form.Label2->x() + form.Label2->w(), form.window.w());
+  EXPECT_EQ(form.Label2->shown().substr(0, 3), "\xE2\x80\xA6");
   EXPECT_EQ(form.window.w(), 374);
 }
 

@@ -96,7 +96,7 @@ TEST_F(Form2Test, ShowsTheChainThenTheSubfoldersInNameOrder) {
   TForm2 form(start, recorder.fn(), {"/"});
   EXPECT_STREQ(form.window.label(), texts::kFolderCaption);
   EXPECT_EQ(form.window.w(), 164);
-  EXPECT_EQ(form.window.h(), 249);
+  EXPECT_EQ(form.window.h(), 249 + fltk::kTitleLineHeight);
   EXPECT_STREQ(form.BitBtn1->label(), "OK");
   EXPECT_STREQ(form.BitBtn2->label(), texts::kCancel);
   EXPECT_EQ(form.folder(), start);
@@ -114,7 +114,7 @@ TEST_F(Form2Test, EveryControlLiesWhereTheFormsTableSays) {
   using geometry::kForm2;
   TForm2 form(start, recorder.fn(), {"/"});
   EXPECT_EQ(form.window.w(), kForm2.client.width);
-  EXPECT_EQ(form.window.h(), kForm2.client.height);
+  EXPECT_EQ(form.window.h(), kForm2.client.height + fltk::kTitleLineHeight);
   const struct {
     Fl_Widget* control;
     geometry::Box box;
@@ -125,14 +125,31 @@ TEST_F(Form2Test, EveryControlLiesWhereTheFormsTableSays) {
   for (const auto& c : controls) {
     SCOPED_TRACE(c.box.top);
     EXPECT_EQ(c.control->x(), c.box.left);
-    EXPECT_EQ(c.control->y(), c.box.top);
+    EXPECT_EQ(c.control->y(), c.box.top + fltk::kTitleLineHeight);  // below the title line
     EXPECT_EQ(c.control->w(), c.box.width);
     EXPECT_EQ(c.control->h(), c.box.height);
   }
-  // Tab moves in child order: drive selector, list, OK, Zrušit.
+  // The title line before them; Tab moves in child order: drive selector, list, OK, Zrušit.
+  EXPECT_LT(form.window.find(form.TitleLine), form.window.find(form.DriveComboBox1));
   EXPECT_LT(form.window.find(form.DriveComboBox1), form.window.find(form.DirectoryListBox1));
   EXPECT_LT(form.window.find(form.DirectoryListBox1), form.window.find(form.BitBtn1));
   EXPECT_LT(form.window.find(form.BitBtn1), form.window.find(form.BitBtn2));
+}
+
+// A window manager cuts the title in the narrow title bar: the dialog shows it
+// whole inside, above the drive selector, at every scale.
+TEST_F(Form2Test, TheTitleStandsWholeInsideTheDialog) {
+  for (const double scale : {1.0, 1.5, 2.0}) {
+    SCOPED_TRACE(scale);
+    fltk::set_ui_scale(scale);
+    TForm2 form(start, recorder.fn(), {"/"});
+    fltk::set_ui_scale(1.0);
+    EXPECT_EQ(form.TitleLine->text(), texts::kFolderCaption);
+    EXPECT_EQ(form.TitleLine->shown(), texts::kFolderCaption);
+    EXPECT_GE(form.TitleLine->x(), 0);
+    EXPECT_LE(form.TitleLine->x() + form.TitleLine->w(), form.window.w());
+    EXPECT_LE(form.TitleLine->y() + form.TitleLine->h(), form.DriveComboBox1->y());
+  }
 }
 
 TEST_F(Form2Test, DoubleClickEntersAFolderAndClimbsTheChain) {
@@ -277,8 +294,8 @@ TEST_F(Button3Test, CancelEscAndTheCloseBoxKeepGameDirAndTheNextOpeningShowsTheL
       ways[i]();
     });
     main_form.Button3->do_callback();
-    EXPECT_EQ(main_form.GameDir, "c:\\star\\");
-    EXPECT_EQ(main_form.Label2->text(), "c:\\star\\");
+    EXPECT_EQ(main_form.GameDir, TForm1::default_game_dir(files::native()));
+    EXPECT_EQ(main_form.Label2->text(), main_form.GameDir);
     EXPECT_FALSE(dialog.window.shown());
   }
 }

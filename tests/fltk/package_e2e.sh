@@ -117,7 +117,7 @@ start_window "$work"
 click "$main" 109 92  # Změna adresáře
 dialog=$(wait_window "Vyberte" 10) || fail "the folder dialog did not open"
 sleep 0.3
-xdotool mousemove --window "$dialog" 80 17 click 1  # the drive selector opens
+xdotool mousemove --window "$dialog" 80 37 click 1  # the drive selector opens (below the title line)
 sleep 0.5
 shot 3-drive-selector
 xdotool key Down Return  # the entry after "/": the home folder
@@ -126,12 +126,12 @@ sleep 0.5
 # settings in .fltk) in the dialog's order; .wine among them.
 chain=$(awk -F/ '{print NF}' <<<"$HOME")
 at=$(find "$HOME" -mindepth 1 -maxdepth 1 -type d -name '.*' -printf '%f\n' | LC_ALL=C sort -f | grep -nx '.wine' | cut -d: -f1)
-item() { click "$dialog" 48 $((40 + 2 + ($1 - 1) * 16 + 8)) 2; }
+item() { click "$dialog" 48 $((20 + 40 + 2 + ($1 - 1) * 16 + 8)) 2; }
 item $((chain + at))  # .wine; entered, it follows h in the chain, and its own subfolders follow it
 item $((chain + 2))   # drive_c
 item $((chain + 3))   # STAR
 shot 4-hidden-folders
-click "$dialog" 36 228        # OK
+click "$dialog" 36 248        # OK
 gone_window "Vyberte" 10 || fail "the folder dialog did not close on OK"
 install_and_close "folder dialog"
 same_as_reference "$game" "folder dialog"

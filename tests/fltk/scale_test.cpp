@@ -69,11 +69,15 @@ TEST(Scale, BothFormsAreDrawnAtTwiceTheTablesSize) {
 
   fltk::TForm2 form2("/", recorder.fn(), {"/"});
   EXPECT_EQ(form2.window.w(), 2 * kForm2.client.width);
-  EXPECT_EQ(form2.window.h(), 2 * kForm2.client.height);
-  expect_at(form2.DriveComboBox1, kForm2.DriveComboBox1);
-  expect_at(form2.DirectoryListBox1, kForm2.DirectoryListBox1);
-  expect_at(form2.BitBtn1, kForm2.BitBtn1);
-  expect_at(form2.BitBtn2, kForm2.BitBtn2);
+  EXPECT_EQ(form2.window.h(), 2 * (kForm2.client.height + fltk::kTitleLineHeight));
+  const auto below_title = [](geometry::Box box) {
+    box.top += fltk::kTitleLineHeight;
+    return box;
+  };
+  expect_at(form2.DriveComboBox1, below_title(kForm2.DriveComboBox1));
+  expect_at(form2.DirectoryListBox1, below_title(kForm2.DirectoryListBox1));
+  expect_at(form2.BitBtn1, below_title(kForm2.BitBtn1));
+  expect_at(form2.BitBtn2, below_title(kForm2.BitBtn2));
   EXPECT_EQ(form2.DirectoryListBox1->textsize(), 2 * fltk::kFontSize);
 }
 

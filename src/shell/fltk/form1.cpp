@@ -16,6 +16,7 @@
 #include "shell/fltk/push_button.h"
 #include "shell/fltk/segmented_progress.h"
 #include "shell/form_geometry.h"
+#include "shell/folder_line.h"
 #include "shell/sequence.h"
 #include "shell/start.h"
 #include "shell/texts.h"
@@ -48,6 +49,8 @@ TForm1::TForm1(BoxFn box, std::optional<InstallerFolders> folders, files::FileSy
   Label1 = new AutoLabel(px(kForm1.Label1.left), px(kForm1.Label1.top), texts::kReady);
   Label2 = new AutoLabel(px(kForm1.Label2.left), px(kForm1.Label2.top), "");
   const geometry::Box bar = px(kForm1.ProgressBar1);
+  // A long folder shows its end, where the game's own folder is, inside the window.
+  Label2->keep_end_within(px(kFolderLineWidth));
   ProgressBar1 = new SegmentedProgress(bar.left, bar.top, bar.width, bar.height);
   // Created in tab order: Start, Zavřít, Změna adresáře.
   Button1 = make_button(kForm1.Button1, texts::kStart);

@@ -9,6 +9,7 @@
 
 #include "files/errors.h"
 #include "shell/fltk/application.h"
+#include "shell/fltk/auto_label.h"
 #include "shell/fltk/folder_list.h"
 #include "shell/fltk/push_button.h"
 #include "shell/form_geometry.h"
@@ -19,16 +20,29 @@ namespace starcz::fltk {
 
 using geometry::kForm2;
 
+namespace {
+
+// A box of the table below the title line, at the scale.
+geometry::Box below_title(geometry::Box box) {
+  box.top += kTitleLineHeight;
+  return px(box);
+}
+
+}  // namespace
+
 TForm2::TForm2(const std::string& start_folder, BoxFn box)
     : TForm2(start_folder, std::move(box), posix_roots(files::native())) {}
 
 TForm2::TForm2(const std::string& start_folder, BoxFn box, std::vector<std::string> roots,
                files::FileSystem& fs)
-    : window(px(kForm2.client.width), px(kForm2.client.height), texts::kFolderCaption),
+    : window(px(kForm2.client.width), px(kForm2.client.height + kTitleLineHeight), texts::kFolderCaption),
       box_(std::move(box)),
       model_(fs, PathStyle::Posix, std::move(roots), start_folder) {
-  const geometry::Box combo = px(kForm2.DriveComboBox1), list = px(kForm2.DirectoryListBox1);
-  const geometry::Box ok = px(kForm2.BitBtn1), cancel = px(kForm2.BitBtn2);
+  const geometry::Box combo = below_title(kForm2.DriveComboBox1),
+                      list = below_title(kForm2.DirectoryListBox1);
+  const geometry::Box ok = below_title(kForm2.BitBtn1), cancel = below_title(kForm2.BitBtn2);
+  TitleLine =
+      new AutoLabel(px(kForm2.DriveComboBox1.left), px(kForm2.DriveComboBox1.top), texts::kFolderCaption);
   DriveComboBox1 = new Fl_Choice(combo.left, combo.top, combo.width, combo.height);
   DirectoryListBox1 = new FolderList(list.left, list.top, list.width, list.height);
   BitBtn1 = new PushButton(ok.left, ok.top, ok.width, ok.height, texts::kOk);

@@ -18,7 +18,14 @@ class Fl_Choice;
 
 namespace starcz::fltk {
 
+class AutoLabel;
 class FolderList;
+
+// The dialog's title once more, as a line above the table's controls: in a
+// tool window of 164 pixels a window manager's title bar cuts it ("Vybe…
+// resář"), and no X11 call tells the title bar's font to size the window by.
+// The controls keep their table's layout, this much lower (at 96 pixels per inch).
+inline constexpr int kTitleLineHeight = 20;
 
 class TForm2 {
  public:
@@ -42,6 +49,7 @@ class TForm2 {
   const FolderModel& model() const { return model_; }
 
   Fl_Double_Window window;
+  AutoLabel* TitleLine;
   Fl_Choice* DriveComboBox1;
   FolderList* DirectoryListBox1;
   Fl_Button* BitBtn1;

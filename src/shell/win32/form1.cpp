@@ -9,6 +9,8 @@
 
 #include "files/files.h"
 #include "files/path_pieces.h"
+#include "files/wide_win32.h"
+#include "shell/folder_line.h"
 #include "shell/form_geometry.h"
 #include "shell/sequence.h"
 #include "shell/start.h"
@@ -31,6 +33,21 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBO
 // A label sized to its text from its place in the table.
 void fit_label(HWND label, const geometry::Box& box, UINT dpi) {
   win32::fit_label(label, box.left, box.top, box.height, dpi);
+}
+
+// The folder line's text in the label's font: a long folder shows its end.
+std::string folder_shown(HWND label, const std::string& folder, UINT dpi) {
+  HDC dc = GetDC(label);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  std::string shown = folder_line(folder, scaled(kFolderLineWidth, dpi), [dc](const std::string& text) {
+    const std::wstring wide = files::to_wide(text);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+    return static_cast<int>(extent.cx);
+  });
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  return shown;
 }
 
 }  // namespace
@@ -66,12 +83,17 @@ void Form1::FormCreate() {
   set_text(Label2, GameDir);
 }
 
+void Form1::show_game_dir() {
+  set_text(Label2, folder_shown(Label2, GameDir, dpi_));
+  fit_label(Label2, kForm1.Label2, dpi_);
+}
+
 void Form1::layout() {
   // The first status text must end before GameDir begins.
   use_font(message_font(dpi_, texts::kReady, kForm1.Label2.left - kForm1.Label1.left - 4),
            {Label1, Label2, ProgressBar1, Button1, Button2, Button3});
   fit_label(Label1, kForm1.Label1, dpi_);
-  fit_label(Label2, kForm1.Label2, dpi_);  // a long folder runs past the edge, cut off there
+  show_game_dir();  // the font changed: so may what of a long folder fits
   for (const auto& [control, box] :
        {std::pair{ProgressBar1, kForm1.ProgressBar1}, std::pair{Button1, kForm1.Button1},
         std::pair{Button2, kForm1.Button2}, std::pair{Button3, kForm1.Button3}}) {
@@ -141,8 +163,7 @@ void Form1::focus_a_button() {
 
 void Form1::take_game_dir(const std::string& folder) {
   GameDir = files::with_trailing_separator(folder, '\\');
-  set_text(Label2, GameDir);
-  fit_label(Label2, kForm1.Label2, dpi_);
+  show_game_dir();
 }
 
 void Form1::Button2Click() {
@@ -152,8 +173,7 @@ void Form1::Button2Click() {
 void Form1::Button3Click() {
   if (!Form2_.show_modal(hwnd_)) return;
   GameDir = files::with_trailing_separator(Form2_.folder(), '\\');  // a root such as "d:\" has one already
-  set_text(Label2, GameDir);
-  fit_label(Label2, kForm1.Label2, dpi_);
+  show_game_dir();
 }
 
 void Form1::set_status(const std::string& text) {

@@ -37,6 +37,8 @@ class Form1 : public Form, public WindowOps {
   void layout() override;
   void FormCreate();
   void Button1Click();
+  // Label2 shows GameDir, a long one cut at its start to fit the window.
+  void show_game_dir();
   void Button2Click();
   void Button3Click();
   // A button with the keyboard focus: the one that had it, else Start, else Zavřít.
