@@ -9,7 +9,7 @@ ProgramArguments read_program_arguments(const std::vector<std::string>& args, bo
   for (const std::string& a : args) {
     if (!options_done && a == "--") {
       options_done = true;
-    } else if (!options_done && (a == "--help" || a == "-h")) {
+    } else if (!options_done && (a == "--help" || a == "-h" || a == "/?")) {
       read.ask = ProgramArguments::Ask::Help;
       return read;
     } else if (!options_done && a == "--version") {
@@ -36,7 +36,7 @@ std::string program_usage(const char* name, const char* what, bool restore_allow
   const std::string restore =
       restore_allowed ? std::string("       ") + name + " --restore [--] [GAMEDIR]\n" : "";
   return std::string("usage: ") + name + " [--] [GAMEDIR]\n" + restore + "       " + name +
-         " --help | --version\n" + what + "After -- a GAMEDIR may begin with \"-\".\n";
+         " --help | /? | --version\n" + what + "After -- a GAMEDIR may begin with \"-\".\n";
 }
 
 }  // namespace starcz

@@ -1,6 +1,8 @@
 // The command line every installer program takes: PROGRAM [--] [GAMEDIR],
-// --help and --version. After "--" any word is the game folder, even one
-// that begins with "-".
+// --help (also -h and Windows' /?) and --version. After "--" any word is the
+// game folder, even one that begins with "-" or is "/?". /? is help on every
+// system: the words are read alike everywhere, and no player means a folder
+// "/?" at the root of a POSIX disk.
 #pragma once
 
 #include <optional>

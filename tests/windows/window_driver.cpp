@@ -27,6 +27,8 @@
 // come for a second, it prints the window's state (status text, Start and
 // Změna adresáře enabled), closes the window and fails on a box it had no
 // answer for.
+// labels: for the window already open (class StarCzForm1), prints "client
+// WIDTH" and, for each static text, "static LEFT RIGHT TEXT" in client pixels.
 // Exit status 0 when all went well.
 #include <windows.h>
 
@@ -532,6 +534,28 @@ int run_answers(const std::wstring& exe, const std::wstring& game_dir, const std
   return ok && code == 0 ? 0 : 1;
 }
 
+BOOL CALLBACK print_static(HWND child, LPARAM) {
+  wchar_t name[32] = {};
+  GetClassNameW(child, name, 32);
+  if (_wcsicmp(name, L"Static") != 0) return TRUE;
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  std::printf("static %ld %ld %s\n", r.left, r.right, utf8_of(text_of(child)).c_str());
+  return TRUE;
+}
+
+int print_labels() {
+  const HWND main = FindWindowW(L"StarCzForm1", nullptr);
+  if (main == nullptr) return 1;
+  RECT client;
+  GetClientRect(main, &client);
+  std::printf("client %ld\n", client.right - client.left);
+  EnumChildWindows(main, print_static, 0);
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -540,12 +564,14 @@ int wmain(int argc, wchar_t** argv) {
   if (mode == L"console" && argc == 4) return run_console(argv[2], argv[3]);
   if (mode == L"double-click" && argc == 3) return run_double_click(argv[2]);
   if (mode == L"window" && (argc == 4 || probe)) return run_window(argv[2], argv[3], probe);
+  if (mode == L"labels" && argc == 2) return print_labels();
   if (mode == L"answer" && argc >= 6) return run_answers(argv[2], argv[3], argv[4], {argv + 5, argv + argc});
   std::fputws(
       L"usage: window-driver window STAR_CZ_EXE GAMEDIR [--probe]\n"
       L"       window-driver console STAR_CZ_CLI_EXE GAMEDIR\n"
       L"       window-driver double-click STAR_CZ_CLI_EXE\n"
-      L"       window-driver answer STAR_CZ_EXE GAMEDIR HOLD_FOLDER yes|no|enter...\n",
+      L"       window-driver answer STAR_CZ_EXE GAMEDIR HOLD_FOLDER yes|no|enter...\n"
+      L"       window-driver labels\n",
       stderr);
   return 2;
 }

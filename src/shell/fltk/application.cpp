@@ -59,6 +59,18 @@ int font_size() {
   return px(kFontSize);
 }
 
+bool can_open_display() {
+#ifdef __APPLE__
+  return true;
+#else
+  // A connection of its own, closed again: FLTK opens its own with its error handlers.
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  XCloseDisplay(display);
+  return true;
+#endif
+}
+
 void init_application() {
   fl_open_display();
 #ifdef __APPLE__

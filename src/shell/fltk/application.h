@@ -29,6 +29,17 @@ geometry::Box px(const geometry::Box& box);
 // The font size at the scale.
 int font_size();
 
+// Whether a window can be shown here: false without a display to talk to
+// (no DISPLAY, or its server refuses), where FLTK would only end the program
+// with "Can't open display:".
+bool can_open_display();
+// What star-cz says then, in Czech and in English.
+inline constexpr const char* kNoDisplay =
+    "star-cz: Zde nelze otevřít okno (není k dispozici grafický displej).\n"
+    "Bez okna překlad nainstaluje příkaz: star-cz-cli ADRESÁŘ_HRY\n"
+    "star-cz: no window can be opened here (there is no display).\n"
+    "To install without a window: star-cz-cli GAMEDIR\n";
+
 // Opens the display and sets the look and the scale; call before any window is made.
 void init_application();
 void centre_on_screen(Fl_Window& window);

@@ -2,6 +2,8 @@
 // and the hidden folder dialog Form2, then the event loop until Form1 closes.
 #include <FL/Fl.H>
 
+#include <cstdio>
+
 #include "compat/one_heap.h"
 #include "files/host.h"
 #include "files/interrupt.h"
@@ -16,6 +18,10 @@ int main(int argc, char** argv) {
   starcz::use_one_heap();
   const CommandLine line = read_command_line(argc, argv);
   if (line.exit_status) return *line.exit_status;
+  if (!can_open_display()) {
+    std::fputs(kNoDisplay, stderr);
+    return 1;  // an error stopped it, as star-cz-cli's status 1
+  }
   init_application();
   starcz::files::interrupt::install();
   TForm1 Form1(show_box);
