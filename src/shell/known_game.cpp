@@ -179,6 +179,8 @@ KnownGame look_at(files::FileSystem& fs, OldArchive& old, const std::string& gam
 }
 
 void check_before_installing(files::FileSystem& fs, const KnownGame& game, const InstallerFolders& folders) {
+  // The unpacking's own failure for a package without data/, met here.
+  if (!fs.folder_exists(folders.DataDir)) throw EInOutError(kInvalidFilename, folders.DataDir);
   // Opened for writing as the patcher opens it, and closed unchanged.
   fs.open(game.exe_path).close();
   // The list checked against the version when the package was built: here

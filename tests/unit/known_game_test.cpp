@@ -93,6 +93,12 @@ TEST(KnownGame, EachGameFolderGetsItsOutcome) {
        ""},
       {"a package without its patch list", [](Fs& fs) { fs.delete_file("/pkg/alone/star.txt"); }, Error,
        kFileNotFound, ""},
+      {"a package without data/",
+       [](Fs& fs) {
+         for (const std::string& name : fs.all_files("/pkg/data/")) fs.delete_file("/pkg/data/" + name);
+         fs.remove_folder("/pkg/data");
+       },
+       Error, kInvalidFilename, ""},
       {"a package without svitek.txt", [](Fs& fs) { fs.delete_file("/pkg/alone/svitek.txt"); }, Error,
        kFileNotFound, ""},
       {"a disk without room for the kept archive", [](Fs& fs) { fs.set_quota(fs.used() + 200); }, Error,
