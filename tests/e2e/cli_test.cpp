@@ -498,7 +498,6 @@ TEST_F(CliTest, CommandLineAsProgramsHaveIt) {
       {{"--help"}, 0, "usage: star-cz-cli [--] [GAMEDIR]\n"},
       {{"-h"}, 0, "usage: star-cz-cli [--] [GAMEDIR]\n"},
       {{"/?"}, 0, "usage: star-cz-cli [--] [GAMEDIR]\n"},  // as Windows programs take it
-      {{"/?"}, 0, "usage: star-cz-cli [--] [GAMEDIR]\n"},  // as Windows programs take it
       {{"--bogus"}, 2, "star-cz-cli: unknown option --bogus\nusage: star-cz-cli"},
       {{"a", "b"}, 2, "star-cz-cli: only one game folder, not also b\nusage: star-cz-cli"},
   };

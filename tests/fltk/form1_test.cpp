@@ -9,6 +9,7 @@
 
 #include "files/files.h"
 #include "install_fixture.h"
+#include "shell/find_game.h"
 #include "shell/fltk/auto_label.h"
 #include "shell/form_geometry.h"
 #include "shell/texts.h"
@@ -21,12 +22,12 @@ namespace {
 using fltk::BoxKind;
 using fltk::TForm1;
 
-// Form1 that also remembers every status text as it is set.
 // A box's first line: the error's own text.
 std::string first_line_of(const std::string& text) {
   return text.substr(0, text.find('\n'));
 }
 
+// Form1 that also remembers every status text as it is set.
 class RecordingForm1 : public TForm1 {
  public:
   using TForm1::TForm1;
@@ -74,9 +75,9 @@ TEST_F(Form1Test, OpensReadyWithTheLayoutOfTheWindow) {
   EXPECT_EQ(form.window.w(), 374);
   EXPECT_EQ(form.window.h(), 113);
   EXPECT_EQ(form.window.resizable(), nullptr);
-  EXPECT_EQ(form.GameDir, "c:\\star\\");
+  EXPECT_EQ(form.GameDir, TForm1::default_game_dir(files::native()));
   EXPECT_EQ(form.Label1->text(), texts::kReady);
-  EXPECT_EQ(form.Label2->text(), "c:\\star\\");
+  EXPECT_EQ(form.Label2->text(), form.GameDir);
   EXPECT_EQ(form.Label1->x(), 24);
   EXPECT_EQ(form.Label2->x(), 192);
   EXPECT_LT(form.Label1->x() + form.Label1->w(), form.Label2->x()) << "the status text runs into Label2";
@@ -147,7 +148,7 @@ TEST_F(Form1Test, AWrongGameFolderOnlyShowsTheMessage) {
     c.prepare(game);
     choose_game(game);
     press_start();
-    EXPECT_EQ(recorder.boxes, (std::vector<ShownBox>{{BoxKind::Message, texts::kWrongFolder}}));
+    EXPECT_EQ(recorder.boxes, (std::vector<ShownBox>{{BoxKind::Message, wrong_folder_text({})}}));
     EXPECT_TRUE(form.statuses.empty());
     EXPECT_EQ(form.Label1->text(), texts::kReady);
     EXPECT_TRUE(form.Button1->active());
@@ -159,7 +160,7 @@ TEST_F(Form1Test, AWrongGameFolderOnlyShowsTheMessage) {
 
 TEST_F(Form1Test, TheDefaultFolderIsUsedBeforeAnyIsChosen) {
   press_start();  // "c:\star\" is no folder here
-  EXPECT_EQ(recorder.boxes, (std::vector<ShownBox>{{BoxKind::Message, texts::kWrongFolder}}));
+  EXPECT_EQ(recorder.boxes, (std::vector<ShownBox>{{BoxKind::Message, wrong_folder_text({})}}));
 }
 
 TEST_F(Form1Test, ACompleteInstallEndsDone) {
@@ -281,7 +282,7 @@ TEST_F(Form1Test, EnterAndSpacePressTheFocusedButton) {
     Fl::e_text = const_cast<char*>(key == ' ' ? " " : "\r");
     Fl::e_length = 1;
     Fl::handle(FL_KEYBOARD, &form.window);
-    EXPECT_EQ(recorder.boxes, (std::vector<ShownBox>{{BoxKind::Message, texts::kWrongFolder}}));
+    EXPECT_EQ(recorder.boxes, (std::vector<ShownBox>{{BoxKind::Message, wrong_folder_text({})}}));
   }
 }
 

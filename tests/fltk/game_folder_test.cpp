@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "install_fixture.h"
+#include "shell/find_game.h"
 #include "shell/fltk/auto_label.h"
 #include "shell/fltk/command_line.h"
 #include "shell/fltk/form1.h"
@@ -108,7 +109,7 @@ TEST_F(GameFolderTest, TheCommandLineFolderIsShownReadyForStart) {
 TEST_F(GameFolderTest, ACommandLineFolderWithoutAGameGivesTheGameFolderMessage) {
   form.set_game_dir((tmp.path() / "nothing here").string());
   form.Button1->do_callback();
-  EXPECT_EQ(recorder.boxes, (std::vector<ShownBox>{{BoxKind::Message, texts::kWrongFolder}}));
+  EXPECT_EQ(recorder.boxes, (std::vector<ShownBox>{{BoxKind::Message, wrong_folder_text({})}}));
   EXPECT_TRUE(form.Button3->active());
 }
 
@@ -154,7 +155,7 @@ TEST_F(GameFolderTest, AnythingElseDroppedIsIgnored) {
         "file:" + base.substr(1), std::string("# only a comment")}) {
     SCOPED_TRACE(text);
     drop(text);
-    expect_game_dir("c:\\star\\");
+    expect_game_dir(TForm1::default_game_dir(files::native()));
   }
   EXPECT_TRUE(recorder.boxes.empty());
 }

@@ -4,6 +4,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Progress.H>
 
+#include <cstdlib>
 #include <exception>
 
 #include "files/errors.h"
@@ -15,8 +16,8 @@
 #include "shell/fltk/form2.h"
 #include "shell/fltk/push_button.h"
 #include "shell/fltk/segmented_progress.h"
-#include "shell/form_geometry.h"
 #include "shell/folder_line.h"
+#include "shell/form_geometry.h"
 #include "shell/sequence.h"
 #include "shell/start.h"
 #include "shell/texts.h"
@@ -48,9 +49,9 @@ TForm1::TForm1(BoxFn box, std::optional<InstallerFolders> folders, files::FileSy
   window.xclass("star-cz");
   Label1 = new AutoLabel(px(kForm1.Label1.left), px(kForm1.Label1.top), texts::kReady);
   Label2 = new AutoLabel(px(kForm1.Label2.left), px(kForm1.Label2.top), "");
-  const geometry::Box bar = px(kForm1.ProgressBar1);
   // A long folder shows its end, where the game's own folder is, inside the window.
   Label2->keep_end_within(px(kFolderLineWidth));
+  const geometry::Box bar = px(kForm1.ProgressBar1);
   ProgressBar1 = new SegmentedProgress(bar.left, bar.top, bar.width, bar.height);
   // Created in tab order: Start, Zavřít, Změna adresáře.
   Button1 = make_button(kForm1.Button1, texts::kStart);
@@ -75,8 +76,14 @@ TForm1::TForm1(BoxFn box, std::optional<InstallerFolders> folders, files::FileSy
   FormCreate();
 }
 
+std::string TForm1::default_game_dir(files::FileSystem& fs) {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0' || !fs.folder_exists(home)) return texts::kDefaultGameDir;
+  return files::with_trailing_separator(home, '/');
+}
+
 void TForm1::FormCreate() {
-  GameDir = texts::kDefaultGameDir;
+  GameDir = default_game_dir(fs_);
   Label2->text(GameDir);
 }
 

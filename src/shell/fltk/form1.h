@@ -40,6 +40,9 @@ class TForm1 : public WindowOps {
   void show();
 
   void FormCreate();
+  // Where the window starts: no game on Linux or macOS lives in c:\star\,
+  // so the user's home (HOME), or c:\star\ when there is none.
+  static std::string default_game_dir(files::FileSystem& fs);
   void Button1Click();
   void Button2Click();
   void Button3Click();
@@ -60,6 +63,7 @@ class TForm1 : public WindowOps {
   void disable_start_button() override;
   void show_message(const std::string& text) override;
   bool ask_yes_no(const std::string& text) override;
+  void use_game_folder(const std::string& folder) override { set_game_dir(folder); }
 
   DropWindow window;
   AutoLabel* Label1;

@@ -31,14 +31,15 @@ class Form1 : public Form, public WindowOps {
   void disable_start_button() override;
   void show_message(const std::string& text) override;
   bool ask_yes_no(const std::string& text) override;
+  void use_game_folder(const std::string& folder) override { take_game_dir(folder); }
 
  private:
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam) override;
   void layout() override;
   void FormCreate();
-  void Button1Click();
   // Label2 shows GameDir, a long one cut at its start to fit the window.
   void show_game_dir();
+  void Button1Click();
   void Button2Click();
   void Button3Click();
   // A button with the keyboard focus: the one that had it, else Start, else Zavřít.
