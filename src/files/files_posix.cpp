@@ -698,8 +698,11 @@ class PosixFileSystem final : public FileSystem {
   }
 
   bool folder_exists(const std::string& path) override {
+    if (path.empty()) return false;
+    // "\" separates here too, and names match case-blind, as for files.
+    const Resolved r = resolve(path);
     struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return r.exists() && ::stat(r.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   }
 
   void create_folder(const std::string& path) override {

@@ -180,6 +180,12 @@ const Row kRows[] = {
        return yes_no(fs.folder_exists(r + "sub")) + yes_no(fs.folder_exists(r + "a"));
      },
      "yesno"},
+    {"a folder is found as files are: with \\ as the separator, a trailing one, another case",
+     [](FileSystem& fs, const std::string& r) {
+       return yes_no(fs.folder_exists(r + "sub\\")) + yes_no(fs.folder_exists(r + "SUB")) +
+              yes_no(fs.folder_exists(r + "sub\\missing"));
+     },
+     "yesyesno"},
     {"a missing file cannot be opened",
      [](FileSystem& fs, const std::string& r) {
        return std::to_string(code_of([&] { fs.open(r + "none"); }));
