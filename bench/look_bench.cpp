@@ -2,7 +2,11 @@
 // alone (star.exe, star.dat and the patch list read, both digests taken)
 // beside the whole install with and without the package's list of game
 // versions (the difference beyond the look is what the install keeps for a
-// restore). In-process, on the folder given; medians of the rounds.
+// restore). In-process, on the folder given, and where a star-cz-cli is
+// given, its whole install with the list as make bench times the installer
+// (start to exit); medians of the rounds.
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -93,15 +97,32 @@ void install(const Layout& at) {
   }
 }
 
+// The real installer's whole run, start to exit, its output dropped.
+double time_cli(const fs::path& cli, const std::string& game_dir) {
+  const auto start = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::execl(cli.c_str(), cli.c_str(), game_dir.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("star-cz-cli failed");
+  }
+  return ms_since(start);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: look_bench DIR [ROUNDS]\n");
+    std::fprintf(stderr, "usage: look_bench DIR [ROUNDS [STAR_CZ_CLI]]\n");
     return 2;
   }
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 11;
-  const Layout at{fs::path(argv[1]) / "look"};
+  const Layout at{fs::absolute(argv[1]) / "look"};
   try {
     fs::remove_all(at.root);
     const starcz::bench::Workload w = starcz::bench::make_workload();
@@ -125,7 +146,9 @@ int main(int argc, char** argv) {
     const std::vector<starcz::GameVersion> versions{version};
     const std::string list = starcz::format_game_versions(versions);
 
-    std::vector<double> look, with_list, without_list;
+    const fs::path cli = argc > 3 ? fs::path(argv[3]) : fs::path();
+    if (!cli.empty()) fs::copy_file(cli, at.pkg() / "star-cz-cli", fs::copy_options::overwrite_existing);
+    std::vector<double> look, with_list, without_list, program;
     for (int round = 0; round < rounds; ++round) {
       reset_game(at, w);
       {
@@ -148,6 +171,11 @@ int main(int argc, char** argv) {
         install(at);
         (listed ? with_list : without_list).push_back(ms_since(start));
       }
+      if (!cli.empty()) {
+        reset_game(at, w);
+        write_file(at.versions(), list);
+        program.push_back(time_cli(at.pkg() / "star-cz-cli", at.game_dir()));
+      }
     }
     fs::remove_all(at.root);
     const double l = median(look), with = median(with_list), without = median(without_list);
@@ -165,9 +193,16 @@ int main(int argc, char** argv) {
     std::printf("  install without the list %8.1f ms  (nothing checked, nothing kept)\n", without);
     std::printf("  keeping for a restore    %8.1f ms  (with less without, less the look)\n",
                 with - without - l);
+    if (!program.empty()) {
+      const double whole = median(program);
+      std::printf(
+          "  star-cz-cli, the whole install with the list, start to exit %8.1f ms: the look is %.1f %% "
+          "(goal: 10 %% at most: %s)\n",
+          whole, 100 * l / whole, l <= 0.10 * whole ? "met" : "MISSED");
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "look_bench: %s\n", e.what());
-    fs::remove_all(at.root);
+    if (!std::getenv("LOOK_BENCH_KEEP")) fs::remove_all(at.root);
     return 1;
   }
   return 0;
