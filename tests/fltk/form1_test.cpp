@@ -195,22 +195,23 @@ TEST_F(Form1Test, AFailingStageLeavesTheWindowFailed) {
     void (*prepare)(const fs::path& game, const fs::path& package);
     const char* error;
     const char* status;
+    const char* explained;  // in the Czech lines below the error's text
   };
   const Case cases[] = {
       {"no star.exe", [](const fs::path& g, const fs::path&) { make_game(g, false, false); },
-       "File not found.", texts::kPatching},
+       "File not found.", texts::kPatching, "star.exe"},
       {"read-only archive",
        [](const fs::path& g, const fs::path&) {
          make_game(g);
          set_read_only(g / "data" / "star.dat", true);
        },
-       "File access denied.", texts::kUnpacking},
+       "File access denied.", texts::kUnpacking, "Soubor data/star.dat je jen pro čtení."},
       {"no data folder in the package",
        [](const fs::path& g, const fs::path& p) {
          make_game(g);
          fs::remove_all(p / "data");
        },
-       "Invalid filename.", texts::kUnpacking},
+       "Invalid filename.", texts::kUnpacking, "V balíčku chybí složka data."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,10 +223,12 @@ TEST_F(Form1Test, AFailingStageLeavesTheWindowFailed) {
     failing.GameDir = g.string() + "/";
     recorder.boxes.clear();
     failing.Button1->do_callback();
-    // The error's own text first; the Czech lines below it are the explain tests'.
+    // The error's own text first, the Czech lines below it in the same box.
     ASSERT_EQ(recorder.boxes.size(), 1u);
     EXPECT_EQ(recorder.boxes[0].kind, BoxKind::Error);
     EXPECT_EQ(first_line_of(recorder.boxes[0].text), c.error);
+    const std::string& text = recorder.boxes[0].text;
+    EXPECT_NE(text.find(c.explained, text.find('\n')), std::string::npos) << text;
     EXPECT_EQ(failing.Label1->text(), c.status);
     EXPECT_TRUE(failing.Button1->active());
     EXPECT_FALSE(failing.Button3->active());
