@@ -15,7 +15,7 @@
 namespace starcz::test {
 namespace {
 
-using Tree = std::map<std::string, std::string>;
+using Tree = Snapshot;
 
 // Every file below root by its path relative to root, with its bytes.
 Tree tree_of(const fs::path& root) {
@@ -24,18 +24,6 @@ Tree tree_of(const fs::path& root) {
     if (e.is_regular_file()) t[fs::relative(e.path(), root).generic_string()] = read_bytes(e.path());
   }
   return t;
-}
-
-std::string differences(const Tree& got, const Tree& want) {
-  std::string out;
-  for (const auto& [path, bytes] : got) {
-    const auto it = want.find(path);
-    if (it == want.end() || it->second != bytes) out += " " + path;
-  }
-  for (const auto& [path, bytes] : want) {
-    if (got.count(path) == 0) out += " -" + path;
-  }
-  return out;
 }
 
 // A fresh demo game and its package (which lists the demo game's version),

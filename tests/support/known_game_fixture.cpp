@@ -22,18 +22,6 @@ Snapshot snapshot(files::MemoryFileSystem& fs, const std::string& under) {
   return all;
 }
 
-std::string differences(const Snapshot& got, const Snapshot& want) {
-  std::string out;
-  for (const auto& [path, bytes] : got) {
-    const auto it = want.find(path);
-    if (it == want.end() || it->second != bytes) out += " " + path;
-  }
-  for (const auto& [path, bytes] : want) {
-    if (got.count(path) == 0) out += " -" + path;
-  }
-  return out;
-}
-
 MemoryInstall known_game_install() {
   MemoryInstall m;
   m.archive = ArchiveBuilder().entry("A.DAT", "old A").entry("B.DAT", "old B").entry("END", "").bytes();

@@ -11,11 +11,10 @@
 #include "shell/sequence.h"
 #include "support/memory_install.h"
 #include "support/silent_window.h"
+#include "support/test_util.h"
 #include "test_layers/memory_files.h"
 
 namespace starcz::test {
-
-using Snapshot = std::map<std::string, std::string>;
 
 inline constexpr const char* kKnownGame = "/game/";
 extern const InstallerFolders kKnownFolders;
@@ -24,8 +23,6 @@ extern const std::string kKnownExe;
 
 // Files below `under`, by path relative to it.
 Snapshot snapshot(files::MemoryFileSystem& fs, const std::string& under = "/");
-// The paths where two snapshots differ ("-path" for one missing from got).
-std::string differences(const Snapshot& got, const Snapshot& want);
 
 // The package without its list of versions; the game has its own sound.bat.
 MemoryInstall known_game_install();

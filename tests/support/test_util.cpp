@@ -67,4 +67,16 @@ void set_read_only(const fs::path& file, bool read_only) {
                   read_only ? fs::perm_options::remove : fs::perm_options::add);
 }
 
+std::string differences(const Snapshot& got, const Snapshot& want) {
+  std::string out;
+  for (const auto& [path, bytes] : got) {
+    const auto it = want.find(path);
+    if (it == want.end() || it->second != bytes) out += " " + path;
+  }
+  for (const auto& [path, bytes] : want) {
+    if (got.count(path) == 0) out += " -" + path;
+  }
+  return out;
+}
+
 }  // namespace starcz::test

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ class TempDir {
 };
 
 std::string read_bytes(const fs::path& file);
+// Files by path, with their bytes: a folder as a test saw it.
+using Snapshot = std::map<std::string, std::string>;
+// The paths where two snapshots differ ("-path" for one missing from got).
+std::string differences(const Snapshot& got, const Snapshot& want);
 void write_bytes(const fs::path& file, const std::string& bytes);
 // Bytes that differ from place to place, so that a piece copied to the wrong
 // offset shows.

@@ -18,6 +18,7 @@
 #include "shell/window_ops.h"
 #include "support/memory_install.h"
 #include "support/silent_window.h"
+#include "support/test_util.h"
 #include "synthetic/archive_fixture.h"
 #include "test_layers/memory_files.h"
 
@@ -25,8 +26,9 @@ namespace starcz {
 namespace {
 
 using test::ArchiveBuilder;
+using test::differences;
 using test::MemoryInstall;
-using Snapshot = std::map<std::string, std::string>;
+using test::Snapshot;
 
 Snapshot snapshot(files::MemoryFileSystem& fs) {
   Snapshot all;
@@ -79,19 +81,6 @@ class HookedWindow : public test::SilentWindow {
   std::function<void()> hook_;
   bool armed_ = false;
 };
-
-// The paths where two snapshots differ.
-std::string differences(const Snapshot& got, const Snapshot& want) {
-  std::string out;
-  for (const auto& [path, bytes] : got) {
-    const auto it = want.find(path);
-    if (it == want.end() || it->second != bytes) out += " " + path;
-  }
-  for (const auto& [path, bytes] : want) {
-    if (got.count(path) == 0) out += " -" + path;
-  }
-  return out;
-}
 
 // Start pressed for the game "/game/" with the program in `package`; the
 // error code it ended with, 0 for a completed run.
