@@ -201,7 +201,9 @@ row_disk_full() {
   local rc=0
   install "$mnt/full" || rc=$?
   [ $rc -eq 1 ] || fail "exit $rc, expected 1: $(cat "$WORK/err")"
-  [ "$(cat "$WORK/err")" = "Disk full." ] || fail "stderr \"$(cat "$WORK/err")\", expected \"Disk full.\""
+  # The error's own text first; the Czech lines below it name the folder and the room.
+  [ "$(head -n 1 "$WORK/err")" = "Disk full." ] || fail "stderr \"$(cat "$WORK/err")\", expected \"Disk full.\" first"
+  grep -q "místo" "$WORK/err" || fail "no line on the missing room: $(cat "$WORK/err")"
   cmp -s "$mnt/full/game/data/star.dat" "$WORK/demo/game/data/star.dat" || fail "the archive changed"
   left_in_game "$mnt/full"
   # Where the free space the system tells is not what a write finds (xfs and
