@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ struct Sweep {
   int shard;
   bool takes(long n) const { return restore || (n - 1) % kInstallShards == shard; }
 };
+void PrintTo(const Sweep& s, std::ostream* os) {
+  *os << (s.restore ? "the restore" : "install shard " + std::to_string(s.shard));
+}
 constexpr std::uint32_t kSeed = 2027;
 
 // "" when the game is one of the states a run may leave, else what is wrong.
