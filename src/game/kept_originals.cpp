@@ -123,6 +123,7 @@ void keep_archive(files::FileSystem& fs, files::File& archive, const std::string
 void keep_extras(files::FileSystem& fs, const std::string& gameDir, const std::vector<std::string>& names) {
   if (read_kept_record(fs, gameDir)) return;
   std::vector<KeptExtra> extras;
+  extras.reserve(names.size());
   for (const std::string& name : names)
     extras.push_back({name, read_if_there(fs, fs.listed_path(gameDir + name))});
   write_whole(fs, gameDir + kKeptRecordName, format_kept_record(extras));
