@@ -21,6 +21,12 @@ inline std::string with_trailing_separator(const std::string& folder, char separ
   return folder + separator;
 }
 
+// The path without its trailing separators; a root such as "/" keeps its one.
+inline std::string without_trailing_separators(std::string path) {
+  while (path.size() > 1 && is_separator(path.back())) path.pop_back();
+  return path;
+}
+
 // The folder a path lies in, with its trailing separator: "a/b/c" gives
 // "a/b/", a bare name "".
 inline std::string folder_of(const std::string& path) {

@@ -14,15 +14,20 @@ constexpr std::size_t kBlock = 1024 * 1024;
 
 Fingerprint fingerprint_of(files::FileSystem& fs, const std::string& path) {
   files::File file = fs.open_text(path);
+  Fingerprint result = fingerprint_of_open(file);
+  file.close();
+  return result;
+}
+
+Fingerprint fingerprint_of_open(files::File& file) {
   const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kBlock);
   Sha256 sha;
   Fingerprint result;
   // Size and digest of the same bytes: those read, not a size asked apart.
-  while (const std::size_t n = file.read_some(buffer.get(), kBlock)) {
+  while (const std::size_t n = file.read_some_at(buffer.get(), kBlock, result.size)) {
     sha.add(buffer.get(), n);
     result.size += static_cast<std::int64_t>(n);
   }
-  file.close();
   result.sha256 = to_hex(sha.finish());
   return result;
 }

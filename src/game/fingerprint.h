@@ -19,6 +19,10 @@ struct Fingerprint {
 // The file read through the file layer, read-only and shared; its errors
 // come as the layer's EInOutError.
 Fingerprint fingerprint_of(files::FileSystem& fs, const std::string& path);
+// The same of an open file, read from its start through this one handle
+// (so that the bytes looked at are the bytes a run works on); positioned
+// reads, so that another thread may share the handle.
+Fingerprint fingerprint_of_open(files::File& file);
 Fingerprint fingerprint_of_bytes(std::string_view bytes);
 
 // The first 8 hex digits of the digest: enough for a person to tell versions apart.

@@ -1,14 +1,8 @@
 // The look at the game before anything is written (look.h).
 #include "game/look.h"
 
-#include <memory>
-
-#include "digest/sha256.h"
-
 namespace starcz {
 namespace {
-
-constexpr std::size_t kBlock = 1024 * 1024;
 
 bool dat_of(const GameVersion& v, const Fingerprint& dat, bool& translated) {
   if (dat == v.original_dat) {
@@ -74,18 +68,6 @@ std::vector<Patch> read_patches(files::FileSystem& fs, const std::string& listPa
   while (!reader.at_end()) patches.push_back(reader.next());
   list.close();
   return patches;
-}
-
-Fingerprint fingerprint_of_open(files::File& file) {
-  const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kBlock);
-  Sha256 sha;
-  Fingerprint result;
-  while (const std::size_t n = file.read_some_at(buffer.get(), kBlock, result.size)) {
-    sha.add(buffer.get(), n);
-    result.size += static_cast<std::int64_t>(n);
-  }
-  result.sha256 = to_hex(sha.finish());
-  return result;
 }
 
 }  // namespace starcz

@@ -51,8 +51,4 @@ std::string without_patches(std::string exe, const std::vector<Patch>& patches);
 // read fails with its EInOutError.
 std::vector<Patch> read_patches(files::FileSystem& fs, const std::string& listPath);
 
-// The size and digest of an open file, read from its start through this one
-// handle (so that the bytes looked at are the bytes the run works on).
-Fingerprint fingerprint_of_open(files::File& file);
-
 }  // namespace starcz

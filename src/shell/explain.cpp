@@ -21,11 +21,6 @@ std::string native_separators(std::string path, char separator) {
   return path;
 }
 
-std::string without_trailing_separator(std::string path) {
-  while (path.size() > 1 && files::is_separator(path.back())) path.pop_back();
-  return path;
-}
-
 std::vector<std::string> pieces(const std::string& path) {
   std::vector<std::string> out;
   std::string piece;
@@ -112,7 +107,7 @@ class Explainer {
   }
 
   std::string full(const std::string& path) const {
-    return native_separators(without_trailing_separator(path), sep_);
+    return native_separators(files::without_trailing_separators(path), sep_);
   }
 
   bool in_package(const std::string& path) const { return inside(path, folders_.InstallerDir).has_value(); }

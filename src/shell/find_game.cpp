@@ -13,11 +13,6 @@ namespace {
 // Enough for a home or a store's library folder, little for a slow disk.
 constexpr int kMostFolders = 4000;
 
-std::string without_trailing(std::string folder) {
-  while (folder.size() > 1 && files::is_separator(folder.back())) folder.pop_back();
-  return folder;
-}
-
 bool holds_game(files::FileSystem& fs, const std::string& folder) {
   return fs.file_exists(folder + "data\\star.dat");
 }
@@ -41,7 +36,7 @@ std::vector<std::string> subfolders(files::FileSystem& fs, const std::string& fo
 std::vector<std::string> game_folders_near(files::FileSystem& fs, const std::string& gameDir) {
   std::vector<std::string> near;
   const std::string here = files::with_trailing_separator(gameDir, fs.separator());
-  const std::string trimmed = without_trailing(here);
+  const std::string trimmed = files::without_trailing_separators(here);
   const std::string above = files::folder_of(trimmed);
   if (!above.empty() && above.size() < here.size() && holds_game(fs, above)) near.push_back(above);
   int looked = 0;

@@ -131,20 +131,12 @@ void write_differences(files::FileSystem& fs, const std::string& path, const std
 
 std::optional<std::vector<GameVersion>> read_package_versions(files::FileSystem& fs,
                                                               const InstallerFolders& folders) {
-  const std::string path = folders.InstallerDir + kPackageAloneFolder + kGameVersionsFile;
-  files::File file;
+  // Only a list that is not there means a package without one.
+  const std::optional<std::string> bytes =
+      read_if_there(fs, folders.InstallerDir + kPackageAloneFolder + kGameVersionsFile);
+  if (!bytes) return std::nullopt;
   try {
-    file = fs.open_text(path);
-  } catch (const EInOutError& e) {
-    // Only a list that is not there means a package without one.
-    if (e.code() == kFileNotFound) return std::nullopt;
-    throw;
-  }
-  std::string bytes(static_cast<std::size_t>(file.size()), '\0');
-  bytes.resize(file.read_some(bytes.data(), bytes.size()));
-  file.close();
-  try {
-    std::vector<GameVersion> versions = parse_game_versions(bytes);
+    std::vector<GameVersion> versions = parse_game_versions(*bytes);
     if (versions.empty()) throw GameVersionsError(1, "no version is listed");
     return versions;
   } catch (const GameVersionsError& e) {

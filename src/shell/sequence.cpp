@@ -40,7 +40,7 @@ std::string completion_text(const std::vector<std::string>& not_copied) {
 // game, else the one near it that does when the player takes it; none
 // after the wrong-folder message.
 std::optional<std::string> game_folder(files::FileSystem& fs, const std::string& chosen, WindowOps& window) {
-  if (fs.file_exists(fs.listed_path(chosen + "data\\star.dat"))) return chosen;
+  if (fs.file_exists(chosen + "data\\star.dat")) return chosen;
   const std::vector<std::string> near = game_folders_near(fs, chosen);
   if (near.size() == 1 && window.ask_yes_no(found_game_question(near[0]))) {
     window.use_game_folder(near[0]);

@@ -28,11 +28,6 @@
 namespace starcz::tool {
 namespace {
 
-std::string without_trailing_separators(std::string path) {
-  while (path.size() > 1 && files::is_separator(path.back())) path.pop_back();
-  return path;
-}
-
 // The folder a new folder at path goes into; "" for the current folder.
 std::string parent_of(const std::string& path) {
   const std::size_t cut = files::folder_of(path).size();
@@ -128,7 +123,7 @@ void check_target(files::FileSystem& fs, files::Host& host, const std::string& o
       found.problem("the installer program " + program + " is not beside the tool in " + tools);
     }
   }
-  const std::string out = without_trailing_separators(out_dir);
+  const std::string out = files::without_trailing_separators(out_dir);
   const std::string parent = parent_of(out);
   if (fs.folder_exists(out) || fs.file_exists(out)) {
     found.problem(out_dir + " already exists: the package goes into a new folder");
@@ -209,7 +204,7 @@ std::string write_package(files::FileSystem& fs, files::Host& host, const std::s
   const HeldInterrupts held;
   PackageWriter writer(fs);
   try {
-    writer.folder(without_trailing_separators(out_dir));
+    writer.folder(files::without_trailing_separators(out_dir));
     std::string summary = "Package written to " + out + ": ";
     for (const std::string& program : installer_programs()) {
       writer.copy(tools + program, out + program);

@@ -217,14 +217,12 @@ GameVersion fingerprint_version(files::FileSystem& fs, const std::string& packag
 }
 
 std::string default_label(files::Host& host, const std::string& game_dir) {
-  std::string path = game_dir;
-  while (!path.empty() && files::is_separator(path.back())) path.pop_back();
-  std::string name = path.substr(files::folder_of(path).size());
-  if (name == ".") {
-    std::string here = host.current_folder();
-    while (!here.empty() && files::is_separator(here.back())) here.pop_back();
-    name = here.substr(files::folder_of(here).size());
-  }
+  const auto last_name = [](const std::string& folder) {
+    const std::string path = files::without_trailing_separators(folder);
+    return path.substr(files::folder_of(path).size());
+  };
+  std::string name = last_name(game_dir);
+  if (name == ".") name = last_name(host.current_folder());
   return name == ".." ? "" : name;
 }
 
