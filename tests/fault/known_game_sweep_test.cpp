@@ -59,6 +59,18 @@ std::string whole(files::MemoryFileSystem& fs) {
   return "";
 }
 
+// After a restore was stopped, the next restore finishes it: "" or what went wrong.
+std::string finish_restore(files::MemoryFileSystem& fs) {
+  const KnownRun restore = run_known(fs, true);
+  if (restore.code != 0) return "the restore after it ended with \"" + restore.text + "\"";
+  if (const std::string d = differences(snapshot(fs, kKnownGame), known_game_versions().original_game);
+      !d.empty()) {
+    return "the restore after it left" + d;
+  }
+  if (fs.open_files() != 0) return "files left open";
+  return "";
+}
+
 // After whatever happened, the next install completes and a restore after it
 // gives the original back: "" or what went wrong.
 std::string finish_and_restore(files::MemoryFileSystem& fs) {
@@ -70,25 +82,7 @@ std::string finish_and_restore(files::MemoryFileSystem& fs) {
   if (const std::string d = differences(game_files(fs), known_game_versions().installed_game); !d.empty()) {
     return "the install after it left" + d;
   }
-  const KnownRun restore = run_known(fs, true);
-  if (restore.code != 0) return "the restore after it ended with \"" + restore.text + "\"";
-  if (const std::string d = differences(snapshot(fs, kKnownGame), known_game_versions().original_game);
-      !d.empty()) {
-    return "the restore after it left" + d;
-  }
-  if (fs.open_files() != 0) return "files left open";
-  return "";
-}
-
-// After a restore was stopped, the next restore finishes it: "" or what went wrong.
-std::string finish_restore(files::MemoryFileSystem& fs) {
-  const KnownRun restore = run_known(fs, true);
-  if (restore.code != 0) return "the restore after it ended with \"" + restore.text + "\"";
-  if (const std::string d = differences(snapshot(fs, kKnownGame), known_game_versions().original_game);
-      !d.empty()) {
-    return "the restore after it left" + d;
-  }
-  return "";
+  return finish_restore(fs);
 }
 
 // The game as the install left it, with what it kept: the restore's start.
