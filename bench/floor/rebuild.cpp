@@ -1,7 +1,8 @@
 // floor_rebuild ARCHIVE DATADIR: the least a safe rebuild does. The old
 // archive stays open and in place while the new one is written beside it
-// (held, copied into by the kernel entry by entry, the header last), gets
-// the old one's mode, is flushed, renamed over it, and the folder flushed.
+// (held, copied into by the kernel entry by entry, the header last, written
+// back after each MiB as the installer's), gets the old one's mode, is
+// flushed, renamed over it, and the folder flushed.
 #include <sys/file.h>
 
 #include "archive/directory.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   const int game = checked(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), folder);
   const int out = checked(::openat(game, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666), temp);
   checked(::flock(out, LOCK_EX | LOCK_NB), "flock");
+  WriteBack write_back(out);
 
   const int dir = checked(::open(argv[2], O_RDONLY | O_DIRECTORY | O_CLOEXEC), argv[2]);
   const int cze = checked(::openat(dir, "star.cze", O_RDONLY | O_CLOEXEC), "star.cze");
@@ -37,7 +39,8 @@ int main(int argc, char** argv) {
     const int entry = checked(::openat(dir, e.name.c_str(), O_RDONLY | O_CLOEXEC), e.name);
     struct stat info {};
     checked(::fstat(entry, &info), "fstat");
-    copy_range(entry, 0, out, starcz::kDataStart + total, static_cast<std::size_t>(info.st_size), e.name);
+    copy_range(entry, 0, out, starcz::kDataStart + total, static_cast<std::size_t>(info.st_size), e.name,
+               &write_back);
     ::close(entry);
     const std::size_t at = starcz::kDirectoryStart + static_cast<std::size_t>(e.slot) * starcz::kSlotSize;
     starcz::DirSlot old_slot{};
@@ -47,6 +50,7 @@ int main(int argc, char** argv) {
     total += info.st_size;
   }
   if (::pwrite(out, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size())) die("header");
+  write_back.written(header.size());
   checked(::fchmod(out, old_info.st_mode & 07777), "fchmod");
   checked(::fsync(out), "fsync");
   checked(::renameat(game, temp.c_str(), game, base.c_str()), "renameat");
