@@ -1,10 +1,13 @@
 // The maximum-size install by the real star-cz-cli, stage by stage, beside the
 // floor programs and the durable and the plain peer sequences doing the same
-// work, on the disk and on a tmpfs; smaller and larger cases on the tmpfs for
-// how each stage scales; where Wine is given, the Windows build beside xcopy
-// under Wine. Medians of several rounds, the others in the same rounds; peak memory.
+// work, on the disk and on a tmpfs, and where a baseline build is given, that
+// one too; as root, again on the disk with the page cache dropped before each
+// run; smaller and larger cases on the tmpfs for how each stage scales; where
+// Wine is given, the Windows build beside xcopy under Wine. Medians of
+// several rounds, the others in the same rounds; peak memory.
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,8 +22,14 @@ namespace {
 
 using namespace starcz::bench;
 
+// The goals; a stage's against its floor, the whole install's against the durable peer.
+constexpr Goals kWarmGoals{1.2, 1.3, 0.40};
+constexpr Goals kColdGoals{0, 0, 0.50};
+
 struct Options {
   std::string cli, disk, tmpfs;
+  std::string baseline_cli;
+  int cold = -1;  // the cold-cache rounds: 1 on, 0 off, -1 wherever the cache can be dropped
   int rounds = 11;
   int scale_rounds = 5;
   std::string wine, wine_cli, wine_dir;
@@ -36,6 +45,10 @@ Options parse(int argc, char** argv) {
     const std::string v = argv[++i];
     if (a == "--cli")
       o.cli = v;
+    else if (a == "--baseline-cli")
+      o.baseline_cli = v;
+    else if (a == "--cold")
+      o.cold = std::atoi(v.c_str()) != 0;
     else if (a == "--disk")
       o.disk = v;
     else if (a == "--tmpfs")
@@ -61,55 +74,101 @@ Options parse(int argc, char** argv) {
   }
   if (o.cli.empty() || o.disk.empty() || o.tmpfs.empty()) {
     throw std::runtime_error(
-        "usage: install_bench --cli CLI --disk DIR --tmpfs DIR [--rounds N] [--scale-rounds N]"
-        " [--wine WINE --wine-cli EXE --wine-dir DIR [--wine-rounds N] [--wine-window EXE --wine-driver "
-        "EXE]]");
+        "usage: install_bench --cli CLI --disk DIR --tmpfs DIR [--baseline-cli CLI] [--cold 0|1]"
+        " [--rounds N] [--scale-rounds N] [--wine WINE --wine-cli EXE --wine-dir DIR [--wine-rounds N]"
+        " [--wine-window EXE --wine-driver EXE]]");
   }
   return o;
 }
 
-// Ours, then the floors, on a fresh start each: both must leave the same
-// game behind.
-void check_floor(const Location& at, const Workload& w, const std::string& ours) {
-  if (!w.rebuilt.empty()) {
-    at.check_install(w);
-  } else if (at.installed() != ours) {
-    throw std::runtime_error("the floor programs installed another game than star-cz-cli");
-  }
-}
+// What a round runs beside ours and the floors.
+struct Contenders {
+  bool peers = true;      // the durable and the plain peer
+  bool baseline = false;  // the baseline build, beside ours in the package
+  bool cold = false;      // the page cache dropped before each one's run
+};
 
-// One round on a location: ours, the floors and both peers (with_peers), each
+// Round 0 checks every result: the installers' and the floors' game against
+// the workload's (or, where it has none, against ours) and the package left
+// as shipped; the peers' executable.
+class Checks {
+ public:
+  Checks(const Location& at, const Workload& w, bool on) : at_(at), w_(w), on_(on) {}
+
+  void install(const char* who) {
+    if (!on_) return;
+    if (!w_.rebuilt.empty()) {
+      at_.check_install(w_);
+    } else if (ours_.empty()) {
+      at_.check_install(w_);  // the executable; the archive then stands for the others
+      ours_ = at_.installed();
+    } else if (at_.installed() != ours_) {
+      throw std::runtime_error(std::string(who) + " installed another game than star-cz-cli");
+    }
+    at_.check_package();
+  }
+  void peer() const {
+    if (on_) at_.check_peer();
+  }
+
+ private:
+  const Location& at_;
+  const Workload& w_;
+  bool on_;
+  std::string ours_;
+};
+
+// One round on a location: ours, the floors and the other contenders, each
 // from a fresh start, in an order that turns with the round so no one
 // always goes first.
-void run_round(const Location& at, const Workload& w, int round, Rounds& rounds,
-               std::vector<double>& peaks_kib, bool with_peers = true) {
-  const int turns = with_peers ? 4 : 2;
-  std::string ours;
-  for (int turn = 0; turn < turns; ++turn) {
-    at.reset();
-    // Round 0 takes ours first, so that the floors' result can be held against it.
-    switch (round == 0 ? turn : (round + turn) % turns) {
-      case 0: {
-        const Install r = run_install(at, STARCZ_PEAK_MEMORY);
+void run_round(const Location& at, const Workload& w, int round, Rounds& rounds, const Contenders& c) {
+  Checks check(at, w, round == 0);
+  Stages floor;
+  // Ours first: the first result checked stands for the others where the workload has none.
+  std::vector<std::function<void()>> turns = {
+      [&] {
+        const Install r = run_install(at, at.installer(), STARCZ_PEAK_MEMORY);
         rounds.ours.push_back(r.stages);
-        peaks_kib.push_back(static_cast<double>(r.peak_kib));
-        if (round == 0) {
-          at.check_install(w);
-          ours = at.installed();
-        }
-        break;
-      }
-      case 1:
-        rounds.floor.push_back(run_floors(at, STARCZ_FLOORS));
-        if (round == 0) check_floor(at, w, ours);
-        break;
-      case 2:
-        rounds.durable.push_back(run_peers(at, true));
-        if (round == 0) at.check_peer();
-        break;
-      case 3: rounds.plain.push_back(run_peers(at, false)); break;
-    }
+        rounds.peaks_kib.push_back(static_cast<double>(r.peak_kib));
+        check.install("star-cz-cli");
+      },
+      [&] {
+        const Stages s = run_floors(at, STARCZ_FLOORS);
+        floor.unpack = s.unpack;
+        floor.rebuild = s.rebuild;
+        floor.emptying = s.emptying;
+        check.install("the floor programs through the package's folder");
+      },
+      [&] {
+        const Stages s = run_straight_floor(at, STARCZ_FLOORS);
+        floor.archive = s.archive;
+        floor.patch = s.patch;
+        floor.whole = s.whole;
+        check.install("the straight floor");
+      },
+  };
+  if (c.baseline) {
+    turns.push_back([&] {
+      const Install r = run_install(at, at.baseline_installer(), STARCZ_PEAK_MEMORY);
+      rounds.baseline.push_back(r.stages);
+      rounds.baseline_peaks_kib.push_back(static_cast<double>(r.peak_kib));
+      check.install("the baseline");
+    });
   }
+  if (c.peers) {
+    turns.push_back([&] {
+      rounds.durable.push_back(run_peers(at, true));
+      check.peer();
+    });
+    turns.push_back([&] { rounds.plain.push_back(run_peers(at, false)); });
+  }
+  const int n = static_cast<int>(turns.size());
+  for (int turn = 0; turn < n; ++turn) {
+    at.reset();
+    if (c.cold) drop_caches();
+    turns[static_cast<std::size_t>(round == 0 ? turn : (round + turn) % n)]();
+  }
+  rounds.floor.push_back(floor);
 }
 
 // The scaling rows: fewer entries, and fewer or more patches, on the tmpfs.
@@ -127,8 +186,8 @@ void run_scaling(const Options& o, const Workload& maximum, const Rounds& on_tmp
         o.cli, "star-cz-cli");
     ScalePoint p{
         size.entries, size.patches, static_cast<double>(w.archive.size() - starcz::kDataStart) / 1e6, {}};
-    std::vector<double> unused;
-    for (int round = 0; round < o.scale_rounds; ++round) run_round(at, w, round, p.rounds, unused, false);
+    for (int round = 0; round < o.scale_rounds; ++round)
+      run_round(at, w, round, p.rounds, {false, false, false});
     points.push_back(std::move(p));
     fs::remove_all(at.root());
   }
@@ -200,7 +259,8 @@ int run(const Options& o) {
       w.entries.size(), translated, static_cast<double>(w.archive.size()) / 1e6,
       static_cast<double>(w.rebuilt.size()) / 1e6, w.exe.size() / 1024);
   std::printf(
-      "floor: bench/floor/*.cpp, each stage with the fewest system calls that keep the installer's promises\n"
+      "floor: bench/floor/*.cpp, the fewest system calls that keep the installer's promises: each stage\n"
+      "  through the package's data folder, and the archive stages together straight from the old archive\n"
       "durable peer: tar --skip-old-files -xf into the folder with the translated files; tar -cf, fsync of "
       "the\n"
       "  tar, rename over the old file, fsync of the folder; rm -r of the extracted files; xdelta3 -d\n"
@@ -208,22 +268,36 @@ int run(const Options& o) {
       "star-cz-cli's stages from its status lines, its whole install from start to exit;\n"
       "times are medians, a ratio is the median of the per-round ratios\n\n");
 
-  const Location disk(o.disk, w, o.cli, "star-cz-cli");
-  const Location tmpfs(o.tmpfs, w, o.cli, "star-cz-cli");
+  const bool baseline = !o.baseline_cli.empty();
+  if (baseline)
+    std::printf("baseline: %s, in the same rounds as star-cz-cli (%s)\n\n", o.baseline_cli.c_str(),
+                o.cli.c_str());
+  const Location disk(o.disk, w, o.cli, "star-cz-cli", o.baseline_cli);
+  const Location tmpfs(o.tmpfs, w, o.cli, "star-cz-cli", o.baseline_cli);
   Rounds on_disk, on_tmpfs;
-  std::vector<double> peaks_kib;
   for (int round = 0; round < o.rounds; ++round) {
-    run_round(disk, w, round, on_disk, peaks_kib);
-    run_round(tmpfs, w, round, on_tmpfs, peaks_kib);
+    run_round(disk, w, round, on_disk, {true, baseline, false});
+    run_round(tmpfs, w, round, on_tmpfs, {true, baseline, false});
   }
   bool met = true;
   const std::string rounds = ", medians of " + std::to_string(o.rounds) + " rounds";
-  met = print_location("on the disk: " + o.disk + " (" + file_system_name(o.disk) + ")" + rounds, on_disk,
-                       0.55) &&
-        met;
+  const std::string disk_name = o.disk + " (" + file_system_name(o.disk) + ")";
+  met = print_location("on the disk: " + disk_name + rounds, on_disk, kWarmGoals) && met;
   met = print_location("on a tmpfs: " + o.tmpfs + " (" + file_system_name(o.tmpfs) + ")" + rounds, on_tmpfs,
-                       0.65) &&
+                       kWarmGoals) &&
         met;
+  // Cold: every contender reads its programs and files from the disk, as after a reboot.
+  const std::string why_not = o.cold == 0 ? "turned off: COLD=0" : why_caches_stay();
+  if (why_not.empty()) {
+    Rounds cold;
+    for (int round = 0; round < o.rounds; ++round) run_round(disk, w, round, cold, {true, baseline, true});
+    met = print_location(
+              "cold, on the disk: " + disk_name + ", the page cache dropped before each run" + rounds, cold,
+              kColdGoals) &&
+          met;
+  } else {
+    std::printf("cold cache: skipped (%s)\n\n", why_not.c_str());
+  }
   if (o.scale_rounds > 0) run_scaling(o, w, on_tmpfs);
   if (!o.wine.empty()) {
     met = run_wine(o, w) && met;
@@ -237,7 +311,12 @@ int run(const Options& o) {
   } else {
     std::printf("under Wine: not run (no Wine or no Windows build)\n\n");
   }
-  met = print_peak_memory(peaks_kib) && met;
+  std::vector<double> peaks_kib = on_disk.peaks_kib;
+  peaks_kib.insert(peaks_kib.end(), on_tmpfs.peaks_kib.begin(), on_tmpfs.peaks_kib.end());
+  std::vector<double> baseline_peaks_kib = on_disk.baseline_peaks_kib;
+  baseline_peaks_kib.insert(baseline_peaks_kib.end(), on_tmpfs.baseline_peaks_kib.begin(),
+                            on_tmpfs.baseline_peaks_kib.end());
+  met = print_peak_memory(peaks_kib, baseline_peaks_kib) && met;
   std::printf("%s\n", met ? "every goal met" : "some goals MISSED");
   if (std::getenv("STARCZ_BENCH_KEEP") == nullptr) {
     for (const std::string& dir : {o.disk, o.tmpfs, o.wine_dir}) {

@@ -5,6 +5,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr auto kReplace = fs::copy_options::overwrite_existing;
 const char* const kExtraFiles[] = {"sound.bat", "cti_mne.txt", "config.bsp", "svitek.txt"};
+const char* const kDropCaches = "/proc/sys/vm/drop_caches";
 
 void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -41,7 +43,8 @@ void fresh_folder(const fs::path& path) {
 
 }  // namespace
 
-Location::Location(const fs::path& root, const Workload& w, const fs::path& cli, const std::string& cli_name)
+Location::Location(const fs::path& root, const Workload& w, const fs::path& cli, const std::string& cli_name,
+                   const fs::path& baseline)
     : root_(root), cli_name_(cli_name) {
   fresh_folder(root_);
   for (const fs::path& p : {master() / "translated", master() / "originals", all_files(), pkg() / "alone",
@@ -73,6 +76,7 @@ Location::Location(const fs::path& root, const Workload& w, const fs::path& cli,
   for (const char* name : kExtraFiles)
     write_file(pkg() / "alone" / name, std::string("extra ") + name + "\r\n");
   fs::copy_file(cli, installer(), kReplace);
+  if (!baseline.empty()) fs::copy_file(baseline, baseline_installer(), kReplace);
 
   // The executable as the install leaves it, and xdelta3's way to the same bytes.
   const fs::path patched = master() / "patched.exe";
@@ -114,10 +118,43 @@ void Location::check_peer() const {
   }
 }
 
+void Location::check_package() const {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(pkg() / "data")) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> shipped = translated_;
+  std::sort(shipped.begin(), shipped.end());
+  if (names != shipped)
+    throw std::runtime_error("the package's data folder holds other files than it shipped");
+  for (const std::string& name : shipped) {
+    if (read_file(pkg() / "data" / name) != read_file(master() / "translated" / name)) {
+      throw std::runtime_error("the package's " + name + " changed");
+    }
+  }
+}
+
 void sync_file_system(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0 || ::syncfs(fd) != 0) throw std::runtime_error("cannot sync " + path.string());
   ::close(fd);
+}
+
+std::string why_caches_stay() {
+  if (::geteuid() != 0) return "not root: only root may drop the page cache";
+  const int fd = ::open(kDropCaches, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return std::string(kDropCaches) + " cannot be written";
+  ::close(fd);
+  return "";
+}
+
+void drop_caches() {
+  ::sync();
+  const int fd = ::open(kDropCaches, O_WRONLY | O_CLOEXEC);
+  const bool dropped = fd >= 0 && ::write(fd, "3", 1) == 1;
+  if (fd >= 0) ::close(fd);
+  if (!dropped) throw std::runtime_error(std::string("cannot write ") + kDropCaches);
 }
 
 std::string file_system_name(const fs::path& path) {

@@ -15,8 +15,10 @@ namespace fs = std::filesystem;
 
 class Location {
  public:
-  // Writes the workload under root; the installer is copied in as cli_name.
-  Location(const fs::path& root, const Workload& w, const fs::path& cli, const std::string& cli_name);
+  // Writes the workload under root; the installer is copied in as cli_name,
+  // a baseline build (when given) beside it, so both find the same package.
+  Location(const fs::path& root, const Workload& w, const fs::path& cli, const std::string& cli_name,
+           const fs::path& baseline = {});
 
   // Ours and the peers' folders as they stand before an install; everything
   // written is then on the disk, so no round pays for the one before.
@@ -24,11 +26,15 @@ class Location {
   // Throw unless the last install, or the last peer run, made what it must.
   void check_install(const Workload& w) const;
   void check_peer() const;
+  // Throw unless the package's data folder holds what it shipped and nothing
+  // else: no run may leave anything of the game there.
+  void check_package() const;
   // The game's archive and executable as they stand.
   std::string installed() const;
 
   const fs::path& root() const { return root_; }
   fs::path installer() const { return pkg() / cli_name_; }
+  fs::path baseline_installer() const { return pkg() / (cli_name_ + "-baseline"); }
   fs::path game() const { return root_ / "game"; }
   fs::path pkg() const { return root_ / "pkg"; }
   // The 1242 files as the rebuild reads them.
@@ -56,6 +62,11 @@ class Location {
 
 // Pushes what was written on the file system of path to the disk.
 void sync_file_system(const fs::path& path);
+// Why the page cache cannot be dropped here (not root, no such file), or
+// empty when it can; then every file written is synced and the cache, the
+// dentries and the inodes dropped (sync; echo 3 > /proc/sys/vm/drop_caches).
+std::string why_caches_stay();
+void drop_caches();
 // "ext2/3/4", "tmpfs" or the file system's magic number.
 std::string file_system_name(const fs::path& path);
 

@@ -9,8 +9,7 @@ namespace {
 
 using Field = double Stages::*;
 
-constexpr double kFloorGoal = 1.3;
-constexpr double kWineGoal = 0.5;
+constexpr double kWineGoal = 0.25;
 constexpr double kMemoryGoal = 3.2;  // MiB
 
 std::vector<double> field(const std::vector<Stages>& rounds, Field f) {
@@ -47,21 +46,21 @@ double median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-bool print_location(const std::string& title, const Rounds& r, double whole_goal) {
+bool print_location(const std::string& title, const Rounds& r, const Goals& goals) {
   struct Row {
     const char* name;
     Field field;
     double floor_goal;
     double durable_goal;
   };
-  const Row rows[] = {{"unpack", &Stages::unpack, kFloorGoal, 0},
-                      {"rebuild", &Stages::rebuild, kFloorGoal, 0},
-                      {"emptying", &Stages::emptying, kFloorGoal, 0},
-                      {"patch", &Stages::patch, kFloorGoal, 0},
-                      {"whole install", &Stages::whole, 0, whole_goal}};
+  const Row rows[] = {
+      {"unpack", &Stages::unpack, 0, 0},         {"rebuild", &Stages::rebuild, 0, 0},
+      {"emptying", &Stages::emptying, 0, 0},     {"archive stages", &Stages::archive, goals.archive, 0},
+      {"patch", &Stages::patch, goals.patch, 0}, {"whole install", &Stages::whole, 0, goals.whole},
+  };
   bool met = true;
   std::printf("%s\n", title.c_str());
-  std::printf("%-13s %11s  %9s %5s %-13s  %12s %5s %-14s  %10s %5s\n", "stage", "star-cz-cli", "floor",
+  std::printf("%-14s %11s  %9s %5s %-13s  %12s %5s %-14s  %10s %5s\n", "stage", "star-cz-cli", "floor",
               "ratio", "goal", "durable peer", "ratio", "goal", "plain peer", "ratio");
   for (const Row& row : rows) {
     const double floor_ratio = ratio(r.ours, r.floor, row.field);
@@ -70,31 +69,49 @@ bool print_location(const std::string& title, const Rounds& r, double whole_goal
     const std::string durable_goal = goal(durable_ratio, row.durable_goal);
     met = met && (row.floor_goal <= 0 || floor_ratio <= row.floor_goal) &&
           (row.durable_goal <= 0 || durable_ratio <= row.durable_goal);
-    std::printf("%-13s %8.1f ms  %6.1f ms %5.2f %-13s  %9.1f ms %5.2f %-14s  %7.1f ms %5.2f\n", row.name,
+    std::printf("%-14s %8.1f ms  %6.1f ms %5.2f %-13s  %9.1f ms %5.2f %-14s  %7.1f ms %5.2f\n", row.name,
                 at_median(r.ours, row.field), at_median(r.floor, row.field), floor_ratio, floor_goal.c_str(),
                 at_median(r.durable, row.field), durable_ratio, durable_goal.c_str(),
                 at_median(r.plain, row.field), ratio(r.ours, r.plain, row.field));
   }
-  std::printf("(the whole install's floor is the sum of the stages' floors)\n\n");
+  std::printf(
+      "(floors: unpack, rebuild and emptying through the package's data folder, bench/floor/unpack,\n"
+      " rebuild, emptying; the archive stages together straight from the old archive, bench/floor/straight;\n"
+      " the whole install's floor is the straight floor and bench/floor/patch)\n\n");
+  if (r.baseline.empty()) return met;
+
+  std::printf("the baseline build beside star-cz-cli, in the same rounds (ratio: ours / the baseline's)\n");
+  std::printf("%-14s %11s  %11s %5s  %14s  %16s\n", "stage", "baseline", "star-cz-cli", "ratio",
+              "baseline/floor", "baseline/durable");
+  for (const Row& row : rows) {
+    std::printf("%-14s %8.1f ms  %8.1f ms %5.2f  %14.2f  %16.2f\n", row.name,
+                at_median(r.baseline, row.field), at_median(r.ours, row.field),
+                ratio(r.ours, r.baseline, row.field), ratio(r.baseline, r.floor, row.field),
+                ratio(r.baseline, r.durable, row.field));
+  }
+  std::printf("\n");
   return met;
 }
 
 void print_scaling(const std::string& title, const std::vector<ScalePoint>& by_entries,
                    const std::vector<ScalePoint>& by_patches) {
   std::printf("%s\n", title.c_str());
-  std::printf("%8s %6s  %-20s  %-20s  %-20s\n", "entries", "MB", "unpack us/entry", "emptying us/entry",
-              "rebuild ms/MB");
-  std::printf("%8s %6s  %-20s  %-20s  %-20s\n", "", "", "ours   floor", "ours   floor", "ours   floor");
+  std::printf("%8s %6s  %-20s  %-20s  %-20s  %-20s\n", "entries", "MB", "unpack us/entry",
+              "emptying us/entry", "rebuild ms/MB", "archive ms/MB");
+  std::printf("%8s %6s  %-20s  %-20s  %-20s  %-20s\n", "", "", "ours   floor", "ours   floor", "ours   floor",
+              "ours   straight");
   for (const ScalePoint& p : by_entries) {
     const auto per = [&](const std::vector<Stages>& s, Field f, double unit) {
       return at_median(s, f) / unit;
     };
     const double n = static_cast<double>(p.entries) / 1000;  // ms per 1000 entries is us per entry
-    std::printf("%8zu %6.1f  %6.1f %6.1f        %6.1f %6.1f        %6.2f %6.2f\n", p.entries, p.megabytes,
-                per(p.rounds.ours, &Stages::unpack, n), per(p.rounds.floor, &Stages::unpack, n),
-                per(p.rounds.ours, &Stages::emptying, n), per(p.rounds.floor, &Stages::emptying, n),
-                per(p.rounds.ours, &Stages::rebuild, p.megabytes),
-                per(p.rounds.floor, &Stages::rebuild, p.megabytes));
+    std::printf("%8zu %6.1f  %6.1f %6.1f        %6.1f %6.1f        %6.2f %6.2f        %6.2f %6.2f\n",
+                p.entries, p.megabytes, per(p.rounds.ours, &Stages::unpack, n),
+                per(p.rounds.floor, &Stages::unpack, n), per(p.rounds.ours, &Stages::emptying, n),
+                per(p.rounds.floor, &Stages::emptying, n), per(p.rounds.ours, &Stages::rebuild, p.megabytes),
+                per(p.rounds.floor, &Stages::rebuild, p.megabytes),
+                per(p.rounds.ours, &Stages::archive, p.megabytes),
+                per(p.rounds.floor, &Stages::archive, p.megabytes));
   }
   std::printf("%8s  %-20s\n", "patches", "patch us/patch");
   std::printf("%8s  %-20s\n", "", "ours   floor");
@@ -135,13 +152,19 @@ bool print_wine(const std::vector<Stages>& ours, const std::vector<double>& xcop
   return r <= kWineGoal;
 }
 
-bool print_peak_memory(const std::vector<double>& peaks_kib) {
+bool print_peak_memory(const std::vector<double>& peaks_kib, const std::vector<double>& baseline_peaks_kib) {
+  const auto largest = [](const std::vector<double>& peaks) {
+    return peaks.empty() ? 0 : *std::max_element(peaks.begin(), peaks.end()) / 1024;
+  };
   const double mib = median(peaks_kib) / 1024;
-  const double largest = peaks_kib.empty() ? 0 : *std::max_element(peaks_kib.begin(), peaks_kib.end()) / 1024;
   std::printf(
       "peak memory of star-cz-cli: %.2f MiB (%s; the median of its ru_maxrss in all rounds; the largest %.2f "
       "MiB)\n",
-      mib, goal(mib, kMemoryGoal).c_str(), largest);
+      mib, goal(mib, kMemoryGoal).c_str(), largest(peaks_kib));
+  if (!baseline_peaks_kib.empty()) {
+    std::printf("peak memory of the baseline: %.2f MiB (the largest %.2f MiB)\n",
+                median(baseline_peaks_kib) / 1024, largest(baseline_peaks_kib));
+  }
   return mib <= kMemoryGoal;
 }
 

@@ -30,6 +30,7 @@ Stages stages_of(const StatusRun& run) {
   s.unpack = line_time(run, kRebuilding) - line_time(run, kUnpacking);
   s.rebuild = line_time(run, kCleaning) - line_time(run, kRebuilding);
   s.emptying = line_time(run, kPatching) - line_time(run, kCleaning);
+  s.archive = line_time(run, kPatching) - line_time(run, kUnpacking);
   s.patch = line_time(run, kCopying) - line_time(run, kPatching);
   s.whole = run.total_ms;
   return s;
@@ -51,12 +52,30 @@ double commit_peer_archive(const fs::path& written, const fs::path& target) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// A floor program on the location's folders; returns the time it printed.
+struct Floor {
+  const Location& at;
+  const std::string& dir;
+
+  double run(const std::string& stage, std::vector<std::string> args) const {
+    args.insert(args.begin(), dir + "/floor_" + stage);
+    const StatusRun status = run_with_status_lines(args);
+    if (status.lines.empty()) throw std::runtime_error("floor_" + stage + " printed no time");
+    return std::stod(status.lines.back().first);
+  }
+  double patch() const {
+    return run("patch", {(at.game() / "star.exe").string(), (at.pkg() / "alone" / "star.txt").string()});
+  }
+  std::string archive() const { return (at.game() / "data" / "star.dat").string(); }
+  std::string data() const { return at.pkg().string() + "/data"; }
+};
+
 }  // namespace
 
-Install run_install(const Location& at, const std::string& peak_memory_helper) {
+Install run_install(const Location& at, const fs::path& installer, const std::string& peak_memory_helper) {
   const fs::path rss_file = at.root() / "peak-kib";
   const StatusRun run = run_with_status_lines(
-      {peak_memory_helper, rss_file.string(), at.installer().string(), at.game().string() + "/"});
+      {peak_memory_helper, rss_file.string(), installer.string(), at.game().string() + "/"});
   Install r;
   r.stages = stages_of(run);
   std::FILE* f = std::fopen(rss_file.c_str(), "r");
@@ -87,25 +106,27 @@ Stages run_peers(const Location& at, bool durable) {
   s.emptying = time_command(rm, data);
   s.patch = time_command(
       {"xdelta3", "-d", "-f", "-s", at.original_exe().string(), at.delta().string(), at.peer_exe().string()});
-  s.whole = s.unpack + s.rebuild + s.emptying + s.patch;
+  s.archive = s.unpack + s.rebuild + s.emptying;
+  s.whole = s.archive + s.patch;
   return s;
 }
 
 Stages run_floors(const Location& at, const std::string& floors_dir) {
-  auto timed = [&](const std::string& stage, std::vector<std::string> args) {
-    args.insert(args.begin(), floors_dir + "/floor_" + stage);
-    const StatusRun run = run_with_status_lines(args);
-    if (run.lines.empty()) throw std::runtime_error("floor_" + stage + " printed no time");
-    return std::stod(run.lines.back().first);
-  };
-  const std::string archive = (at.game() / "data" / "star.dat").string();
-  const std::string data = at.pkg().string() + "/data";
+  const Floor floor{at, floors_dir};
   Stages s;
-  s.unpack = timed("unpack", {archive, data});
-  s.rebuild = timed("rebuild", {archive, data});
-  s.emptying = timed("emptying", {data});
-  s.patch = timed("patch", {(at.game() / "star.exe").string(), (at.pkg() / "alone" / "star.txt").string()});
-  s.whole = s.unpack + s.rebuild + s.emptying + s.patch;
+  s.unpack = floor.run("unpack", {floor.archive(), floor.data()});
+  s.rebuild = floor.run("rebuild", {floor.archive(), floor.data()});
+  s.emptying = floor.run("emptying", {floor.data()});
+  s.patch = floor.patch();
+  return s;
+}
+
+Stages run_straight_floor(const Location& at, const std::string& floors_dir) {
+  const Floor floor{at, floors_dir};
+  Stages s;
+  s.archive = floor.run("straight", {floor.archive(), floor.data()});
+  s.patch = floor.patch();
+  s.whole = s.archive + s.patch;
   return s;
 }
 

@@ -12,6 +12,7 @@ struct Stages {
   double unpack = 0;
   double rebuild = 0;
   double emptying = 0;
+  double archive = 0;  // unpack, rebuild and emptying together
   double patch = 0;
   double whole = 0;
 };
@@ -21,9 +22,10 @@ struct Install {
   long peak_kib = 0;
 };
 
-// star-cz-cli on the location's game folder, started through the peak-memory
-// helper; the stages are timed from its status lines.
-Install run_install(const Location& at, const std::string& peak_memory_helper);
+// An installer (the location's, or the baseline beside it) on the location's
+// game folder, started through the peak-memory helper; the stages are timed
+// from its status lines.
+Install run_install(const Location& at, const fs::path& installer, const std::string& peak_memory_helper);
 // The same through Wine (wine is the command that starts a Windows program);
 // no peak memory.
 Install run_install_under_wine(const Location& at, const std::string& wine);
@@ -34,10 +36,12 @@ Install run_install_under_wine(const Location& at, const std::string& wine);
 // peer: the same without the fsyncs and the rename (tar -cf over the old file).
 Stages run_peers(const Location& at, bool durable);
 
-// The floor programs (in floors_dir) one stage after the other on the
-// installer's folders; each stage as the program timed its work, the whole
-// their sum.
+// The floor programs (in floors_dir) on the installer's folders, each stage
+// as the program timed its work. Through the package's folder: unpack,
+// rebuild, emptying and patch one after the other (no whole). Straight: the
+// three archive stages in one program, then patch; the whole their sum.
 Stages run_floors(const Location& at, const std::string& floors_dir);
+Stages run_straight_floor(const Location& at, const std::string& floors_dir);
 
 // xcopy /E /I /Q of the 1242 files under Wine.
 double run_xcopy_under_wine(const Location& at, const std::string& wine);
