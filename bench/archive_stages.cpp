@@ -13,6 +13,7 @@
 #include "archive/rebuild.h"
 #include "archive/slots.h"
 #include "archive/unpack.h"
+#include "archive/working_folder.h"
 #include "synthetic/workload.h"
 
 namespace fs = std::filesystem;
@@ -83,16 +84,19 @@ int main(int argc, char** argv) {
     }
 
     auto start = Clock::now();
-    starcz::UnpackArchive(starcz::files::native(), archive_path.string(), data.string() + "/", progress);
-    unpack_times.push_back(seconds_since(start));
+    {
+      starcz::OldArchive old(starcz::files::native(), archive_path.string());
+      starcz::WorkingFolder work(data.string() + "/");
+      starcz::UnpackArchive(starcz::files::native(), old, work, progress);
+      unpack_times.push_back(seconds_since(start));
 
-    start = Clock::now();
-    starcz::RebuildArchive(starcz::files::native(), archive_path.string(), data.string() + "/", progress);
-    rebuild_times.push_back(seconds_since(start));
+      start = Clock::now();
+      starcz::RebuildArchive(starcz::files::native(), old, work, progress);
+      rebuild_times.push_back(seconds_since(start));
+    }
 
-    // tar on the same 1242 entry files.
+    // tar on the translated files and the old archive: what the run reads.
     const std::string tar_file = (root / "entries.tar").string();
-    fs::remove(data / "AA.tmp");
     start = Clock::now();
     run_or_die("tar -cf '" + tar_file + "' -C '" + data.string() + "' .");
     tar_times.push_back(seconds_since(start));

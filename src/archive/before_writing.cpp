@@ -31,10 +31,8 @@ std::string try_temporary_archive(files::FileSystem& fs, const std::string& arch
   return same_folder ? name : std::string();
 }
 
-void check_room(files::FileSystem& fs, const std::vector<PlannedEntry>& entries, std::int64_t header_bytes,
-                const std::string& dataDir, const std::string& archivePath, bool same_folder,
-                std::int64_t archive_size) {
-  std::int64_t unpacked = header_bytes;
+void check_room(files::FileSystem& fs, const std::vector<PlannedEntry>& entries,
+                const std::string& archivePath, std::int64_t archive_size) {
   std::int64_t archive = kDataStart;
   std::int64_t asked = kDataStart;  // what the directory says the archive holds
   std::unordered_map<std::string, std::int64_t> size_of;
@@ -43,29 +41,19 @@ void check_room(files::FileSystem& fs, const std::vector<PlannedEntry>& entries,
     std::int64_t& size = size_of[text::ascii_lower(e.name)];
     if (e.first_of_name) {
       size = e.present_size.value_or(e.length);
-      if (!e.present_size) unpacked += e.length;
       asked += e.length;
     }
     archive += size;
   }
-  // The player is told which folder and by how much; a directory asking for
-  // more than the file holds is a damaged archive, which no free space cures.
-  const auto full = [&](const std::string& folder, std::int64_t needed, std::int64_t free) {
-    EInOutError e(kDiskFull, folder);
-    e.with_room({folder, needed, free});
-    if (asked > archive_size) e.as_damaged_archive();
-    return e;
-  };
-  // In the order the run would meet them: the unpacking, then the rebuild.
-  const std::optional<std::int64_t> work_free = fs.free_space(dataDir);
-  if (work_free && unpacked > *work_free) throw full(dataDir, unpacked, *work_free);
-  if (same_folder) {
-    if (work_free && unpacked + archive > *work_free) throw full(dataDir, unpacked + archive, *work_free);
-    return;
-  }
   const std::string game_folder = files::folder_of(fs.follow_links(archivePath));
   const std::optional<std::int64_t> game_free = fs.free_space(game_folder);
-  if (game_free && archive > *game_free) throw full(game_folder, archive, *game_free);
+  if (!game_free || archive <= *game_free) return;
+  // The player is told which folder and by how much; a directory asking for
+  // more than the file holds is a damaged archive, which no free space cures.
+  EInOutError e(kDiskFull, game_folder);
+  e.with_room({game_folder, archive, *game_free});
+  if (asked > archive_size) e.as_damaged_archive();
+  throw e;
 }
 
 }  // namespace starcz

@@ -1,16 +1,16 @@
-// Writes the archive anew from the working folder into a file beside it, and
-// puts it in place of the old one only once every slot is done.
+// Writes the archive anew into a file beside it, straight from the old
+// archive and the shipped files, and puts it in place of the old one only
+// once every slot is done.
 #include "archive/rebuild.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "archive/entry_bytes.h"
 #include "archive/names.h"
 #include "archive/slots.h"
-#include "concurrency/jobs_in_order.h"
 #include "files/errors.h"
 #include "files/files.h"
 
@@ -19,12 +19,10 @@ namespace {
 
 using files::File;
 
-// Entry files are copied in pieces of this size.
+// Shipped files are copied in blocks of this size, entries of the old
+// archive (where the system cannot copy them itself) in pieces of that.
 constexpr std::int64_t kCopyBlock = 64 * 1024;
-// Where opens are slow, this many threads open the entry files at most this
-// many ahead of the copy.
-constexpr int kOpeners = 4;
-constexpr std::size_t kOpenAhead = 64;
+constexpr std::size_t kRangePiece = 256 * 1024;
 // star.cze as far as any slot or successor reaches: byte 0, the directory,
 // the successor read after the last slot.
 constexpr std::int64_t kDirectoryReach = kDirectoryStart + std::int64_t{kSlotCount + 1} * kSlotSize;
@@ -36,6 +34,119 @@ void copy_whole(File& from, std::int64_t size, File& to, std::vector<std::uint8_
     to.write(buffer.data(), block);
   }
 }
+
+// Up to `length` bytes of the old archive from `start` on, copied by the
+// system itself at the new archive's position; how many.
+std::int64_t kernel_copy(File& from, File& to, std::int64_t start, std::int64_t length) {
+  std::int64_t done = 0;
+  while (done < length) {
+    const std::size_t got = to.copy_some_from(from, start + done, static_cast<std::size_t>(length - done));
+    if (got == 0) break;
+    done += static_cast<std::int64_t>(got);
+  }
+  return done;
+}
+
+// `length` bytes of the old archive from `start` on, zeros past its end,
+// through the buffer at the new archive's position. `done` counts what was
+// written.
+void buffered_copy(File& from, File& to, std::int64_t start, std::int64_t length,
+                   std::vector<std::uint8_t>& buffer, std::int64_t& done) {
+  if (length > 0 && buffer.empty()) buffer.resize(kRangePiece);
+  while (length > 0) {
+    const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(length, kRangePiece));
+    read_entry_piece(from, buffer.data(), piece, start);
+    to.write(buffer.data(), piece);
+    start += static_cast<std::int64_t>(piece);
+    length -= static_cast<std::int64_t>(piece);
+    done += static_cast<std::int64_t>(piece);
+  }
+}
+
+// The slots whose bytes come from the old archive wait here until a slot of
+// a shipped file, or the end: neighbouring ones then go in one copy. Each
+// keeps its bar position and the slot state after it, so that a failure
+// shows what a slot-by-slot copy shows: the bar at the last slot copied
+// whole, the state of the slot being copied.
+class WaitingRanges {
+ public:
+  struct Slot {
+    WorkingFolder::Range range;
+    int k = 0;
+    std::int64_t p = 0;  // the bar's position once the slot is written
+    typ1 entry;
+    bool seen = false;
+  };
+
+  // `at`: where the slot's bytes go in the new archive.
+  void add(Slot slot, std::int64_t at) {
+    if (slots_.empty()) at_ = at;
+    slots_.push_back(std::move(slot));
+  }
+
+  void copy(File& from, File& to, Progress& progress, std::vector<std::uint8_t>& buffer) {
+    if (slots_.empty()) return;
+    if (to.position() != at_) to.seek(at_);
+    std::size_t shown = 0;
+    const auto show_until = [&](std::size_t end) {
+      for (; shown < end; ++shown) {
+        if (slots_[shown].k > 0) progress.set_progress_position(static_cast<int>(slots_[shown].p));
+      }
+    };
+    std::int64_t done = 0;
+    try {
+      for (std::size_t i = 0; i < slots_.size();) {
+        // A run of slots whose bytes follow on in the old archive; empty ones join any run.
+        std::int64_t start = -1;
+        std::int64_t length = 0;
+        std::size_t j = i;
+        for (; j < slots_.size(); ++j) {
+          const WorkingFolder::Range& r = slots_[j].range;
+          if (r.length <= 0) continue;
+          if (start < 0) {
+            start = r.start;
+          } else if (r.start != start + length) {
+            break;
+          }
+          length += r.length;
+        }
+        if (length > 0) {
+          const std::int64_t by_system = kernel_copy(from, to, start, length);
+          done += by_system;
+          // The rest (another file system, past the old archive's end) slot
+          // by slot, so that a write cut short falls in the slot it belongs to.
+          std::int64_t at = start;
+          for (std::size_t k = i; k < j; ++k) {
+            const std::int64_t slot_length = std::max<std::int64_t>(0, slots_[k].range.length);
+            const std::int64_t from_here = std::max(at, start + by_system);
+            const std::int64_t slot_end = at + slot_length;
+            if (from_here < slot_end) buffered_copy(from, to, from_here, slot_end - from_here, buffer, done);
+            at = slot_end;
+          }
+        }
+        show_until(j);
+        i = j;
+      }
+    } catch (...) {
+      std::int64_t end = 0;
+      std::size_t failed = 0;
+      for (; failed < slots_.size(); ++failed) {
+        end += std::max<std::int64_t>(0, slots_[failed].range.length);
+        if (end > done) break;
+      }
+      failed = std::min(failed, slots_.size() - 1);
+      show_until(failed);
+      CurrentEntry = slots_[failed].entry;
+      FullOffsetSeen = slots_[failed].seen;
+      throw;
+    }
+    slots_.clear();
+  }
+
+ private:
+  std::vector<Slot> slots_;
+  std::int64_t at_ = 0;
+};
 
 // The slot at p and the 20 bytes after it, as two counted reads from star.cze
 // would give them: what star.cze does not hold leaves the buffers as they
@@ -51,44 +162,32 @@ std::int64_t read_slot_pair(const std::vector<std::uint8_t>& cze, std::int64_t p
   return p;
 }
 
-// The names the walk below opens, in its order: the same walk over star.cze,
-// with the slot state put back after it. (Where a star.cze cut short makes a
-// slot reuse bytes the walk wrote, a name may differ: that slot is opened
-// where it is reached.)
-std::vector<std::string> names_to_open(const std::vector<std::uint8_t>& cze, std::int64_t cze_size) {
-  const typ1 entry = CurrentEntry;
-  const bool seen = FullOffsetSeen;
-  std::vector<std::string> names;
-  DirSlot slot{};
-  DirSlot successor{};
-  std::int64_t p = kDirectoryStart;
-  for (int k = 0; k < kSlotCount; ++k) {
-    const bool at_end = read_slot_pair(cze, p, slot, successor) >= cze_size;
-    ParseSlotPair(slot, successor);
-    names.push_back(CurrentEntry.Name);
-    p += kSlotSize;
-    if (at_end) break;
-  }
-  CurrentEntry = entry;
-  FullOffsetSeen = seen;
-  return names;
-}
-
 }  // namespace
 
-void RebuildArchive(files::FileSystem& fs, OldArchive& old, const std::string& dataDir, Progress& progress) {
+void RebuildArchive(files::FileSystem& fs, OldArchive& old, const WorkingFolder& work, Progress& progress) {
   // A read-only or locked archive must fail here, before any work, as it
   // would when the archive is opened for writing in place. The run's handle
-  // is kept open until the new one has replaced it.
+  // stays open until the new archive is about to replace it: every entry
+  // of the old one is read through it.
   old.open(true);
-  if (!fs.replaces_open_files()) old.file().close();
   files::PendingFile pending(fs, old.path());
   File& archive = pending.file();
+  const std::string& dataDir = work.path();
 
-  // star.cze is read once; its size decides where the walk ends.
+  // star.cze, as far as the walk reads it; its size decides where the walk ends.
   std::vector<std::uint8_t> cze;
   std::int64_t cze_size = 0;
-  {
+  // The header is assembled here and written once, after the entries; what
+  // is never set stays out of the file, as in a slot-by-slot write.
+  std::vector<std::uint8_t> header(kDataStart - 1, 0);
+  std::int64_t header_end = 1;
+  if (const std::vector<std::uint8_t>* saved = work.header()) {
+    cze_size = static_cast<std::int64_t>(saved->size());
+    cze.assign(saved->begin(), saved->begin() + std::min<std::int64_t>(cze_size, kDirectoryReach));
+    progress.set_progress_max(static_cast<int>(cze_size));
+    progress.set_progress_position(0);
+    if (!saved->empty()) header[0] = saved->front();  // AA.tmp: the archive's first byte
+  } else {
     File file = fs.open(dataDir + kHeaderFile);
     cze_size = file.size();
     progress.set_progress_max(static_cast<int>(cze_size));
@@ -96,42 +195,14 @@ void RebuildArchive(files::FileSystem& fs, OldArchive& old, const std::string& d
     cze.resize(static_cast<std::size_t>(std::min(cze_size, kDirectoryReach)));
     cze.resize(file.read_some(cze.data(), cze.size()));  // a file that shrank gives what it holds
     file.close();
-  }
-
-  // The header is assembled here and written once, after the entries; what
-  // is never set stays out of the file, as in a slot-by-slot write.
-  std::vector<std::uint8_t> header(kDataStart - 1, 0);
-  std::int64_t header_end = 1;
-  {
     File aa = fs.open(dataDir + kFirstByteFile);
     aa.read_some(header.data(), 1);
     aa.close();
   }
 
-  // Opened ahead where that pays; a failure to open is met, as without,
-  // when the walk reaches its slot. Those never reached are closed unread.
-  std::vector<std::string> ahead;
-  std::optional<JobsInOrder<File>> opened;
-  if (fs.opens_are_slow() && fs.writes_side_by_side(dataDir)) {
-    ahead = names_to_open(cze, cze_size);
-    opened.emplace(ahead.size(), [&](std::size_t k, int) {
-      File file = fs.open(dataDir + ahead[k]);
-      try {
-        file.size();  // the first look at an open file may cost a round trip too
-      } catch (const EInOutError&) {
-        // met again, in its place, by the copy
-      }
-      return file;
-    });
-    opened->start(kOpeners, kOpenAhead);
-  }
-  const auto open_entry = [&](int k) {
-    const auto slot = static_cast<std::size_t>(k);
-    if (opened && slot < ahead.size() && ahead[slot] == CurrentEntry.Name) return opened->take(slot);
-    return fs.open(dataDir + CurrentEntry.Name);
-  };
-
-  std::vector<std::uint8_t> buffer(kCopyBlock);
+  std::vector<std::uint8_t> block(kCopyBlock);
+  std::vector<std::uint8_t> piece;  // made at the first entry the system cannot copy
+  WaitingRanges waiting;
   DirSlot slot{};
   DirSlot successor{};
   std::int64_t p = kDirectoryStart;
@@ -142,39 +213,53 @@ void RebuildArchive(files::FileSystem& fs, OldArchive& old, const std::string& d
     // Past its end the walk stops, as a walk reading star.cze itself would.
     const bool at_end = read_slot_pair(cze, p, slot, successor) >= cze_size;
     ParseSlotPair(slot, successor);
-    if (total > kMaxOffset) throw ArchiveTooLarge();
+    if (total > kMaxOffset) {
+      waiting.copy(old.file(), archive, progress, piece);
+      throw ArchiveTooLarge();
+    }
 
-    File entry = open_entry(k);
-    // The entries go back to back: only the first finds the archive elsewhere.
-    if (archive.position() != kDataStart + total) archive.seek(kDataStart + total);
-    const std::int64_t size = entry.size();
-    copy_whole(entry, size, archive, buffer);
-    entry.close();
+    std::int64_t size = 0;
+    const WorkingFolder::Range* range = work.find(CurrentEntry.Name);
+    if (range != nullptr) {
+      size = range->length;
+      waiting.add({*range, k, p + kSlotSize, CurrentEntry, FullOffsetSeen}, kDataStart + total);
+    } else {
+      waiting.copy(old.file(), archive, progress, piece);
+      File entry = fs.open(dataDir + CurrentEntry.Name);
+      // The entries go back to back: only the first finds the archive elsewhere.
+      if (archive.position() != kDataStart + total) archive.seek(kDataStart + total);
+      size = entry.size();
+      copy_whole(entry, size, archive, block);
+      entry.close();
+    }
 
     slot = WriteSlotOffset(slot, static_cast<std::int32_t>(total));
     total += size;
     std::copy(slot.begin(), slot.end(), header.begin() + p);
     p += kSlotSize;
     header_end = p;
-    if (k > 0) progress.set_progress_position(static_cast<int>(p));
+    if (range == nullptr && k > 0) progress.set_progress_position(static_cast<int>(p));
     if (at_end) break;
   }
-  opened.reset();
+  waiting.copy(old.file(), archive, progress, piece);
 
   archive.seek(0);
   archive.write(header.data(), static_cast<std::size_t>(header_end));
+  if (!fs.replaces_open_files()) old.file().close();
   pending.commit();
   // Only now are the old archive's blocks given back, after the new one is
   // safely in place: the commit need not wait for that on the disk.
   old.file() = File();
-  fs.delete_file(dataDir + kHeaderFile);  // a star.cze that stays is removed with the working files
+  // A star.cze of the folder's own is gone after the rebuild.
+  if (work.header() == nullptr) fs.delete_file(dataDir + kHeaderFile);
   progress.set_progress_position(progress.progress_max());
 }
 
 void RebuildArchive(files::FileSystem& fs, const std::string& path, const std::string& dataDir,
                     Progress& progress) {
   OldArchive old(fs, path);
-  RebuildArchive(fs, old, dataDir, progress);
+  const WorkingFolder work(dataDir);
+  RebuildArchive(fs, old, work, progress);
 }
 
 }  // namespace starcz

@@ -1,6 +1,7 @@
 // Writes the game archive anew from the working folder: the saved header with
-// fresh offsets, then the entry files back to back. The old archive is
-// replaced only when the new one is complete.
+// fresh offsets, then the entries back to back, each from the shipped file of
+// its name or straight from the old archive. The old archive is replaced only
+// when the new one is complete.
 #pragma once
 
 #include <stdexcept>
@@ -8,6 +9,7 @@
 
 #include "archive/old_archive.h"
 #include "archive/progress.h"
+#include "archive/working_folder.h"
 #include "files/files.h"
 
 namespace starcz {
@@ -18,11 +20,13 @@ class ArchiveTooLarge : public std::runtime_error {
   ArchiveTooLarge() : std::runtime_error("Archive too large") {}
 };
 
-// dataDir ends in a separator. Throws EInOutError or ArchiveTooLarge; on any
-// failure the archive at path stays as it was. Opens `old` unless the
-// unpacking did (a missing archive is made), and closes its handle.
-void RebuildArchive(files::FileSystem& fs, OldArchive& old, const std::string& dataDir, Progress& progress);
-// The same on the archive at a path.
+// Throws EInOutError or ArchiveTooLarge; on any failure the archive stays as
+// it was. What `work` does not hold (the header, an entry) is read from its
+// folder's own files. Opens `old` unless the unpacking did (a missing archive
+// is made), and closes its handle.
+void RebuildArchive(files::FileSystem& fs, OldArchive& old, const WorkingFolder& work, Progress& progress);
+// The same from a folder's own files (dataDir ends in a separator), on the
+// archive at a path.
 void RebuildArchive(files::FileSystem& fs, const std::string& path, const std::string& dataDir,
                     Progress& progress);
 

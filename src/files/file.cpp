@@ -71,6 +71,10 @@ void File::start_writeback() {
   handle_->start_writeback();
 }
 
+void File::read_ahead() {
+  handle_->read_ahead();
+}
+
 void File::close() {
   if (!handle_) return;
   // Gone whatever close() says: a failed close must not be retried by the destructor.

@@ -45,6 +45,7 @@ class FileHandle {
   virtual std::int64_t size() = 0;
   virtual void flush() = 0;
   virtual void start_writeback() {}
+  virtual void read_ahead() {}
   virtual void close() = 0;
 };
 
@@ -107,6 +108,9 @@ class File final : public ByteSource {
   // From now on, data written is sent on to the disk as it comes, so that a
   // later flush() has little left to wait for. A hint: it never fails.
   void start_writeback();
+  // The file will be read soon: the system may start reading it now, while
+  // other work goes on. A hint: it never fails.
+  void read_ahead();
   void close();
 
   bool is_open() const { return handle_ != nullptr; }

@@ -281,13 +281,7 @@ class PosixHandle final : public FileHandle {
   std::size_t write_some(const void* buffer, std::size_t count) override {
     const Transfer t = write_loop(fd_, static_cast<const char*>(buffer), count);
     if (t.error != 0) fail(t.error, path_);
-    if (unsent_ >= 0 && (unsent_ += static_cast<std::int64_t>(t.done)) >= kWritebackStep) {
-      unsent_ = 0;
-#ifdef SYNC_FILE_RANGE_WRITE
-      // Starts the disk writing while the rest is still being written.
-      ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
-    }
+    written(t.done);
     return t.done;
   }
 
@@ -307,8 +301,12 @@ class PosixHandle final : public FileHandle {
     if (fsync_retrying(fd_) != 0) fail(errno, path_);
   }
 
-  void start_writeback() override {
-    unsent_ = 0;
+  void start_writeback() override { unsent_ = 0; }
+
+  void read_ahead() override {
+#ifdef POSIX_FADV_WILLNEED
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_WILLNEED);
+#endif
   }
 
   void close() override {
@@ -320,6 +318,22 @@ class PosixHandle final : public FileHandle {
   }
 
  private:
+  // What the next piece may be so that the early write-back comes every step.
+  std::size_t piece_before_writeback(std::size_t count) const {
+    if (unsent_ < 0) return count;
+    return std::min<std::size_t>(count, static_cast<std::size_t>(kWritebackStep - unsent_));
+  }
+
+  void written(std::size_t count) {
+    if (unsent_ >= 0 && (unsent_ += static_cast<std::int64_t>(count)) >= kWritebackStep) {
+      unsent_ = 0;
+#ifdef SYNC_FILE_RANGE_WRITE
+      // Starts the disk writing while the rest is still being written.
+      ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    }
+  }
+
   void drop_spelling() {
     if (spelling_) open_spellings().drop(*std::exchange(spelling_, std::nullopt));
   }
@@ -342,10 +356,11 @@ std::size_t PosixHandle::copy_from(FileHandle& from, std::int64_t offset, std::s
   auto at = static_cast<off_t>(offset);
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t n =
-        ::copy_file_range(source->fd_, &at, fd_, nullptr, std::min(count - done, kMaxTransfer), 0);
+    const std::size_t piece = piece_before_writeback(std::min(count - done, kMaxTransfer));
+    const ssize_t n = ::copy_file_range(source->fd_, &at, fd_, nullptr, piece, 0);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
+      written(static_cast<std::size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;

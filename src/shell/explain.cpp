@@ -5,7 +5,6 @@
 
 #include "archive/names.h"
 #include "archive/old_archive.h"
-#include "archive/run_record.h"
 #include "files/errors.h"
 #include "files/path_pieces.h"
 #include "text/ascii.h"
@@ -196,10 +195,6 @@ class Explainer {
     const std::string name = p.empty() ? std::string() : p.back();
     if (name == OldArchive::kLockName) {
       return {"Na této hře právě běží jiná instalace překladu.",
-              "Počkejte, až skončí, a spusťte instalaci znovu."};
-    }
-    if (name == RunRecord::kLockName) {
-      return {"Z tohoto balíčku právě běží jiná instalace překladu.",
               "Počkejte, až skončí, a spusťte instalaci znovu."};
     }
     const std::vector<std::string> holders = programs_holding(e_.path());

@@ -86,8 +86,8 @@ InstallResult run_install(files::FileSystem& fs, const std::string& chosen, cons
   const std::string exe = fs.listed_path(GameDir + "star.exe");
   const std::optional<std::vector<GameVersion>> versions = read_package_versions(fs, folders);
 
-  // The game's lock and the working folder's, from the unpacking to the end
-  // of the run: star.exe and the extra files are the game's too.
+  // The game's lock, from the unpacking to the end of the run: star.exe and
+  // the extra files are the game's too.
   OldArchive old(fs, archive);
   std::optional<KnownGame> game;
   if (versions) {
@@ -104,18 +104,18 @@ InstallResult run_install(files::FileSystem& fs, const std::string& chosen, cons
   }
   window.disable_folder_button();
 
-  RunRecord record(fs, folders.DataDir);
+  // The working folder lives in memory: nothing of the game is written into
+  // the package, which so works again, and loses nothing it held.
+  WorkingFolder work(folders.DataDir);
   window.set_status(texts::kUnpacking);
   // What the install replaces is kept first: the original archive as it is
   // taken apart.
   if (game) keep_for_restore(fs, old, *game);
-  UnpackArchive(fs, old, folders.DataDir, window, record);
+  UnpackArchive(fs, old, work, window);
   window.set_status(texts::kRebuilding);
-  RebuildArchive(fs, old, folders.DataDir, window);
+  RebuildArchive(fs, old, work, window);
   window.set_status(texts::kCleaning);
-  // Only what this run made goes: the package works again, and nothing that
-  // was in the working folder before (a saved game, if it is the game's own) is lost.
-  record.remove_created();
+  work.clear();
   return_freed_memory();
   window.set_status(texts::kPatching);
   PatchExe(fs, exe, folders.InstallerDir);

@@ -56,6 +56,7 @@ class FaultyHandle final : public FileHandle {
     inner_.flush();
   }
   void start_writeback() override { inner_.start_writeback(); }
+  void read_ahead() override { inner_.read_ahead(); }
   void close() override {
     fs_.check();
     inner_.close();

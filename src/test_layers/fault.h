@@ -9,7 +9,7 @@
 // (once per file also in delete_all, in the files' order), copy_file and
 // remove_folder, which answer false when chosen.
 // Not counted: the quiet close of a File's destructor, a NewFile dropped
-// unpublished, the end of a hold, start_writeback, follow_links,
+// unpublished, the end of a hold, start_writeback, read_ahead, follow_links,
 // listed_path, read_only and the folder queries (free space among them),
 // none of which moves or tests file data.
 #pragma once

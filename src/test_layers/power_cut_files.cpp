@@ -64,6 +64,7 @@ class PowerCutHandle final : public files::FileHandle {
     fs_.flushed(id_);
   }
   void start_writeback() override { inner_.start_writeback(); }
+  void read_ahead() override { inner_.read_ahead(); }
   void close() override { inner_.close(); }
 
  private:

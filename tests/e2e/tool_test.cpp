@@ -264,15 +264,15 @@ TEST_F(ToolTest, ArchiveExtractWritesWhatTheUnpackingWrites) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(contains(r.out, "1102 files extracted")) << r.out;
 
+  std::map<std::string, std::string> expected;
   {
     SlotStateGuard fresh;
     RecordingProgress progress;
-    UnpackArchive(files::native(), (game / "data/star.dat").string(), installer.string() + "/", progress);
+    OldArchive old(files::native(), (game / "data/star.dat").string());
+    WorkingFolder work(installer.string() + "/");
+    UnpackArchive(files::native(), old, work, progress);
+    expected = test::held_entries(work, read_bytes(game / "data/star.dat"));
   }
-  std::map<std::string, std::string> expected = folder_bytes(installer);
-  expected.erase("AA.tmp");
-  expected.erase("star.cze");
-  expected.erase(RunRecord::kRecordName);
   EXPECT_EQ(folder_bytes(mine), expected);
 
   // A file already there is kept, as the unpacking keeps a translated file.
@@ -564,41 +564,21 @@ TEST_F(ToolTest, PackageBuildListsEachGameAndTheInstallerRefusesAnother) {
 }
 
 #ifndef _WIN32
-TEST_F(ToolTest, WhatAStoppedInstallRunLeftIsNamedAndNeverShipped) {
+// A translator's test install from the content folder, killed in the middle
+// of its rebuild: the content's data/ is as it was, and the build ships it.
+TEST_F(ToolTest, AStoppedTestInstallLeavesTheContentAsItWas) {
   if (!programs_beside_the_tool()) GTEST_SKIP() << "built without the window, or for Windows";
   const auto shipped = folder_bytes(package / "data");
   fs::copy_file(cli_program(), package / "star-cz-cli");
   {
-    // A translator's test install, stopped once its unpacking is done.
     Child killed((package / "star-cz-cli").string(), {game.string() + "/"});
     killed.wait_for("Skládám nový soubor...");
     killed.kill();
   }
-  std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(package / "data")) {
-    const std::string name = e.path().filename().string();
-    if (shipped.count(name) == 0) left.push_back(name);
-  }
-  ASSERT_GT(left.size(), 1000u);
-  const RunResult checked = tool({"package", "check", package.string(), game.string()});
-  const RunResult built = tool({"package", "build", package.string(), (tmp.path() / "out").string()});
-  EXPECT_EQ(checked.exit_code, 1);
-  EXPECT_EQ(built.exit_code, 1);
-  for (const std::string& name : left) {
-    EXPECT_TRUE(contains(checked.out, "  - data/" + name + " was left by an install run from this folder\n"))
-        << name;
-    EXPECT_TRUE(
-        contains(built.out, "problem: data/" + name + " was left by an install run from this folder\n"))
-        << name;
-  }
-  EXPECT_TRUE(contains(built.out, "run the installer from it once more to the end")) << built.out;
-  EXPECT_FALSE(fs::exists(tmp.path() / "out"));
-
-  // As the advice says: a run to the end clears them.
-  ASSERT_EQ(run((package / "star-cz-cli").string(), {game.string() + "/"}).exit_code, 0);
   fs::remove(package / "star-cz-cli");
   EXPECT_EQ(folder_bytes(package / "data"), shipped);
   EXPECT_EQ(tool({"package", "build", package.string(), (tmp.path() / "out").string()}).exit_code, 0);
+  EXPECT_EQ(folder_bytes(tmp.path() / "out" / "data"), shipped);
 }
 
 TEST_F(ToolTest, PackageBuildStoppedByCtrlCLeavesNothing) {

@@ -48,7 +48,10 @@ struct Reference {
   std::string new_exe;
   EntrySources sources;
   std::vector<ExeChange> exe_changes;
+  std::vector<std::string> package_data;  // the package's data/ as shipped
 };
+
+const std::string kPackageData = std::string(kMemoryPackageDir) + "data/";
 
 // The run without faults, once per process, on the benchmarks' maximum case
 // with its 300 translated files.
@@ -62,6 +65,7 @@ const Reference& reference() {
 
     files::MemoryFileSystem memory;
     m.write(memory);
+    r.package_data = memory.all_files(kPackageData);
     files::FaultyFileSystem faulty(memory);
     faulty.trace(&r.kinds);
     const RunOutcome o = run_memory_install(faulty);
@@ -121,6 +125,11 @@ std::string check_run(const Reference& ref, files::MemoryFileSystem& memory, con
   if (memory.all_files(std::string(kMemoryGameDir) + "data") != std::vector<std::string>{"star.dat"}) {
     return "more than star.dat in the game's data folder";
   }
+  // Nothing of the game is ever written into the package.
+  if (memory.all_files(kPackageData) != ref.package_data) return "the package's data/ holds other files";
+  for (const auto& [name, content] : ref.install.translated) {
+    if (memory.view(kPackageData + name) != content) return "data/" + name + " changed";
+  }
   const std::string_view exe = memory.view(kExePath);
   if (exe != ref.install.exe && exe != ref.new_exe) return stray_exe(ref.install.exe, ref.exe_changes, exe);
   return "";
@@ -142,23 +151,6 @@ std::string wait_for(pid_t child, int from) {
     message += " (the child ended with status " + std::to_string(status) + ")";
   }
   return message;
-}
-
-// The emptying deletes every file the unpacking made, each a counted yes/no
-// operation of its own, so the sweep fails each of those deletions in turn.
-// It comes late, after the rebuild (the unpacking's own yes/no operations
-// come early): in the last quarter, one unbroken run at least that long.
-TEST(MemoryFaultSweepReach, EachDeletionOfTheEmptyingIsAnOperationOfItsOwn) {
-  const Reference& ref = reference();
-  const std::string late = ref.kinds.substr(ref.kinds.size() * 3 / 4);
-  std::size_t longest = 0;
-  for (std::size_t run = 0, k = 0; k < late.size(); ++k) {
-    run = late[k] == 'q' ? run + 1 : 0;
-    longest = std::max(longest, run);
-  }
-  std::size_t unpacked = 0;  // entries with one source only: not translated
-  for (const auto& [name, contents] : ref.sources) unpacked += contents.size() == 1 ? 1 : 0;
-  EXPECT_GE(longest, unpacked) << "of " << ref.kinds.size() << " operations";
 }
 
 class MemoryFaultSweep : public ::testing::TestWithParam<int> {};

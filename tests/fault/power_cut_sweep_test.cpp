@@ -35,9 +35,10 @@ struct Clean {
   MemoryInstall install;
   std::vector<ExeChange> exe_changes;
   std::string new_archive;
-  std::string once_exe;                      // star.exe after a clean install
-  std::string twice_exe;                     // and after a second one on top
-  std::map<std::string, std::string> files;  // below "/" after a clean install, star.exe aside
+  std::string once_exe;                             // star.exe after a clean install
+  std::string twice_exe;                            // and after a second one on top
+  std::map<std::string, std::string> files;         // below "/" after a clean install, star.exe aside
+  std::map<std::string, std::string> package_data;  // the package's data/ as shipped
   long operations = 0;
 };
 
@@ -48,13 +49,15 @@ MemoryInstall players_install() {
   return m;
 }
 
-std::map<std::string, std::string> files_of(files::MemoryFileSystem& fs) {
+std::map<std::string, std::string> files_of(files::MemoryFileSystem& fs, const std::string& under = "/") {
   std::map<std::string, std::string> out;
-  for (const std::string& path : fs.all_files("/")) {
-    if ("/" + path != kExePath) out[path] = fs.content("/" + path);
+  for (const std::string& path : fs.all_files(under)) {
+    if (under + path != kExePath) out[path] = fs.content(under + path);
   }
   return out;
 }
+
+const std::string kPackageData = std::string(kMemoryPackageDir) + "data/";
 
 const Clean& clean() {
   static const Clean c = [] {
@@ -63,6 +66,7 @@ const Clean& clean() {
     c.exe_changes = exe_changes(c.install.exe, c.install.patch_list);
     files::MemoryFileSystem memory;
     c.install.write(memory);
+    c.package_data = files_of(memory, kPackageData);
     files::FaultyFileSystem counter(memory);
     for (int run = 0; run < 2; ++run) {
       const RunOutcome o = run_memory_install(counter);
@@ -80,8 +84,10 @@ const Clean& clean() {
   return c;
 }
 
-// What the cut left: "" when the game is whole, else what is not.
+// What the cut left: "" when the game is whole and the package's data/ as
+// shipped, else what is not.
 std::string check_cut(const Clean& c, files::MemoryFileSystem& disk) {
+  if (files_of(disk, kPackageData) != c.package_data) return "the package's data/ changed";
   if (!disk.file_exists(kArchivePath)) return "no star.dat";
   const std::string_view archive = disk.view(kArchivePath);
   if (archive != c.install.archive && archive != c.new_archive) {
@@ -122,20 +128,22 @@ std::string check_rerun(const Clean& c, files::MemoryFileSystem& disk, const Run
   return "";
 }
 
-// The point where a run's state settles: its lock taken, the leftovers of an
-// earlier run removed and its record begun, it writes the archive's header
-// into AA.tmp (emptied just now, the only file open besides the archive and
-// the record). What it does from there depends on the files alone, and not
-// on what star.cze and the temporary archive held: both are emptied before
-// they are read. The key of that state.
+// The point where a run's state settles: its lock taken and the archive
+// open, it has made the temporary archive (the empty probe before it reads
+// the directory's entries, or the rebuild's, emptied just now; the only file
+// open besides the archive). What it does from there depends on the files
+// alone, and not on what the temporary archive held: it is emptied before it
+// is written. The key of that state.
 std::optional<std::size_t> settled_state(files::MemoryFileSystem& disk) {
-  const std::string aa = std::string(kMemoryPackageDir) + "data/AA.tmp";
-  if (disk.open_files() != 3 || !disk.file_exists(aa) || !disk.view(aa).empty()) return std::nullopt;
+  const std::string temporary = std::string(kMemoryGameDir) + "data/star.dat.tmp";
+  if (disk.open_files() != 2 || !disk.file_exists(temporary) || !disk.view(temporary).empty()) {
+    return std::nullopt;
+  }
   std::size_t key = 0;
   const auto mix = [&](std::size_t h) { key ^= h + 0x9e3779b97f4a7c15 + (key << 6) + (key >> 2); };
   for (const std::string& path : disk.all_files("/")) {
     mix(std::hash<std::string>()(path));
-    if (path.ends_with("/star.cze") || path.ends_with(".tmp")) continue;
+    if (path.ends_with(".tmp")) continue;
     mix(std::hash<std::string_view>()(disk.view("/" + path)));
   }
   return key;

@@ -2,14 +2,18 @@
 // and names are compared as the case-blind file systems compare them.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "text/ascii.h"
 
 namespace starcz::fuzz {
 
-inline void check(bool ok) {
-  if (!ok) __builtin_trap();
+// Says which check failed, so that a finding shows where to look.
+inline void check(bool ok, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+  if (ok) return;
+  std::fprintf(stderr, "check failed at %s:%u\n", file, line);
+  __builtin_trap();
 }
 
 inline std::string folded(const std::string& name) {

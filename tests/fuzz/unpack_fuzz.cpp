@@ -1,12 +1,14 @@
 // Fuzz target: arbitrary bytes as the game archive, unpacked into a working
-// folder that holds an empty DUMMY and rebuilt, in memory. Checks: every
-// extracted file holds what the directory walk of the translator's tool says
-// the unpacking extracts (the entry's bytes, zeros past the archive's end),
-// and a rebuilt archive holds each slot's file back to back at the offsets
-// its slots give; a rebuild that fails leaves the old archive.
+// folder that holds an empty DUMMY and rebuilt, in memory. Checks: the
+// package's folder is never written; every entry the run holds stands for
+// what the directory walk of the translator's tool says the unpacking
+// extracts (the entry's bytes, zeros past the archive's end), and a rebuilt
+// archive holds each slot's bytes back to back at the offsets its slots give;
+// a rebuild that fails leaves the old archive.
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "archive/rebuild.h"
 #include "archive/slots.h"
 #include "archive/unpack.h"
+#include "archive/working_folder.h"
 #include "files/errors.h"
 #include "fuzz_check.h"
 #include "test_layers/memory_files.h"
@@ -25,8 +28,7 @@ using namespace starcz;
 using fuzz::check;
 using fuzz::folded;
 
-constexpr std::int64_t kMaxExtracted = 256 << 10;  // skip inputs that would write more  // skip inputs that
-                                                   // would write more  // skip inputs that would write more
+constexpr std::int64_t kMaxExtracted = 256 << 10;  // skip inputs that would write more
 const std::string kArchive = "/game/data/star.dat";
 const std::string kWork = "/pkg/data/";
 
@@ -58,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<DirectoryEntry> walk = walk_directory(header);
   for (const DirectoryEntry& e : walk) {
     if (e.placeholder) continue;
-    if (!is_entry_name(e.name)) refused = true;
+    if (!is_entry_name(e.name) || folded(e.name) == "aa.tmp" || folded(e.name) == "star.cze") refused = true;
     if (refused || extracting.count(folded(e.name)) || folded(e.name) == "dummy") continue;
     extracted += e.length;
     extracting[folded(e.name)] = &e;
@@ -80,28 +82,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CurrentEntry = {};
   FullOffsetSeen = false;
   NoProgress progress;
+  std::optional<OldArchive> opened;
+  OldArchive& old = opened.emplace(fs, kArchive);
+  WorkingFolder work(kWork);
   try {
-    UnpackArchive(fs, kArchive, kWork, progress);
+    UnpackArchive(fs, old, work, progress);
   } catch (const EInOutError& e) {
     check(refused && e.code() == kInvalidFilename);
+    check(fs.all_files(kWork) == std::vector<std::string>{"DUMMY"});
     return 0;
   }
   check(!refused);
-  check(fs.content(kWork + "star.cze").size() == kDataStart);
-  std::map<std::string, std::string> files;  // folded name -> content, before the rebuild
-  for (const std::string& name : fs.all_files(kWork)) {
-    if (name.size() > kSlotSize) continue;  // the run's own record: a name no slot can hold
-    const std::string content = fs.content(kWork + name);
-    if (name != "AA.tmp" && name != "star.cze" && name != "DUMMY") {
-      const auto found = expected.find(folded(name));
-      check(found != expected.end() && content == found->second);
-    }
-    files[folded(name)] = content;
+  check(fs.all_files(kWork) == std::vector<std::string>{"DUMMY"});
+  check(work.header() != nullptr && work.header()->size() == kDataStart);
+  std::map<std::string, std::string> files = {
+      {"dummy", ""}};  // folded name -> content, as the rebuild takes it
+  for (const auto& [name, content] : expected) {
+    const WorkingFolder::Range* range = work.find(name);
+    check(range != nullptr);
+    std::string held(static_cast<std::size_t>(range->length), '\0');
+    const std::size_t start = static_cast<std::size_t>(range->start);
+    const std::size_t n = start < archive.size() ? std::min(held.size(), archive.size() - start) : 0;
+    if (n > 0) held.replace(0, n, archive, start, n);
+    check(held == content);
+    files[name] = content;
   }
+  check(work.find("DUMMY") == nullptr);  // the shipped one
 
   try {
-    RebuildArchive(fs, kArchive, kWork, progress);
+    RebuildArchive(fs, old, work, progress);
   } catch (const ArchiveTooLarge&) {
+    opened.reset();  // the run's end: its lock goes
     check(fs.content(kArchive) == archive && fs.all_files("/game/data").size() == 1);
     return 0;
   }

@@ -8,6 +8,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "archive/unpack.h"
 #include "files/errors.h"
 
 namespace starcz::test {
@@ -77,6 +78,40 @@ std::string differences(const Snapshot& got, const Snapshot& want) {
     if (got.count(path) == 0) out += " -" + path;
   }
   return out;
+}
+
+Snapshot held_entries(const WorkingFolder& work, const std::string& archive) {
+  Snapshot held;
+  for (const auto& [folded, entry] : work.entries()) {
+    std::string bytes(static_cast<std::size_t>(entry.range.length), '\0');
+    const auto start = static_cast<std::size_t>(entry.range.start);
+    if (start < archive.size()) {
+      const std::size_t n = std::min(bytes.size(), archive.size() - start);
+      bytes.replace(0, n, archive, start, n);
+    }
+    held[entry.name] = std::move(bytes);
+  }
+  return held;
+}
+
+Snapshot unpacked(files::FileSystem& fs, const std::string& archive, const std::string& dataDir,
+                  Progress& progress, int* code) {
+  OldArchive old(fs, archive);
+  WorkingFolder work(dataDir);
+  if (code != nullptr) *code = 0;
+  try {
+    UnpackArchive(fs, old, work, progress);
+  } catch (const EInOutError& e) {
+    if (code == nullptr) throw;
+    *code = e.code();
+  }
+  std::string bytes;
+  if (fs.file_exists(archive)) {
+    files::File file = fs.open_text(archive);
+    bytes.resize(static_cast<std::size_t>(file.size()));
+    file.read(bytes.data(), bytes.size());
+  }
+  return held_entries(work, bytes);
 }
 
 }  // namespace starcz::test

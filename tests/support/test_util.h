@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "archive/progress.h"
+#include "archive/working_folder.h"
+#include "files/files.h"
 #include "support/child_process.h"
 
 namespace starcz::test {
@@ -36,6 +38,15 @@ using Snapshot = std::map<std::string, std::string>;
 // The paths where two snapshots differ ("-path" for one missing from got).
 std::string differences(const Snapshot& got, const Snapshot& want);
 void write_bytes(const fs::path& file, const std::string& bytes);
+// The entries a working folder holds, by the names their slots give them,
+// each with the bytes it stands for (the archive's, zeros past its end):
+// what the unpacking into a folder would have written.
+Snapshot held_entries(const WorkingFolder& work, const std::string& archive);
+// Unpacks the archive at a path into a working folder of dataDir, as a run
+// does, and gives held_entries of it. With `code`, an EInOutError is caught
+// and its code given there (0 when none), the entries held before it kept.
+Snapshot unpacked(files::FileSystem& fs, const std::string& archive, const std::string& dataDir,
+                  Progress& progress, int* code = nullptr);
 // Bytes that differ from place to place, so that a piece copied to the wrong
 // offset shows.
 std::string pattern(std::size_t size, unsigned seed = 1);

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/slots.h"
 #include "archive/unpack.h"
+#include "archive/working_folder.h"
 #include "files/errors.h"
 #include "support/test_util.h"
 #include "synthetic/archive_fixture.h"
@@ -63,6 +65,12 @@ class Rebuild : public ::testing::Test {
   void write_data(const std::string& name, const std::string& content) { write_bytes(data_ / name, content); }
 
   void rebuild() { RebuildArchive(files::native(), archive_.string(), data_dir(), progress_); }
+  void unpack_and_rebuild() {
+    OldArchive old(files::native(), archive_.string());
+    WorkingFolder work(data_dir());
+    UnpackArchive(files::native(), old, work, progress_);
+    RebuildArchive(files::native(), old, work, progress_);
+  }
   std::string data_dir() const { return data_.string() + "/"; }
   std::string archive() const { return read_bytes(archive_); }
   bool temp_left() const { return fs::exists(fs::symlink_status(archive_.string() + ".tmp")); }
@@ -87,15 +95,13 @@ TEST_F(Rebuild, UnpackThenRebuildGivesTheArchiveBack) {
   const std::string original = builder.bytes('L', 0);
   write_bytes(archive_, original);
 
-  UnpackArchive(files::native(), archive_.string(), data_dir(), progress_);
-  rebuild();
+  unpack_and_rebuild();
 
   const std::string rebuilt = archive();
   EXPECT_EQ(rebuilt.size(), original.size());
   EXPECT_TRUE(rebuilt == original);
   for (int k = 0; k < 6; ++k) EXPECT_EQ(test::entry_of(rebuilt, k), test::entry_of(original, k)) << k;
-  EXPECT_FALSE(fs::exists(data_ / "star.cze"));
-  EXPECT_TRUE(fs::exists(data_ / "AA.tmp"));
+  EXPECT_TRUE(fs::is_empty(data_)) << "nothing of the game in the package";
   EXPECT_FALSE(temp_left());
 }
 
@@ -110,8 +116,7 @@ TEST_F(Rebuild, TranslatedFilesMoveTheOffsets) {
   write_data("B.DAT", pattern(23456, 7));  // larger than the game's
   write_data("C.DAT", "short");            // smaller
 
-  UnpackArchive(files::native(), archive_.string(), data_dir(), progress_);
-  rebuild();
+  unpack_and_rebuild();
 
   const std::string rebuilt = archive();
   const auto slots = test::read_slots(rebuilt);
@@ -283,12 +288,17 @@ TEST_F(Rebuild, FailuresLeaveTheOldArchiveAsItWas) {
   }
 }
 
-// Entry files opened ahead side by side, where the file layer says opens are
-// slow: the archive, the error, the walk's state and the progress are those
-// of opening each file where the walk reaches it, and nothing stays open.
-TEST_F(Rebuild, OpeningAheadLeavesWhatOpeningInTurnLeaves) {
+// The rebuild straight from the old archive, neighbouring entries copied
+// together, against the rebuild from a folder that holds every entry as a
+// file: the archive, the error, the walk's state after it and the progress
+// are the same, whether a shipped file went missing or became read-only
+// after the unpacking, or the disk fills up anywhere in the middle of the
+// entries copied together, and nothing stays open.
+TEST_F(Rebuild, StraightFromTheOldArchiveLeavesWhatARebuildFromFilesLeaves) {
   ArchiveBuilder builder;
   for (int i = 0; i < 300; ++i) builder.entry("E" + std::to_string(i), pattern(300 + 7 * i, i));
+  builder.entry("E40", "a later slot of a name takes the earlier one's bytes");
+  builder.placeholder();
   const std::string archive = builder.bytes();
   struct Outcome {
     int code = 0;
@@ -296,45 +306,84 @@ TEST_F(Rebuild, OpeningAheadLeavesWhatOpeningInTurnLeaves) {
     bool seen = false;
     std::string archive;
     std::vector<int> positions;
+    std::vector<int> maxima;
   };
-  // failing: an entry file that is missing (>= 0) or read-only (< -1); -1 for none.
-  auto run = [&](bool ahead, int failing) {
+  struct Failure {
+    const char* what;
+    int shipped;        // the shipped file that changes after the unpacking, or -1
+    bool read_only;     // it becomes read-only (else it goes)
+    std::int64_t room;  // bytes the disk takes beyond what it holds after the unpacking, or -1
+  };
+  // With files: every entry held is written into the folder first, as the
+  // plain unpacking does.
+  auto run = [&](bool with_files, const Failure& f) {
     files::MemoryFileSystem memory;
     memory.put("/game/data/star.dat", archive);
     memory.make_folder("/pkg/data");
-    {
-      test::SlotStateGuard fresh;
-      RecordingProgress unpacking;
-      UnpackArchive(memory, "/game/data/star.dat", "/pkg/data/", unpacking);
-    }
-    if (failing >= 0) memory.delete_file("/pkg/data/E" + std::to_string(failing));
-    if (failing < -1) memory.set_read_only("/pkg/data/E" + std::to_string(-failing), true);
-    memory.set_side_by_side(ahead);
+    memory.put("/pkg/data/DUMMY", "placeholder bytes");
+    for (int i = 5; i < 300; i += 11)
+      memory.put("/pkg/data/E" + std::to_string(i), "translated " + std::to_string(i));
     Outcome o;
     RecordingProgress progress;
-    {
-      test::SlotStateGuard fresh;
-      o.code = test::code_of([&] { RebuildArchive(memory, "/game/data/star.dat", "/pkg/data/", progress); });
-      o.entry = CurrentEntry.Name;
-      o.seen = FullOffsetSeen;
+    test::SlotStateGuard fresh;
+    std::optional<OldArchive> opened;
+    OldArchive& old = opened.emplace(memory, "/game/data/star.dat");
+    WorkingFolder work("/pkg/data/");
+    UnpackArchive(memory, old, work, progress);
+    if (with_files) {
+      for (const auto& [name, bytes] : test::held_entries(work, archive))
+        memory.put("/pkg/data/" + name, bytes);
+      memory.put("/pkg/data/star.cze", std::string(work.header()->begin(), work.header()->end()));
+      memory.put("/pkg/data/AA.tmp", std::string(1, static_cast<char>(work.header()->front())));
+      work = WorkingFolder("/pkg/data/");
     }
+    if (f.shipped >= 0) {
+      const std::string path = "/pkg/data/E" + std::to_string(f.shipped);
+      if (f.read_only) {
+        memory.set_read_only(path, true);
+      } else {
+        memory.delete_file(path);
+      }
+    }
+    if (f.room >= 0) memory.set_quota(memory.used() + f.room, false);
+    progress = RecordingProgress();
+    o.code = test::code_of([&] { RebuildArchive(memory, old, work, progress); });
+    o.entry = CurrentEntry.Name;
+    o.seen = FullOffsetSeen;
     o.archive = memory.content("/game/data/star.dat");
     o.positions = progress.positions;
+    o.maxima = progress.maxima;
+    opened.reset();  // the run's end
     EXPECT_EQ(memory.open_files(), 0);
     return o;
   };
-  for (const int failing : {-1, 0, 9, 150, 299, -17}) {
-    SCOPED_TRACE(testing::Message() << "failing at " << failing);
-    const Outcome in_turn = run(false, failing);
-    EXPECT_EQ(in_turn.code, failing == -1 ? 0 : failing < -1 ? kAccessDenied : kFileNotFound);
-    const Outcome ahead = run(true, failing);
-    EXPECT_EQ(ahead.code, in_turn.code);
-    EXPECT_EQ(ahead.entry, in_turn.entry);
-    EXPECT_EQ(ahead.seen, in_turn.seen);
-    EXPECT_EQ(ahead.positions, in_turn.positions);
-    EXPECT_TRUE(ahead.archive == in_turn.archive) << "the archives differ";
-    if (failing != -1) {
-      EXPECT_TRUE(in_turn.archive == archive) << "the old archive is gone";
+  const Failure failures[] = {
+      {"none", -1, false, -1},
+      {"a shipped file gone", 5, false, -1},
+      {"a later one gone", 280, false, -1},
+      {"a shipped file read-only", 137, true, -1},
+      {"no room at all", -1, false, 0},
+      {"room for the header's start", -1, false, 24000},
+      {"room for a few entries", -1, false, 30000},
+      {"room up to the middle", -1, false, 200000},
+      {"room for all but the end", -1, false, 400000},
+  };
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.what);
+    const Outcome from_files = run(true, f);
+    const int want = f.shipped >= 0 ? (f.read_only ? kAccessDenied : kFileNotFound)
+                     : f.room >= 0  ? kDiskFull
+                                    : 0;
+    EXPECT_EQ(from_files.code, want);
+    const Outcome straight = run(false, f);
+    EXPECT_EQ(straight.code, from_files.code);
+    EXPECT_EQ(straight.entry, from_files.entry);
+    EXPECT_EQ(straight.seen, from_files.seen);
+    EXPECT_EQ(straight.positions, from_files.positions);
+    EXPECT_EQ(straight.maxima, from_files.maxima);
+    EXPECT_TRUE(straight.archive == from_files.archive) << "the archives differ";
+    if (from_files.code != 0) {
+      EXPECT_TRUE(straight.archive == archive) << "the old archive is gone";
     }
   }
 }

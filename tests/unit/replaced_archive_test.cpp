@@ -5,18 +5,16 @@
 // in memory one after the other.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
 
 #include "archive/old_archive.h"
 #include "archive/rebuild.h"
-#include "archive/run_record.h"
 #include "archive/unpack.h"
+#include "archive/working_folder.h"
 #include "support/test_util.h"
 #include "synthetic/archive_fixture.h"
 #include "synthetic/random_bytes.h"
@@ -92,58 +90,6 @@ struct DiskPlace : Place {
 };
 #endif
 
-// Another file system with a look at what the run does: `on_create` sees
-// every file it creates (`unnamed`: an entry), from whichever thread.
-class Watched final : public files::FileSystem {
- public:
-  explicit Watched(files::FileSystem& inner) : inner_(inner) {}
-  std::function<void(const std::string& path, bool unnamed)> on_create;
-
-  files::File open(const std::string& p) override { return inner_.open(p); }
-  files::File create(const std::string& p) override {
-    if (on_create) on_create(p, false);
-    return inner_.create(p);
-  }
-  files::File open_text(const std::string& p) override { return inner_.open_text(p); }
-  bool file_exists(const std::string& p) override { return inner_.file_exists(p); }
-  bool delete_file(const std::string& p) override { return inner_.delete_file(p); }
-  bool copy_file(const std::string& a, const std::string& b) override { return inner_.copy_file(a, b); }
-  void replace_file(const std::string& a, const std::string& b) override { inner_.replace_file(a, b); }
-  bool rename_new(const std::string& a, const std::string& b) override { return inner_.rename_new(a, b); }
-  files::FileIdentity identity(const std::string& p) override { return inner_.identity(p); }
-  std::unique_ptr<files::NewFile> create_unnamed(const std::string& p) override {
-    if (on_create) on_create(p, true);
-    return inner_.create_unnamed(p);
-  }
-  bool delete_if_unchanged(const std::string& p, const files::FileIdentity& id) override {
-    return inner_.delete_if_unchanged(p, id);
-  }
-  void delete_all(const std::vector<std::string>& ps) override { inner_.delete_all(ps); }
-  files::File create_held(const std::string& p) override { return inner_.create_held(p); }
-  std::unique_ptr<files::Hold> hold(const std::string& p) override { return inner_.hold(p); }
-  std::string follow_links(const std::string& p) override { return inner_.follow_links(p); }
-  std::string listed_path(const std::string& p) override { return inner_.listed_path(p); }
-  std::optional<std::int64_t> free_space(const std::string& p) override { return inner_.free_space(p); }
-  bool read_only(const std::string& p) override { return inner_.read_only(p); }
-  std::vector<files::Subfolder> list_subfolders(const std::string& p) override {
-    return inner_.list_subfolders(p);
-  }
-  bool folder_exists(const std::string& p) override { return inner_.folder_exists(p); }
-  void create_folder(const std::string& p) override { inner_.create_folder(p); }
-  bool remove_folder(const std::string& p) override { return inner_.remove_folder(p); }
-  char separator() const override { return inner_.separator(); }
-  bool replaces_open_files() const override { return inner_.replaces_open_files(); }
-  bool writes_side_by_side(const std::string& folder) override { return inner_.writes_side_by_side(folder); }
-
- protected:
-  std::vector<std::string> plain_file_names(const std::string& p) override {
-    return inner_.list_plain_files(p);
-  }
-
- private:
-  files::FileSystem& inner_;
-};
-
 // Calls `then` at the n-th progress step once armed.
 class SteppingProgress : public test::RecordingProgress {
  public:
@@ -161,35 +107,30 @@ class SteppingProgress : public test::RecordingProgress {
   std::function<void()> then_;
 };
 
-enum class When { Never, HeaderSaved, HundredthEntry, RebuildStep100 };
+enum class When { Never, FirstEntry, HundredthEntry, RebuildStep100 };
 
-// One run of the two stages as the sequence runs them; returns the archive after it.
+// One run of the two stages as the sequence runs them; returns the archive
+// after it. A translation in the middle splits the rebuild's copies from the
+// old archive, so that the archive is replaced between them.
 std::string run(Place& place, const std::string& opened, When when, const std::string& replacement) {
   const test::SlotStateGuard slots;
   place.put(place.game_data() + "star.dat", opened);
   place.put(place.work() + "E1000.DAT", "the translated first entry");
+  place.put(place.work() + "E1150.DAT", "a translated entry in the middle");
   place.put(place.work() + "DUMMY", "");
-  Watched fs(place.fs());
-  std::mutex once;
+  files::FileSystem& fs = place.fs();
   bool replaced = false;
   auto replace = [&] {
-    const std::lock_guard<std::mutex> lock(once);
     if (!std::exchange(replaced, true)) place.replace_archive(replacement);
   };
-  std::atomic<int> entries{0};
-  fs.on_create = [&](const std::string& path, bool unnamed) {
-    // The header files come first, right after the directory is read.
-    const bool header = path.size() >= 6 && path.compare(path.size() - 6, 6, "AA.tmp") == 0;
-    if (when == When::HeaderSaved && header) replace();
-    if (when == When::HundredthEntry && unnamed && ++entries == 100) replace();
-  };
   SteppingProgress progress;
+  if (when == When::FirstEntry) progress.arm(1, replace);
+  if (when == When::HundredthEntry) progress.arm(100, replace);
   OldArchive old(fs, place.game_data() + "star.dat");
-  RunRecord record(fs, place.work());
-  UnpackArchive(fs, old, place.work(), progress, record);
+  WorkingFolder work(place.work());
+  UnpackArchive(fs, old, work, progress);
   if (when == When::RebuildStep100) progress.arm(100, replace);
-  RebuildArchive(fs, old, place.work(), progress);
-  record.remove_created();
+  RebuildArchive(fs, old, work, progress);
   EXPECT_EQ(replaced, when != When::Never);
   return place.get(place.game_data() + "star.dat");
 }
@@ -206,7 +147,7 @@ TEST(ReplacedArchive, TheResultIsTranslatedFromTheArchiveTheRunOpened) {
     const char* what;
     When when;
   } moments[] = {
-      {"after the directory is read", When::HeaderSaved},
+      {"after the first entry", When::FirstEntry},
       {"in the middle of the unpacking", When::HundredthEntry},
       {"in the middle of the rebuild", When::RebuildStep100},
   };

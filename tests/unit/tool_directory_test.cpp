@@ -28,18 +28,15 @@ std::vector<DirectoryEntry> walk_file(const fs::path& archive) {
   return walk_directory(read_directory_header(f));
 }
 
-// Lengths of the files UnpackArchive leaves, by name.
+// Lengths of the entries UnpackArchive holds, by name.
 std::map<std::string, std::uintmax_t> unpack_sizes(const fs::path& archive, const fs::path& data) {
   test::SlotStateGuard fresh;
   test::RecordingProgress progress;
   fs::create_directories(data);
-  UnpackArchive(files::native(), archive.string(), data.string() + "/", progress);
   std::map<std::string, std::uintmax_t> sizes;
-  for (const auto& e : fs::directory_iterator(data)) {
-    const std::string name = e.path().filename().string();
-    if (name != "AA.tmp" && name != "star.cze" && name != RunRecord::kRecordName) {
-      sizes[name] = fs::file_size(e.path());
-    }
+  for (const auto& [name, bytes] :
+       test::unpacked(files::native(), archive.string(), data.string() + "/", progress)) {
+    sizes[name] = bytes.size();
   }
   return sizes;
 }

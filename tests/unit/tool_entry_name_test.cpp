@@ -88,12 +88,15 @@ std::string archive_with(const std::string& name) {
       .bytes();
 }
 
-// What the installer does: 0 when it unpacks, else the code it stops with.
-int unpack_code(files::MemoryFileSystem& fs) {
+// What the installer does: 0 when it unpacks, else the code it stops with;
+// `held`, the entries it holds by then.
+int unpack_code(files::MemoryFileSystem& fs, test::Snapshot& held) {
   test::SlotStateGuard fresh;
   test::RecordingProgress progress;
   fs.make_folder("/pkg/data");
-  return test::code_of([&] { UnpackArchive(fs, "/game/data/star.dat", "/pkg/data/", progress); });
+  int code = 0;
+  held = test::unpacked(fs, "/game/data/star.dat", "/pkg/data/", progress, &code);
+  return code;
 }
 
 TEST(EntryNames, TheInstallerAndTheToolAgreeOnEverySlotName) {
@@ -103,15 +106,15 @@ TEST(EntryNames, TheInstallerAndTheToolAgreeOnEverySlotName) {
     fs.put("/game/data/star.dat", archive_with(c.name));
 
     // The installer: refused before anything is created for the slot.
-    const int code = unpack_code(fs);
-    std::vector<std::string> unpacked = fs.all_files("/pkg/data");
-    std::erase(unpacked, RunRecord::kRecordName);
+    test::Snapshot held;
+    const int code = unpack_code(fs, held);
+    EXPECT_TRUE(fs.all_files("/pkg/data").empty());
     if (c.refused) {
       EXPECT_EQ(code, 3);
-      EXPECT_EQ(unpacked, (std::vector<std::string>{"A.DAT", "AA.tmp", "star.cze"}));
+      EXPECT_EQ(held, (test::Snapshot{{"A.DAT", "aaaa"}}));
     } else {
       EXPECT_EQ(code, 0);
-      EXPECT_EQ(fs.content("/pkg/data/" + c.name), "bb");
+      EXPECT_EQ(held[c.name], "bb");
     }
 
     // archive list

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "archive/run_record.h"
 #include "commands.h"
 #include "game/fingerprint.h"
 #include "game/game_versions.h"
@@ -183,21 +182,6 @@ const std::vector<Refusal>& refusals() {
       {"no number", [](MemoryFileSystem& fs) { fs.put("/content/alone/star.txt", "5x\r\nNEW\r\nOLD\r\n"); },
        "alone/star.txt line 1: invalid position number: the install would stop here with \"Invalid numeric "
        "input\""},
-      {"what a stopped install run left",
-       [](MemoryFileSystem& fs) {
-         fs.put("/content/data/B.DAT", "bbb");  // unpacked from the translator's own game
-         fs.put("/content/data/AA.tmp", "header");
-         fs.put("/content/data/star.cze", "directory");
-         RunRecord run(fs, "/content/data/");
-         run.begin();
-         run.created("B.DAT", fs.identity("/content/data/B.DAT"));
-       },
-       "data/.star-cz-run-of-this-package was left by an install run from this folder\n"
-       "problem: data/AA.tmp was left by an install run from this folder\n"
-       "problem: data/star.cze was left by an install run from this folder\n"
-       "problem: data/B.DAT was left by an install run from this folder\n"
-       "problem: an install run from this folder did not finish: run the installer from it once more to the "
-       "end (it removes what the earlier run left), or delete the files it left"},
       {"a program missing", [](MemoryFileSystem& fs) { fs.delete_file("/kit/" + installer_programs()[0]); },
        "the installer program " + installer_programs()[0] + " is not beside the tool in /kit/"},
       {"OUT already there", [](MemoryFileSystem& fs) { fs.make_folder("/work/out"); },

@@ -1,21 +1,18 @@
-// Unpacking the archive into the working folder: header files, entries and
-// their lengths, files already present, names, failures and progress.
+// Unpacking the archive into the working folder, which the run holds in
+// memory: the header, entries and their lengths, shipped files, names,
+// failures and progress; and the package's data folder never written.
 #include "archive/unpack.h"
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <sys/resource.h>
-
-#include <cerrno>
-#include <csignal>
-#endif
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 
 #include "archive/slots.h"
+#include "archive/working_folder.h"
 #include "files/errors.h"
 #include "support/test_util.h"
 #include "synthetic/archive_fixture.h"
@@ -32,6 +29,28 @@ using test::read_bytes;
 using test::RecordingProgress;
 using test::write_bytes;
 
+// What the working folder holds after an unpacking, as the rebuild sees it:
+// the saved header files, the held entries, the folder's own files.
+test::Snapshot working_files(const WorkingFolder& work, const std::string& archive,
+                             const test::Snapshot& own_files) {
+  test::Snapshot files = own_files;
+  if (const auto* header = work.header()) {
+    files["star.cze"] = std::string(header->begin(), header->end());
+    files["AA.tmp"] = std::string(1, static_cast<char>(header->front()));
+  }
+  for (auto& [name, bytes] : test::held_entries(work, archive)) files[name] = bytes;
+  return files;
+}
+
+test::Snapshot folder_files(const fs::path& folder) {
+  test::Snapshot files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    files[e.path().filename().string()] = e.is_regular_file() ? read_bytes(e.path()) : "<folder>";
+  }
+  return files;
+}
+
 class Unpack : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,14 +59,34 @@ class Unpack : public ::testing::Test {
   }
 
   void write_archive(const std::string& bytes) { write_bytes(archive_, bytes); }
-  void unpack() { UnpackArchive(files::native(), archive_.string(), data_dir(), progress_); }
+  // Unpacks, and checks that the package's data folder was only read.
+  void unpack() {
+    const test::Snapshot before = folder_files(data_);
+    OldArchive old(files::native(), archive_.string());
+    work_ = WorkingFolder(data_dir());
+    const auto unchanged = [&] {
+      EXPECT_EQ(test::differences(folder_files(data_), before), "") << "the data folder was written";
+    };
+    try {
+      UnpackArchive(files::native(), old, work_, progress_);
+    } catch (...) {
+      unchanged();
+      throw;
+    }
+    unchanged();
+  }
   std::string data_dir() const { return data_.string() + "/"; }
-  std::string data_file(const std::string& name) const { return read_bytes(data_ / name); }
-
+  test::Snapshot working() const {
+    return working_files(work_, fs::exists(archive_) ? read_bytes(archive_) : "", folder_files(data_));
+  }
+  std::string data_file(const std::string& name) const {
+    const test::Snapshot files = working();
+    const auto it = files.find(name);
+    return it == files.end() ? "<missing>" : it->second;
+  }
   std::set<std::string> data_files() const {
     std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(data_)) names.insert(e.path().filename().string());
-    names.erase(RunRecord::kRecordName);  // the run's own record stays until the emptying stage
+    for (const auto& [name, bytes] : working()) names.insert(name);
     return names;
   }
 
@@ -64,15 +103,17 @@ class Unpack : public ::testing::Test {
   test::TempDir tmp_;
   fs::path data_ = tmp_.path() / "pkg" / "data";
   fs::path archive_ = tmp_.path() / "game" / "data" / "star.dat";
+  WorkingFolder work_{""};
   RecordingProgress progress_;
 };
 
-// Many entries are written side by side on the disk; what a failure leaves
-// must be what writing them one after the other leaves (in memory).
+// On the disk and in memory alike, a failure in the middle of many entries
+// leaves the walk's state, the progress and the entries held before it as a
+// slot-by-slot run leaves them, and the data folder as it was.
 TEST_F(Unpack, AFailureAmongManyEntriesLeavesWhatOneAtATimeLeaves) {
   ArchiveBuilder builder;
   for (int i = 0; i < 400; ++i) builder.entry("E" + std::to_string(i), pattern(500 + i, i));
-  builder.entry("E10", "a later slot of a name keeps the earlier one's file");
+  builder.entry("E10", "a later slot of a name keeps the earlier one's bytes");
   const std::string archive = builder.bytes();
   for (const int failing : {3, 150, 399, 400}) {
     SCOPED_TRACE(failing);
@@ -92,95 +133,41 @@ TEST_F(Unpack, AFailureAmongManyEntriesLeavesWhatOneAtATimeLeaves) {
       memory.put("/pkg/data/" + name, "read-only");
       memory.set_read_only("/pkg/data/" + name, true);
     }
+    const std::vector<std::string> memory_before = memory.all_files("/pkg/data");
     RecordingProgress one_by_one;
     int memory_code = 0;
     bool memory_seen = false;
+    std::string memory_name;
+    WorkingFolder in_memory("/pkg/data/");
     {
       test::SlotStateGuard fresh;
-      memory_code =
-          test::code_of([&] { UnpackArchive(memory, "/game/data/star.dat", "/pkg/data/", one_by_one); });
+      OldArchive old(memory, "/game/data/star.dat");
+      memory_code = test::code_of([&] { UnpackArchive(memory, old, in_memory, one_by_one); });
       memory_seen = FullOffsetSeen;
+      memory_name = CurrentEntry.Name;
     }
+    EXPECT_EQ(memory.all_files("/pkg/data"), memory_before);
     int disk_code = 0;
     {
       test::SlotStateGuard fresh;
       disk_code = code_of_failure();
       EXPECT_EQ(FullOffsetSeen, memory_seen);
+      EXPECT_EQ(CurrentEntry.Name, memory_name);
+      if (failing != 400) {
+        EXPECT_EQ(CurrentEntry.Name, name) << "the walk's state is the failing slot's";
+      }
     }
     EXPECT_EQ(disk_code, memory_code);
     EXPECT_EQ(disk_code, failing == 400 ? 0 : kAccessDenied);
-    std::set<std::string> in_memory;
-    for (const std::string& f : memory.all_files("/pkg/data")) {
-      if (f != RunRecord::kRecordName) in_memory.insert(f);
-    }
-    EXPECT_EQ(data_files(), in_memory);
+    test::Snapshot shipped;
+    if (failing != 400) shipped[name] = "read-only";
+    EXPECT_EQ(test::differences(working(), working_files(in_memory, archive, shipped)), "");
     EXPECT_EQ(progress_.positions, one_by_one.positions);
-    for (const std::string& f : in_memory) {
-      if (f != name) {
-        EXPECT_EQ(data_file(f), memory.content("/pkg/data/" + f)) << f;
-      }
+    if (failing != 400) {
+      EXPECT_EQ(one_by_one.positions.size(), static_cast<std::size_t>(failing));
+      test::set_read_only(data_ / name, false);
     }
-    if (failing != 400) test::set_read_only(data_ / name, false);
     progress_ = RecordingProgress();
-  }
-}
-
-// Writers side by side in memory, where unnamed files work and where they
-// do not (each writer then has a scratch name of its own): the files, their
-// bytes, the error, the walk's state and the progress are those of one
-// writer, and no scratch file stays.
-TEST_F(Unpack, FourWritersSideBySideLeaveWhatOneWriterLeaves) {
-  ArchiveBuilder builder;
-  for (int i = 0; i < 300; ++i) builder.entry("E" + std::to_string(i), pattern(300 + 7 * i, i));
-  builder.entry("E20", "a later slot of a name keeps the earlier one's file");
-  const std::string archive = builder.bytes();
-  struct Outcome {
-    int code = 0;
-    bool seen = false;
-    std::map<std::string, std::string> files;
-    std::vector<int> positions;
-  };
-  auto run = [&](int writers, bool unnamed, int failing) {
-    files::MemoryFileSystem memory;
-    memory.put("/game/data/star.dat", archive);
-    memory.put("/pkg/data/E5", "translated");
-    if (failing >= 0) {
-      memory.put("/pkg/data/E" + std::to_string(failing), "read-only");
-      memory.set_read_only("/pkg/data/E" + std::to_string(failing), true);
-    }
-    memory.set_side_by_side(writers > 1);
-    memory.refuse_unnamed_files(!unnamed);
-    Outcome o;
-    RecordingProgress progress;
-    {
-      test::SlotStateGuard fresh;
-      o.code = test::code_of([&] { UnpackArchive(memory, "/game/data/star.dat", "/pkg/data/", progress); });
-      o.seen = FullOffsetSeen;
-    }
-    for (const std::string& f : memory.all_files("/pkg/data")) {
-      if (f != RunRecord::kRecordName) o.files[f] = memory.content("/pkg/data/" + f);
-    }
-    o.positions = progress.positions;
-    EXPECT_EQ(memory.open_files(), 0);
-    return o;
-  };
-  for (const int failing : {-1, 9, 150, 299}) {
-    const Outcome one = run(1, true, failing);
-    EXPECT_EQ(one.code, failing < 0 ? 0 : kAccessDenied);
-    for (const bool unnamed : {true, false}) {
-      SCOPED_TRACE(testing::Message()
-                   << "failing at " << failing << (unnamed ? ", unnamed" : ", scratch names"));
-      const Outcome four = run(4, unnamed, failing);
-      EXPECT_EQ(four.code, one.code);
-      EXPECT_EQ(four.seen, one.seen);
-      EXPECT_EQ(four.positions, one.positions);
-      EXPECT_EQ(four.files.size(), one.files.size());
-      for (const auto& [name, bytes] : one.files) {
-        const auto it = four.files.find(name);
-        EXPECT_TRUE(it != four.files.end() && it->second == bytes) << name << " is missing or mixed up";
-      }
-      for (const auto& [name, bytes] : four.files) EXPECT_NE(name[0], '.') << name << " was left behind";
-    }
   }
 }
 
@@ -275,7 +262,7 @@ TEST_F(Unpack, AReadOnlyFileAlreadyPresentStopsWithAccessDenied) {
   EXPECT_EQ(code_of_failure(), kAccessDenied);
   EXPECT_EQ(data_file("B.DAT"), "translated");
   EXPECT_EQ(data_file("A.DAT"), "aaa");  // nothing is undone
-  EXPECT_FALSE(fs::exists(data_ / "END"));
+  EXPECT_EQ(data_files().count("END"), 0u);
 }
 
 TEST_F(Unpack, LargeEntriesAreCopiedWhole) {
@@ -398,26 +385,28 @@ TEST_F(Unpack, AnEmptyNameThatIsNoPlaceholderFails) {
   EXPECT_EQ(data_file("A"), "a");
 }
 
-#ifndef _WIN32  // needs /dev/full, fork and file size limits
-TEST_F(Unpack, AnEntryCutShortByAFailureNeverStandsUnderItsName) {
-  // The second entry runs into a write failure half-way: no file "B" may stay,
-  // or the next run would keep it like a translated file and pack it cut short.
-  write_archive(
-      ArchiveBuilder().entry("A", "a").entry("B", std::string(250000, 'b')).entry("END", "").bytes());
-  // A file size limit in a child process makes the second 100000-byte piece fail (EFBIG).
-  const int code = test::exit_code_in_child([&] {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{100000, 100000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    return code_of_failure();
-  });
-  ASSERT_GE(code, 0);
-  EXPECT_EQ(code, EFBIG);
-  EXPECT_TRUE(fs::exists(data_ / "A"));
-  EXPECT_FALSE(fs::exists(data_ / "B"));
+// The run's working files are its own, in memory: an entry named like one
+// (in any case) is refused at its slot, as is a name that only a folder has
+// in the data folder (making the file there would fail).
+TEST_F(Unpack, NamesTheRunCannotGiveAnEntryFailAtTheirSlot) {
+  const struct {
+    const char* name;
+    int code;
+  } cases[] = {{"AA.tmp", kInvalidFilename},   {"AA.TMP", kInvalidFilename}, {"STAR.CZE", kInvalidFilename},
+               {"Star.cze", kInvalidFilename}, {"SUB", kAccessDenied},       {"SUb", kAccessDenied}};
+  fs::create_directories(data_ / "Sub");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::SlotStateGuard state;
+    progress_ = RecordingProgress();
+    write_archive(ArchiveBuilder().entry("A", "a").entry(c.name, "held").entry("END", "").bytes());
+    EXPECT_EQ(code_of_failure(), c.code);
+    EXPECT_EQ(progress_.positions, std::vector<int>{21}) << "the slots before it were unpacked";
+    EXPECT_EQ(CurrentEntry.Name, c.name);
+    EXPECT_EQ(data_file("A"), "a");
+    EXPECT_EQ(data_file("END"), "<missing>");
+  }
 }
-
-#endif
 
 }  // namespace
 }  // namespace starcz

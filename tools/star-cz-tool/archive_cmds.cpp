@@ -5,15 +5,16 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "archive/entry_bytes.h"
-#include "archive/run_record.h"
 #include "archive/slots.h"
 #include "archive_view.h"
 #include "commands.h"
 #include "files/errors.h"
 #include "files/files.h"
+#include "text/ascii.h"
 #include "tool_util.h"
 
 namespace starcz::tool {
@@ -94,9 +95,13 @@ int run_archive_extract(files::FileSystem& fs, const std::string& archive_path, 
   make_output_folder(fs, dir_in, printed);
 
   files::File archive = about(archive_path, [&] { return fs.open_text(archive_path); });
-  // The installer's lock: no run works in the folder meanwhile, and its names
-  // are read once, not once for every entry.
-  const auto held = about(dir_in, [&] { return fs.hold(dir + RunRecord::kLockName); });
+  // The folder's files are listed once, not looked up for every entry; names
+  // are matched without regard to case, as the installer matches them.
+  std::unordered_set<std::string> present;
+  about(dir_in, [&] {
+    for (const std::string& name : fs.list_plain_files(dir)) present.insert(text::ascii_lower(name));
+    for (const std::string& name : fs.list_linked_files(dir)) present.insert(text::ascii_lower(name));
+  });
   std::vector<std::uint8_t> buffer(kEntryPiece);
   std::size_t extracted = 0, again = 0, kept = 0, failed = 0;
   for (const SlotView& s : view.slots) {
@@ -109,7 +114,7 @@ int run_archive_extract(files::FileSystem& fs, const std::string& archive_path, 
       continue;
     }
     const std::string path = dir + e.name;
-    if (fs.file_exists(path)) {
+    if (!present.insert(text::ascii_lower(e.name)).second) {
       // The unpacking keeps a file that is there: an earlier slot's, or one already in the folder.
       if (s.first_slot >= 0) {
         ++again;

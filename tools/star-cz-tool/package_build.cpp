@@ -18,7 +18,6 @@
 #include "list_form.h"
 #include "package_check.h"
 #include "program/installer_folders.h"
-#include "run_left_overs.h"
 #include "text_encoding.h"
 #include "tool_util.h"
 #include "utf8_hint.h"
@@ -83,9 +82,6 @@ void check_data(files::FileSystem& fs, const std::string& data_dir, Findings& fo
   }
   for (const std::string& name : find_left_overs(fs, data_dir, names))
     found.problem(left_over_problem("data/" + name));
-  const std::vector<std::string> left = install_run_left_overs(fs, data_dir);
-  for (const std::string& name : left) found.problem(run_left_over_problem(name));
-  if (!left.empty()) found.problem(kRunLeftOversAdvice);
   for (const std::string& name : names) {
     if (!is_game_text(name)) continue;
     if (const auto w = encoding_warning(fs, data_dir + name, "data/" + name)) found.warning(*w);

@@ -12,7 +12,6 @@
 #include "installed_check.h"
 #include "left_overs.h"
 #include "patch_check.h"
-#include "run_left_overs.h"
 #include "text_encoding.h"
 #include "tool_util.h"
 #include "utf8_hint.h"
@@ -74,7 +73,7 @@ std::string indent(const std::string& text) {
 }
 
 void report_archive(Report& r, const ArchiveView& view, const InstallPlan& plan,
-                    const std::vector<DataFile>& data_files, const std::vector<std::string>& run_left) {
+                    const std::vector<DataFile>& data_files) {
   r.line("Game archive data/star.dat: " + std::to_string(view.archive_size) + " bytes, " +
          std::to_string(view.entries) + " entries, " + std::to_string(view.placeholders) + " placeholders");
   for (int k : plan.bad_slots) {
@@ -100,9 +99,7 @@ void report_archive(Report& r, const ArchiveView& view, const InstallPlan& plan,
   }
   std::vector<Unmatched> unmatched;
   for (const Unmatched& u : plan.unmatched) {
-    // Reported as a left-over already.
-    const bool of_a_run = std::find(run_left.begin(), run_left.end(), u.file) != run_left.end();
-    if (!is_left_over(u.file) && !of_a_run) unmatched.push_back(u);
+    if (!is_left_over(u.file)) unmatched.push_back(u);  // reported as a left-over already
   }
   if (!unmatched.empty()) {
     r.line();
@@ -184,7 +181,7 @@ void report_extras(files::FileSystem& fs, Report& r, const std::string& package)
 
 // The package's data/ files with their sizes; false when it cannot be read.
 bool read_data_folder(files::FileSystem& fs, Report& r, const std::string& data_dir,
-                      std::vector<DataFile>& data_files, std::vector<std::string>& left) {
+                      std::vector<DataFile>& data_files) {
   ContentFiles found;
   try {
     found = list_content_files(fs, data_dir);
@@ -204,9 +201,6 @@ bool read_data_folder(files::FileSystem& fs, Report& r, const std::string& data_
   for (const std::string& name : found.dangling) r.problem(dangling_link_problem("data/" + name));
   for (const std::string& name : find_left_overs(fs, data_dir, found.names))
     r.problem(left_over_problem("data/" + name));
-  left = install_run_left_overs(fs, data_dir);
-  for (const std::string& name : left) r.problem(run_left_over_problem(name));
-  if (!left.empty()) r.problem(kRunLeftOversAdvice);
   for (const std::string& name : found.names) {
     if (!is_game_text(name)) continue;
     if (const auto w = encoding_warning(fs, data_dir + name, "data/" + name)) r.warning(*w);
@@ -240,10 +234,9 @@ PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir
   const std::string archive_path = game + "data" + sep + "star.dat";
   const std::string data_dir = package + "data" + sep;
   std::vector<DataFile> data_files;
-  std::vector<std::string> run_left;
   bool have_data = false;
   try {
-    have_data = read_data_folder(fs, r, data_dir, data_files, run_left);
+    have_data = read_data_folder(fs, r, data_dir, data_files);
   } catch (const ToolError& e) {
     r.problem(std::string("cannot read ") + e.what());
   }
@@ -256,7 +249,7 @@ PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir
     try {
       const ArchiveView view = about(archive_path, [&] { return read_archive_view(fs, archive_path); });
       const InstallPlan plan = plan_install(view, data_files);
-      report_archive(r, view, plan, data_files, run_left);
+      report_archive(r, view, plan, data_files);
       files_installed =
           about(archive_path, [&] { return archive_holds_files(fs, archive_path, view, plan, data_dir); });
     } catch (const ToolError& e) {

@@ -10,9 +10,9 @@
 #include "archive/names.h"
 #include "archive/old_archive.h"
 #include "archive/rebuild.h"
-#include "archive/run_record.h"
 #include "archive/slots.h"
 #include "archive/unpack.h"
+#include "archive/working_folder.h"
 #include "content_files.h"
 #include "digest/sha256.h"
 #include "files/path_pieces.h"
@@ -20,7 +20,6 @@
 #include "held_interrupts.h"
 #include "patcher/patch_exe.h"
 #include "program/installer_folders.h"
-#include "run_left_overs.h"
 #include "tool_util.h"
 
 namespace starcz::tool {
@@ -69,12 +68,10 @@ void run_stages(files::FileSystem& fs, const std::string& archive, const std::st
                 const InstallerFolders& folders) {
   UnseenProgress progress;
   OldArchive old(fs, archive);
-  RunRecord record(fs, folders.DataDir);
-  UnpackArchive(fs, old, folders.DataDir, progress, record);
+  WorkingFolder work(folders.DataDir);
+  UnpackArchive(fs, old, work, progress);
   stop_if_interrupted();
-  RebuildArchive(fs, old, folders.DataDir, progress);
-  stop_if_interrupted();
-  record.remove_created();
+  RebuildArchive(fs, old, work, progress);
   stop_if_interrupted();
   PatchExe(fs, exe, folders.InstallerDir);
 }
@@ -147,28 +144,6 @@ std::vector<std::string> names_in(files::FileSystem& fs, const std::string& data
   return about(data_dir, [&] { return list_content_files(fs, data_dir).names; });
 }
 
-// What the run left in the package's data/: the files its record names, as
-// package check finds them, and any other file that was not there before
-// (one the emptying could not delete), so that the package ships none.
-void remove_run_left_overs(files::FileSystem& fs, const std::string& data_dir,
-                           const std::vector<std::string>& before) {
-  try {
-    for (const std::string& name : install_run_left_overs(fs, data_dir)) {
-      const std::string path = data_dir + name;
-      if (fs.folder_exists(path)) {
-        fs.remove_folder(path);
-      } else {
-        fs.delete_file(path);
-      }
-    }
-    for (const std::string& name : list_content_files(fs, data_dir).names) {
-      if (!std::binary_search(before.begin(), before.end(), name)) fs.delete_file(data_dir + name);
-    }
-  } catch (const std::exception&) {
-    // What cannot be read now stays, and the package is found incomplete.
-  }
-}
-
 }  // namespace
 
 GameVersion fingerprint_version(files::FileSystem& fs, const std::string& package_dir,
@@ -188,29 +163,24 @@ GameVersion fingerprint_version(files::FileSystem& fs, const std::string& packag
   const std::string data_dir = package + "data" + sep;
   const std::vector<std::string> shipped = names_in(fs, data_dir);
   ScratchGame scratch(fs, package + kScratchGameFolder + sep);
+  version.original_exe = copy_for_run(fs, game + "star.exe", scratch.exe());
+  stop_if_interrupted();
+  version.original_dat = copy_for_run(fs, game + "data" + sep + "star.dat", scratch.archive());
+  stop_if_interrupted();
   try {
-    version.original_exe = copy_for_run(fs, game + "star.exe", scratch.exe());
-    stop_if_interrupted();
-    version.original_dat = copy_for_run(fs, game + "data" + sep + "star.dat", scratch.archive());
-    stop_if_interrupted();
-    try {
-      const FreshSlotState fresh;
-      run_stages(fs, scratch.archive(), scratch.exe(), folders);
-    } catch (const Interrupted&) {
-      throw;
-    } catch (const std::exception& e) {
-      throw ToolError("the install into a copy of " + game + " stopped: " + error_box_text(e.what()));
-    }
-    stop_if_interrupted();
-    version.translated_exe = about(scratch.exe(), [&] { return fingerprint_of(fs, scratch.exe()); });
-    version.translated_dat = about(scratch.archive(), [&] { return fingerprint_of(fs, scratch.archive()); });
-  } catch (...) {
-    remove_run_left_overs(fs, data_dir, shipped);
+    const FreshSlotState fresh;
+    run_stages(fs, scratch.archive(), scratch.exe(), folders);
+  } catch (const Interrupted&) {
     throw;
+  } catch (const std::exception& e) {
+    throw ToolError("the install into a copy of " + game + " stopped: " + error_box_text(e.what()));
   }
-  remove_run_left_overs(fs, data_dir, shipped);
+  stop_if_interrupted();
+  version.translated_exe = about(scratch.exe(), [&] { return fingerprint_of(fs, scratch.exe()); });
+  version.translated_dat = about(scratch.archive(), [&] { return fingerprint_of(fs, scratch.archive()); });
+  // The install writes nothing into the package: what differs now is not ours to ship.
   if (names_in(fs, data_dir) != shipped) {
-    throw ToolError("the install left files in " + data_dir + " that cannot be deleted");
+    throw ToolError("the files in " + data_dir + " changed while the game's fingerprints were taken");
   }
   if (!scratch.remove()) throw ToolError("cannot remove the scratch folder " + scratch.dir());
   return version;

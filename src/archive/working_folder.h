@@ -1,0 +1,58 @@
+// The working folder as a run holds it: what the unpacking would have written
+// into the package's data folder stays in memory (each entry as its range of
+// the old archive, the saved header as AA.tmp and star.cze), over the files
+// really there (the shipped translations), which are only listed and read.
+// So nothing of the game is ever written into the package.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace starcz {
+
+class WorkingFolder {
+ public:
+  // Bytes of the old archive: from `start` on, `length` of them (zeros
+  // past its end).
+  struct Range {
+    std::int64_t start = 0;
+    std::int64_t length = 0;
+  };
+
+  // dataDir ends in a separator.
+  explicit WorkingFolder(std::string dataDir) : dir_(std::move(dataDir)) {}
+
+  const std::string& path() const { return dir_; }
+
+  // The unpacking's side: the header as star.cze holds it (its byte 0 is
+  // AA.tmp's), and an entry of a name (matched without regard to ASCII case).
+  void save_header(std::vector<std::uint8_t> header) { header_ = std::move(header); }
+  void add_entry(const std::string& name, Range range);
+  bool holds_entry(const std::string& name) const { return find(name) != nullptr; }
+
+  // The rebuild's side: the saved header, when the unpacking saved one, and
+  // the entry a name stands for; nullptr where the folder's own file counts.
+  const std::vector<std::uint8_t>* header() const { return header_ ? &*header_ : nullptr; }
+  const Range* find(const std::string& name) const;
+
+  // Every entry held, by its folded name: its name as its slot gives it,
+  // and its range (for the tool and the tests).
+  struct Entry {
+    std::string name;
+    Range range;
+  };
+  const std::unordered_map<std::string, Entry>& entries() const { return entries_; }
+
+  // Forgets everything held (the emptying).
+  void clear();
+
+ private:
+  std::string dir_;
+  std::optional<std::vector<std::uint8_t>> header_;
+  std::unordered_map<std::string, Entry> entries_;
+};
+
+}  // namespace starcz
