@@ -96,6 +96,13 @@ Snapshot held_entries(const WorkingFolder& work, const std::string& archive) {
 
 Snapshot unpacked(files::FileSystem& fs, const std::string& archive, const std::string& dataDir,
                   Progress& progress, int* code) {
+  // Read before the run opens it: Windows lets no reader share a writer's file.
+  std::string bytes;
+  if (fs.file_exists(archive)) {
+    files::File file = fs.open_text(archive);
+    bytes.resize(static_cast<std::size_t>(file.size()));
+    file.read(bytes.data(), bytes.size());
+  }
   OldArchive old(fs, archive);
   WorkingFolder work(dataDir);
   if (code != nullptr) *code = 0;
@@ -104,12 +111,6 @@ Snapshot unpacked(files::FileSystem& fs, const std::string& archive, const std::
   } catch (const EInOutError& e) {
     if (code == nullptr) throw;
     *code = e.code();
-  }
-  std::string bytes;
-  if (fs.file_exists(archive)) {
-    files::File file = fs.open_text(archive);
-    bytes.resize(static_cast<std::size_t>(file.size()));
-    file.read(bytes.data(), bytes.size());
   }
   return held_entries(work, bytes);
 }
