@@ -27,16 +27,8 @@ constexpr std::size_t kRangePiece = 256 * 1024;
 // the successor read after the last slot.
 constexpr std::int64_t kDirectoryReach = kDirectoryStart + std::int64_t{kSlotCount + 1} * kSlotSize;
 
-void copy_whole(File& from, std::int64_t size, File& to, std::vector<std::uint8_t>& buffer) {
-  for (std::int64_t done = 0; done < size; done += kCopyBlock) {
-    const std::size_t block = static_cast<std::size_t>(std::min(kCopyBlock, size - done));
-    from.read(buffer.data(), block);
-    to.write(buffer.data(), block);
-  }
-}
-
-// Up to `length` bytes of the old archive from `start` on, copied by the
-// system itself at the new archive's position; how many.
+// Up to `length` bytes of `from` from `start` on, copied by the system
+// itself at `to`'s position; how many.
 std::int64_t kernel_copy(File& from, File& to, std::int64_t start, std::int64_t length) {
   std::int64_t done = 0;
   while (done < length) {
@@ -45,6 +37,19 @@ std::int64_t kernel_copy(File& from, File& to, std::int64_t start, std::int64_t 
     done += static_cast<std::int64_t>(got);
   }
   return done;
+}
+
+// A file whole, by the system where it copies itself, the rest through the
+// buffer in full reads: a file that shrank meanwhile fails with 100.
+void copy_file(File& from, std::int64_t size, File& to, std::vector<std::uint8_t>& buffer) {
+  const std::int64_t by_system = kernel_copy(from, to, 0, size);
+  if (by_system == size) return;
+  from.seek(by_system);
+  for (std::int64_t done = by_system; done < size; done += kCopyBlock) {
+    const std::size_t block = static_cast<std::size_t>(std::min(kCopyBlock, size - done));
+    from.read(buffer.data(), block);
+    to.write(buffer.data(), block);
+  }
 }
 
 // `length` bytes of the old archive from `start` on, zeros past its end,
@@ -164,7 +169,7 @@ std::int64_t read_slot_pair(const std::vector<std::uint8_t>& cze, std::int64_t p
 
 }  // namespace
 
-void RebuildArchive(files::FileSystem& fs, OldArchive& old, const WorkingFolder& work, Progress& progress) {
+void RebuildArchive(files::FileSystem& fs, OldArchive& old, WorkingFolder& work, Progress& progress) {
   // A read-only or locked archive must fail here, before any work, as it
   // would when the archive is opened for writing in place. The run's handle
   // stays open until the new archive is about to replace it: every entry
@@ -225,12 +230,15 @@ void RebuildArchive(files::FileSystem& fs, OldArchive& old, const WorkingFolder&
       waiting.add({*range, k, p + kSlotSize, CurrentEntry, FullOffsetSeen}, kDataStart + total);
     } else {
       waiting.copy(old.file(), archive, progress, piece);
-      File entry = fs.open(dataDir + CurrentEntry.Name);
+      // A shipped file the unpacking kept open, else the folder's own.
+      File opened;
+      File* kept = work.kept_open(CurrentEntry.Name);
+      File& entry = kept != nullptr ? *kept : (opened = fs.open(dataDir + CurrentEntry.Name));
       // The entries go back to back: only the first finds the archive elsewhere.
       if (archive.position() != kDataStart + total) archive.seek(kDataStart + total);
       size = entry.size();
-      copy_whole(entry, size, archive, block);
-      entry.close();
+      copy_file(entry, size, archive, block);
+      if (kept == nullptr) entry.close();
     }
 
     slot = WriteSlotOffset(slot, static_cast<std::int32_t>(total));
@@ -242,6 +250,7 @@ void RebuildArchive(files::FileSystem& fs, OldArchive& old, const WorkingFolder&
     if (at_end) break;
   }
   waiting.copy(old.file(), archive, progress, piece);
+  work.close_kept();
 
   archive.seek(0);
   archive.write(header.data(), static_cast<std::size_t>(header_end));
@@ -258,7 +267,7 @@ void RebuildArchive(files::FileSystem& fs, OldArchive& old, const WorkingFolder&
 void RebuildArchive(files::FileSystem& fs, const std::string& path, const std::string& dataDir,
                     Progress& progress) {
   OldArchive old(fs, path);
-  const WorkingFolder work(dataDir);
+  WorkingFolder work(dataDir);
   RebuildArchive(fs, old, work, progress);
 }
 

@@ -99,18 +99,19 @@ std::vector<PlannedEntry> planned(files::FileSystem& fs, const std::string& data
 }
 
 // The entry's slot, as the unpacking into a folder met it: a shipped file is
-// opened (for reading and writing: a read-only one fails here) and closed,
-// and told to be read soon; a folder of the name fails as making the file
-// would; anything else is the old archive's range.
+// opened (for reading and writing: a read-only one fails here), told to be
+// read soon and kept open for the rebuild; a folder of the name fails as
+// making the file would; anything else is the old archive's range.
 void unpack_entry(files::FileSystem& fs, const Shipped& shipped, const Job& job, WorkingFolder& work) {
-  if (work.holds_entry(job.name)) return;  // an earlier slot's, which a later slot finds there
+  // An earlier slot's, which a later slot finds there.
+  if (work.holds_entry(job.name) || work.kept_open(job.name) != nullptr) return;
   const std::string path = work.path() + job.name;
   const std::string folded = text::ascii_lower(job.name);
   if (shipped.files.count(folded) != 0) {
     try {
       files::File file = fs.open(path);
       file.read_ahead();
-      file.close();
+      work.keep_open(job.name, std::move(file));
       return;
     } catch (const EInOutError& e) {
       if (e.code() != kFileNotFound) throw;  // one gone since stands for the archive's entry

@@ -14,7 +14,26 @@ const WorkingFolder::Range* WorkingFolder::find(const std::string& name) const {
   return it == entries_.end() ? nullptr : &it->second.range;
 }
 
+void WorkingFolder::keep_open(const std::string& name, files::File file) {
+  if (kept_.size() >= kKeptOpen) {
+    file.close();
+    return;
+  }
+  kept_.emplace(text::ascii_lower(name), std::move(file));
+}
+
+files::File* WorkingFolder::kept_open(const std::string& name) {
+  if (kept_.empty()) return nullptr;
+  const auto it = kept_.find(text::ascii_lower(name));
+  return it == kept_.end() ? nullptr : &it->second;
+}
+
+void WorkingFolder::close_kept() {
+  std::unordered_map<std::string, files::File>().swap(kept_);
+}
+
 void WorkingFolder::clear() {
+  close_kept();
   header_.reset();
   std::unordered_map<std::string, Entry>().swap(entries_);
 }

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "files/files.h"
+
 namespace starcz {
 
 class WorkingFolder {
@@ -46,13 +48,24 @@ class WorkingFolder {
   };
   const std::unordered_map<std::string, Entry>& entries() const { return entries_; }
 
-  // Forgets everything held (the emptying).
+  // A shipped file the unpacking opened, kept open for the rebuild (which so
+  // need not open it again), at most kKeptOpen of them: a system allows a
+  // process a few hundred open files only (macOS 256).
+  static constexpr std::size_t kKeptOpen = 192;
+  // Keeps it, or closes it (a failure to close is thrown) where enough are kept.
+  void keep_open(const std::string& name, files::File file);
+  files::File* kept_open(const std::string& name);
+  // Closes the files kept open, quietly: they were only read.
+  void close_kept();
+
+  // Forgets everything held, closing what it kept open (the emptying).
   void clear();
 
  private:
   std::string dir_;
   std::optional<std::vector<std::uint8_t>> header_;
   std::unordered_map<std::string, Entry> entries_;
+  std::unordered_map<std::string, files::File> kept_;  // by the folded name
 };
 
 }  // namespace starcz

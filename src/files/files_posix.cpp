@@ -342,17 +342,17 @@ class PosixHandle final : public FileHandle {
   std::string path_;
   int interrupt_slot_;
   std::int64_t unsent_ = -1;  // bytes written since the last writeback; -1: no writeback
+  // Where the kernel refused to copy from this file once (another file
+  // system, a driver without it), every later copy from it goes through a
+  // buffer at once; other files may still be copied by the kernel.
+  std::atomic<bool> copy_refused_{false};
   std::optional<OpenSpellings::Entry> spelling_;
 };
-
-// Where the kernel refused to copy between files once (another file system,
-// a driver without it), every later copy goes through a buffer at once.
-std::atomic<bool> kernel_copy_refused{false};
 
 std::size_t PosixHandle::copy_from(FileHandle& from, std::int64_t offset, std::size_t count) {
 #ifdef __linux__
   auto* source = dynamic_cast<PosixHandle*>(&from);
-  if (source == nullptr || kernel_copy_refused.load(std::memory_order_relaxed)) return 0;
+  if (source == nullptr || source->copy_refused_.load(std::memory_order_relaxed)) return 0;
   auto at = static_cast<off_t>(offset);
   std::size_t done = 0;
   while (done < count) {
@@ -367,7 +367,7 @@ std::size_t PosixHandle::copy_from(FileHandle& from, std::int64_t offset, std::s
     // The end of the source (0), or an error that the buffered copy meets
     // and reports again if it is one of the disk's.
     if (n < 0 && done == 0 && errno != ENOSPC && errno != EDQUOT && errno != EIO) {
-      kernel_copy_refused.store(true, std::memory_order_relaxed);
+      source->copy_refused_.store(true, std::memory_order_relaxed);
     }
     break;
   }

@@ -310,9 +310,9 @@ TEST_F(Rebuild, StraightFromTheOldArchiveLeavesWhatARebuildFromFilesLeaves) {
   };
   struct Failure {
     const char* what;
-    int shipped;        // the shipped file that changes after the unpacking, or -1
-    bool read_only;     // it becomes read-only (else it goes)
-    std::int64_t room;  // bytes the disk takes beyond what it holds after the unpacking, or -1
+    const char* shipped;  // the shipped file that changes after the unpacking, or nullptr
+    bool read_only;       // it becomes read-only (else it goes)
+    std::int64_t room;    // bytes the disk takes beyond what it holds after the unpacking, or -1
   };
   // With files: every entry held is written into the folder first, as the
   // plain unpacking does.
@@ -321,8 +321,10 @@ TEST_F(Rebuild, StraightFromTheOldArchiveLeavesWhatARebuildFromFilesLeaves) {
     memory.put("/game/data/star.dat", archive);
     memory.make_folder("/pkg/data");
     memory.put("/pkg/data/DUMMY", "placeholder bytes");
-    for (int i = 5; i < 300; i += 11)
-      memory.put("/pkg/data/E" + std::to_string(i), "translated " + std::to_string(i));
+    // More than the unpacking keeps open, single entries of the old archive between them.
+    for (int i = 0; i < 300; ++i) {
+      if (i % 3 != 0) memory.put("/pkg/data/E" + std::to_string(i), "translated " + std::to_string(i));
+    }
     Outcome o;
     RecordingProgress progress;
     test::SlotStateGuard fresh;
@@ -337,8 +339,8 @@ TEST_F(Rebuild, StraightFromTheOldArchiveLeavesWhatARebuildFromFilesLeaves) {
       memory.put("/pkg/data/AA.tmp", std::string(1, static_cast<char>(work.header()->front())));
       work = WorkingFolder("/pkg/data/");
     }
-    if (f.shipped >= 0) {
-      const std::string path = "/pkg/data/E" + std::to_string(f.shipped);
+    if (f.shipped != nullptr) {
+      const std::string path = std::string("/pkg/data/") + f.shipped;
       if (f.read_only) {
         memory.set_read_only(path, true);
       } else {
@@ -354,28 +356,35 @@ TEST_F(Rebuild, StraightFromTheOldArchiveLeavesWhatARebuildFromFilesLeaves) {
     o.positions = progress.positions;
     o.maxima = progress.maxima;
     opened.reset();  // the run's end
+    work.clear();
     EXPECT_EQ(memory.open_files(), 0);
     return o;
   };
+  // The placeholders' DUMMY is the one shipped file the unpacking never opens.
   const Failure failures[] = {
-      {"none", -1, false, -1},
-      {"a shipped file gone", 5, false, -1},
-      {"a later one gone", 280, false, -1},
-      {"a shipped file read-only", 137, true, -1},
-      {"no room at all", -1, false, 0},
-      {"room for the header's start", -1, false, 24000},
-      {"room for a few entries", -1, false, 30000},
-      {"room up to the middle", -1, false, 200000},
-      {"room for all but the end", -1, false, 400000},
+      {"none", nullptr, false, -1},
+      {"the placeholders' file gone", "DUMMY", false, -1},
+      {"the placeholders' file read-only", "DUMMY", true, -1},
+      {"a shipped file gone, which the unpacking holds open", "E137", false, -1},
+      {"no room at all", nullptr, false, 0},
+      {"room for the header's start", nullptr, false, 24000},
+      {"room for a few entries", nullptr, false, 30000},
+      {"room up to the middle", nullptr, false, 90000},
+      {"room for all but the end", nullptr, false, 155000},
   };
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.what);
-    const Outcome from_files = run(true, f);
-    const int want = f.shipped >= 0 ? (f.read_only ? kAccessDenied : kFileNotFound)
-                     : f.room >= 0  ? kDiskFull
-                                    : 0;
-    EXPECT_EQ(from_files.code, want);
+    const bool dummy = f.shipped != nullptr && std::string(f.shipped) == "DUMMY";
+    const int want = dummy ? (f.read_only ? kAccessDenied : kFileNotFound) : f.room >= 0 ? kDiskFull : 0;
     const Outcome straight = run(false, f);
+    EXPECT_EQ(straight.code, want);
+    if (f.shipped != nullptr && !dummy) {
+      EXPECT_NE(test::entry_of(straight.archive, 137), test::entry_of(archive, 137))
+          << "the file the unpacking opened is packed";
+      continue;
+    }
+    const Outcome from_files = run(true, f);
+    EXPECT_EQ(from_files.code, want);
     EXPECT_EQ(straight.code, from_files.code);
     EXPECT_EQ(straight.entry, from_files.entry);
     EXPECT_EQ(straight.seen, from_files.seen);
