@@ -22,8 +22,9 @@ class ArchiveTooLarge : public std::runtime_error {
 
 // Throws EInOutError or ArchiveTooLarge; on any failure the archive stays as
 // it was. What `work` does not hold (the header, an entry) is read from its
-// folder's own files, through the handle the unpacking kept where it did. Opens `old` unless the unpacking did (a missing archive
-// is made), and closes its handle.
+// folder's own files, through the handle the unpacking kept where it did.
+// Opens `old` unless the unpacking did (a missing archive is made), and
+// closes its handle.
 void RebuildArchive(files::FileSystem& fs, OldArchive& old, WorkingFolder& work, Progress& progress);
 // The same from a folder's own files (dataDir ends in a separator), on the
 // archive at a path.
