@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -147,11 +149,8 @@ class PlayerCases : public ::testing::Test {
     }
   }
 
-  struct RaceCount {
-    int overlapped = 0;
-    int one_after_the_other = 0;
-  };
-  RaceCount race(Race kind);
+  // Forced trials, then trials started at once; prints how they went.
+  void race(Race kind, const char* kind_name);
 
   TempDir tmp;
   std::string old_archive, new_archive, old_exe, new_exe;
@@ -228,11 +227,13 @@ TEST_F(PlayerCases, AKilledRunsLeftoversGoAndATranslationPutInSinceStays) {
   EXPECT_EQ(entry_named(read_bytes(d.game / "data/star.dat"), leftover), "a newer translation");
 }
 
-// Two installers started at once on one game: from one package, from two
-// copies of one package, or from two packages with other translations. When
-// they overlap, exactly one ends "Hotovo" and the other stops with "I/O
-// error 32." having changed nothing; when they do not, both finish one after
-// the other and the game holds both translations as that order gives them.
+// Two installers on one game: from one package, from two copies of one
+// package, or from two packages with other translations. A forced trial
+// stops the first in its rebuild, holding the game's lock, and runs the
+// second meanwhile: that one stops with "I/O error 32." having changed
+// nothing, and the first then ends "Hotovo". Trials that start both at once
+// add what timing gives: one refused, or both one after the other, the game
+// then holding both translations as that order gives them.
 // The second package's translations: one of the first's otherwise, one left
 // out (the first's stays), one for an entry the first leaves as it is.
 void translate_otherwise(const fs::path& package, const std::string& archive) {
@@ -254,8 +255,37 @@ void translate_otherwise(const fs::path& package, const std::string& archive) {
   }
 }
 
-PlayerCases::RaceCount PlayerCases::race(Race kind) {
-  RaceCount count;
+// Every entry below a folder by what any change to it moves: its kind,
+// size, inode and times. Stricter than its bytes, and quicker to take.
+Tree everything(const fs::path& folder) {
+  Tree all;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    struct stat s {};
+    ::lstat(e.path().c_str(), &s);
+    all[e.path().lexically_relative(folder).generic_string()] =
+        std::to_string(s.st_mode) + " " + std::to_string(s.st_size) + " " + std::to_string(s.st_ino) + " " +
+        std::to_string(s.st_mtim.tv_sec) + "." + std::to_string(s.st_mtim.tv_nsec) + " " +
+        std::to_string(s.st_ctim.tv_sec) + "." + std::to_string(s.st_ctim.tv_nsec);
+  }
+  return all;
+}
+
+// Whether some run holds the game's lock: flock refuses the test's own.
+bool game_lock_held(const Demo& d) {
+  const int fd = ::open((d.game / "data/.star-cz-lock-of-this-game").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
+void PlayerCases::race(Race kind, const char* kind_name) {
+  // forced: trials whose second run went while the first, stopped in its
+  // rebuild, held the game's lock; redone: made again, the first having
+  // ended before it was stopped.
+  struct {
+    int forced = 0, redone = 0, overlapped = 0, one_after_the_other = 0;
+  } count;
   // For two packages: the archive after each alone and after both in either order.
   std::map<std::string, std::string> after;
   if (kind == Race::TwoPackages) {
@@ -271,22 +301,90 @@ PlayerCases::RaceCount PlayerCases::race(Race kind) {
     }
     EXPECT_NE(after["12"], after["21"]);
   }
-  for (int trial = 0; trial < 20; ++trial) {
-    const std::string what = "trial " + std::to_string(trial);
-    const fs::path at = tmp.path() / ("race" + std::to_string(trial));
-    Demo d(at);
-    const Tree shipped = tree(d.package / "data");
+  // A trial's game and its two packages (for one package, the same twice).
+  struct Trial {
+    Demo d;
+    fs::path second;
+    Tree shipped, shipped2;
+  };
+  auto set_up = [&](const fs::path& at) {
+    const Demo d(at);
     const fs::path second = kind == Race::OnePackage ? d.package : at / "package2";
     if (kind != Race::OnePackage) fs::copy(d.package, second, fs::copy_options::recursive);
     if (kind == Race::TwoPackages) translate_otherwise(second, old_archive);
-    const Tree shipped2 = tree(second / "data");
-    Child a((d.package / "star-cz-cli").string(), {d.game_dir()}, Child::Stderr::kWithStdout);
-    Child b((second / "star-cz-cli").string(), {d.game_dir()}, Child::Stderr::kWithStdout);
+    return Trial{d, second, tree(d.package / "data"), tree(second / "data")};
+  };
+  auto done = [](int status, const std::string& out) {
+    return status == 0 && out.size() >= 7 && out.find("Hotovo\n") != std::string::npos;
+  };
+  // da, db: the run from the first, from the second package ended "Hotovo".
+  auto check_end = [&](const Trial& t, bool da, bool db, const std::string& what) {
+    if (kind == Race::TwoPackages) {
+      const std::string archive = read_bytes(t.d.game / "data/star.dat");
+      const std::string expected = da && db ? "12 or 21" : da ? "1" : "2";
+      EXPECT_TRUE(da && db ? archive == after["12"] || archive == after["21"] : archive == after[expected])
+          << what << ": not the archive of " << expected;
+    }
+    // The refused run changed nothing in its package either.
+    check(t.d, true, t.shipped, what, da, kind == Race::TwoPackages);
+    if (kind != Race::OnePackage) {
+      EXPECT_EQ(differences(tree(t.second / "data"), t.shipped2), "") << what;
+    }
+  };
+
+  // Forced, either package first in turn. A first run that ended before it
+  // could be stopped proves nothing: its trial is made again.
+  for (int trial = 0; trial < 4; ++trial) {
+    const std::string what = "forced trial " + std::to_string(trial);
+    const bool first_first = trial % 2 == 0;
+    for (int attempt = 0;; ++attempt) {
+      if (attempt == 5) {
+        ADD_FAILURE() << what << ": the first run was never stopped while it held the game's lock";
+        return;
+      }
+      const fs::path at = tmp.path() / ("forced" + std::to_string(trial));
+      const Trial t = set_up(at);
+      Child a(((first_first ? t.d.package : t.second) / "star-cz-cli").string(), {t.d.game_dir()},
+              Child::Stderr::kWithStdout);
+      if (!a.wait_for("Skládám nový soubor...")) {
+        ADD_FAILURE() << what << ": the first run ended before its rebuild\n" << a.output();
+        return;
+      }
+      if (!a.stop() || !game_lock_held(t.d)) {
+        a.signal(SIGCONT);
+        a.wait();
+        ++count.redone;
+        fs::remove_all(at);
+        continue;
+      }
+      const Tree before = everything(at);
+      const RunResult b = t.d.install(first_first ? t.second : t.d.package);
+      const std::string first_line = b.err.substr(0, b.err.find('\n'));
+      // The line below names the game's lock, not the package's.
+      const bool game_lock_named = b.err.find("\nNa této hře právě běží jiná instalace") != std::string::npos;
+      EXPECT_EQ(b.exit_code, 1) << what;
+      EXPECT_EQ(first_line, "I/O error 32.") << what << ": " << b.err;
+      EXPECT_TRUE(game_lock_named) << what << ": " << b.err;
+      EXPECT_EQ(b.out.find("Hotovo"), std::string::npos) << what << ": " << b.out;
+      EXPECT_EQ(differences(everything(at), before), "") << what << ": the refused run changed something";
+      a.signal(SIGCONT);
+      const int sa = a.wait();
+      EXPECT_TRUE(done(sa, a.output())) << what << ": the first run did not end \"Hotovo\"\n" << a.output();
+      check_end(t, first_first, !first_first, what);
+      count.forced += b.exit_code == 1 && first_line == "I/O error 32." && game_lock_named;
+      fs::remove_all(at);
+      break;
+    }
+  }
+
+  for (int trial = 0; trial < 20; ++trial) {
+    const std::string what = "trial " + std::to_string(trial);
+    const fs::path at = tmp.path() / ("race" + std::to_string(trial));
+    const Trial t = set_up(at);
+    Child a((t.d.package / "star-cz-cli").string(), {t.d.game_dir()}, Child::Stderr::kWithStdout);
+    Child b((t.second / "star-cz-cli").string(), {t.d.game_dir()}, Child::Stderr::kWithStdout);
     const int sa = a.wait(), sb = b.wait();
     const std::string oa = a.output(), ob = b.output();
-    auto done = [](int status, const std::string& out) {
-      return status == 0 && out.size() >= 7 && out.find("Hotovo\n") != std::string::npos;
-    };
     auto refused = [](int status, const std::string& out) {
       return status == 1 && out.find("I/O error 32.") != std::string::npos &&
              out.find("Hotovo") == std::string::npos;
@@ -298,38 +396,25 @@ PlayerCases::RaceCount PlayerCases::race(Race kind) {
         << ob;
     if (!da && !db) break;
     (da && db ? count.one_after_the_other : count.overlapped)++;
-    if (kind == Race::TwoPackages) {
-      const std::string archive = read_bytes(d.game / "data/star.dat");
-      const std::string expected = da && db ? "12 or 21" : da ? "1" : "2";
-      EXPECT_TRUE(da && db ? archive == after["12"] || archive == after["21"] : archive == after[expected])
-          << what << ": not the archive of " << expected;
-    }
-    // The refused run changed nothing in its package either.
-    check(d, true, shipped, what, da, kind == Race::TwoPackages);
-    if (kind != Race::OnePackage) {
-      EXPECT_EQ(differences(tree(second / "data"), shipped2), "") << what;
-    }
+    check_end(t, da, db, what);
     fs::remove_all(at);
   }
-  return count;
+  std::printf(
+      "%s: %d forced trials overlapped (%d made again); of those started at once %d overlapped, %d ran "
+      "one after the other\n",
+      kind_name, count.forced, count.redone, count.overlapped, count.one_after_the_other);
 }
 
 TEST_F(PlayerCases, TwoRunsAtOnceFromOnePackage) {
-  const RaceCount c = race(Race::OnePackage);
-  std::printf("one package: %d trials overlapped, %d ran one after the other\n", c.overlapped,
-              c.one_after_the_other);
+  race(Race::OnePackage, "one package");
 }
 
 TEST_F(PlayerCases, TwoRunsAtOnceFromTwoCopiesOfOnePackageOnOneGame) {
-  const RaceCount c = race(Race::TwoCopies);
-  std::printf("two copies of one package, one game: %d trials overlapped, %d ran one after the other\n",
-              c.overlapped, c.one_after_the_other);
+  race(Race::TwoCopies, "two copies of one package, one game");
 }
 
 TEST_F(PlayerCases, TwoRunsAtOnceFromTwoPackagesOnOneGame) {
-  const RaceCount c = race(Race::TwoPackages);
-  std::printf("two packages, one game: %d trials overlapped, %d ran one after the other\n", c.overlapped,
-              c.one_after_the_other);
+  race(Race::TwoPackages, "two packages, one game");
 }
 
 TEST_F(PlayerCases, AnInterruptLeavesNothingBehind) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <cwchar>
 #include <stdexcept>
 
@@ -153,6 +154,17 @@ bool Child::wait_for(const std::string& text) {
 
 void Child::signal(int number) {
   if (pid_ > 0) ::kill(pid_, number);
+}
+
+bool Child::stop() {
+  if (pid_ < 0) return false;
+  ::kill(pid_, SIGSTOP);
+  siginfo_t info{};
+  // WNOWAIT: an end stays there for wait().
+  while (waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WEXITED | WNOWAIT) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return info.si_code == CLD_STOPPED;
 }
 
 int Child::wait() {

@@ -34,6 +34,9 @@ class Child {
   // Reads lines until one equals text; false when the output ends first.
   bool wait_for(const std::string& text);
   void signal(int number);
+  // SIGSTOP, then waits until it has stopped: false when it ended first
+  // (wait() still takes that end). signal(SIGCONT) lets it go on.
+  bool stop();
   // Reads the rest of its output and waits for its end: its exit code, or
   // 128 + the number of the signal that ended it, as a shell tells.
   int wait();
