@@ -1,5 +1,8 @@
 #include "archive/working_folder.h"
 
+#include <algorithm>
+
+#include "files/open_files.h"
 #include "text/ascii.h"
 
 namespace starcz {
@@ -14,8 +17,12 @@ const WorkingFolder::Range* WorkingFolder::find(const std::string& name) const {
   return it == entries_.end() ? nullptr : &it->second.range;
 }
 
+std::size_t WorkingFolder::kept_open_limit() {
+  return std::min<std::size_t>(files::open_files_allowed() / 2, 2048);
+}
+
 void WorkingFolder::keep_open(const std::string& name, files::File file) {
-  if (kept_.size() >= kKeptOpen) {
+  if (kept_.size() >= kept_limit_) {
     file.close();
     return;
   }

@@ -24,8 +24,9 @@ class WorkingFolder {
     std::int64_t length = 0;
   };
 
-  // dataDir ends in a separator.
-  explicit WorkingFolder(std::string dataDir) : dir_(std::move(dataDir)) {}
+  // dataDir ends in a separator; `keep_open_at_most`: shipped files kept open.
+  explicit WorkingFolder(std::string dataDir, std::size_t keep_open_at_most = kept_open_limit())
+      : dir_(std::move(dataDir)), kept_limit_(keep_open_at_most) {}
 
   const std::string& path() const { return dir_; }
 
@@ -49,9 +50,9 @@ class WorkingFolder {
   const std::unordered_map<std::string, Entry>& entries() const { return entries_; }
 
   // A shipped file the unpacking opened, kept open for the rebuild (which so
-  // need not open it again), at most kKeptOpen of them: a system allows a
-  // process a few hundred open files only (macOS 256).
-  static constexpr std::size_t kKeptOpen = 192;
+  // need not open it again): up to half the files the system lets the
+  // process hold (macOS allows 256 by default, Linux 1024), at most 2048.
+  static std::size_t kept_open_limit();
   // Keeps it, or closes it (a failure to close is thrown) where enough are kept.
   void keep_open(const std::string& name, files::File file);
   files::File* kept_open(const std::string& name);
@@ -66,6 +67,7 @@ class WorkingFolder {
   std::optional<std::vector<std::uint8_t>> header_;
   std::unordered_map<std::string, Entry> entries_;
   std::unordered_map<std::string, files::File> kept_;  // by the folded name
+  std::size_t kept_limit_;
 };
 
 }  // namespace starcz

@@ -330,7 +330,7 @@ TEST_F(Rebuild, StraightFromTheOldArchiveLeavesWhatARebuildFromFilesLeaves) {
     test::SlotStateGuard fresh;
     std::optional<OldArchive> opened;
     OldArchive& old = opened.emplace(memory, "/game/data/star.dat");
-    WorkingFolder work("/pkg/data/");
+    WorkingFolder work("/pkg/data/", 150);  // fewer than it ships: the rest are opened again
     UnpackArchive(memory, old, work, progress);
     if (with_files) {
       for (const auto& [name, bytes] : test::held_entries(work, archive))
