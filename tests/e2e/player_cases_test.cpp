@@ -3,7 +3,7 @@
 // one, every byte of star.exe is original or patched, nothing of the
 // player's is gone (a saved game in the game's data folder survives),
 // nothing is left behind in the game, and the package is as shipped after
-// a success.
+// any run: nothing of the game is ever written there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,22 +54,6 @@ std::string differences(const Tree& got, const Tree& want) {
   return out;
 }
 
-#ifndef _WIN32
-// The entry of slot k (back-to-back layout: up to the next slot's offset).
-std::string entry_named(const std::string& archive, const std::string& name) {
-  for (int k = 0; k + 1 < 1242; ++k) {
-    const char* s = archive.data() + 1 + 20 * k;
-    if (std::string(s, strnlen(s, 17)) != name) continue;
-    auto offset = [&](int slot) {
-      const auto* b = reinterpret_cast<const unsigned char*>(archive.data() + 1 + 20 * slot + 17);
-      return static_cast<std::size_t>(b[0] | (b[1] << 8) | (b[2] << 16));
-    };
-    return archive.substr(24842 + offset(k), offset(k + 1) - offset(k));
-  }
-  return "(no such entry)";
-}
-#endif
-
 // A demo game and package, with the program in the package and a saved
 // game in the game's data folder.
 struct Demo {
@@ -114,17 +98,15 @@ class PlayerCases : public ::testing::Test {
   }
 
   // The invariants of every row; `done`: the run ended "Hotovo".
-  // `own_run_done`: the run from this package finished (another may have).
   // `any_archive`: the archive is checked by the caller.
-  void check(const Demo& d, bool done, const Tree& shipped, const std::string& what, bool own_run_done = true,
+  void check(const Demo& d, bool done, const Tree& shipped, const std::string& what,
              bool any_archive = false) {
     const std::string archive = read_bytes(d.game / "data/star.dat");
+    EXPECT_EQ(differences(tree(d.package / "data"), shipped), "")
+        << what << ": the package is not as shipped";
     if (any_archive) {
-      EXPECT_EQ(differences(tree(d.package / "data"), shipped), "") << what << ": the package changed";
     } else if (done) {
       EXPECT_EQ(archive, new_archive) << what << ": not the complete translated archive";
-      EXPECT_EQ(differences(tree(d.package / "data"), shipped), "")
-          << what << ": the package is not as shipped";
     } else {
       EXPECT_TRUE(archive == old_archive || archive == new_archive) << what << ": a broken archive";
     }
@@ -142,11 +124,6 @@ class PlayerCases : public ::testing::Test {
       in_game.push_back(e.path().filename().string());
     std::sort(in_game.begin(), in_game.end());
     EXPECT_EQ(in_game, (std::vector<std::string>{"SAVE1.GAM", "star.dat"})) << what << ": left in the game";
-    if (done && own_run_done) {
-      for (const auto& e : fs::directory_iterator(d.package / "data")) {
-        EXPECT_NE(e.path().filename().string()[0], '.') << what << ": left in the package: " << e.path();
-      }
-    }
   }
 
   // Forced trials, then trials started at once; prints how they went.
@@ -199,32 +176,49 @@ TEST_F(PlayerCases, ADeviceNameInTheArchiveStopsTheRunOnEverySystem) {
 }
 
 #ifndef _WIN32
-TEST_F(PlayerCases, AKilledRunsLeftoversGoAndATranslationPutInSinceStays) {
-  Demo d(tmp.path() / "one");
-  const Tree shipped = tree(d.package / "data");
-  // A run killed once its unpacking is done: its entry files and its record stay.
-  Child killed((d.package / "star-cz-cli").string(), {d.game_dir()});
-  killed.wait_for("Skládám nový soubor...");
-  killed.kill();
-  ASSERT_TRUE(fs::exists(d.package / "data/.star-cz-run-of-this-package"));
-  // Then the player puts a newer translation of one of those files in.
-  std::string leftover;
-  for (const auto& [name, bytes] : tree(d.package / "data")) {
-    if (shipped.count(name) == 0 && name[0] != '.' && name != "AA.tmp" && name != "star.cze") {
-      leftover = name;
-      break;
+// However a run ends early, the package's data/ holds exactly what it
+// shipped (the plain sequence would leave unpacked entries and AA.tmp
+// there), the game is the old or the complete new one, and the next run
+// from the same package completes.
+TEST_F(PlayerCases, ARunEndedAnywhereLeavesThePackageAsShipped) {
+  const struct {
+    const char* what;
+    const char* kill_at;    // the status line after which the run is killed, or nullptr
+    const char* read_only;  // a file made read-only for the run, relative to the demo, or nullptr
+  } rows[] = {
+      {"killed in the unpacking", "Rozkládám původní soubor...", nullptr},
+      {"killed in the rebuild", "Skládám nový soubor...", nullptr},
+      {"killed in the patching", "Upravuji EXE soubor...", nullptr},
+      {"a read-only translation", nullptr, "package/data/DUMMY"},
+      {"a read-only archive", nullptr, "game/data/star.dat"},
+      {"a read-only star.exe", nullptr, "game/star.exe"},
+  };
+  int k = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const fs::path at = tmp.path() / ("ended" + std::to_string(k++));
+    Demo d(at);
+    const Tree shipped = tree(d.package / "data");
+    if (row.kill_at != nullptr) {
+      Child killed((d.package / "star-cz-cli").string(), {d.game_dir()});
+      killed.wait_for(row.kill_at);
+      killed.kill();
+      // A kill leaves the game's lock file and the temporary archive, which the next run clears.
+      EXPECT_EQ(differences(tree(d.package / "data"), shipped), "") << "the package is not as shipped";
+      const std::string archive = read_bytes(d.game / "data/star.dat");
+      EXPECT_TRUE(archive == old_archive || archive == new_archive) << "a broken archive";
+    } else {
+      set_read_only(at / row.read_only, true);
+      const RunResult r = d.install();
+      EXPECT_EQ(r.exit_code, 1) << r.err;
+      EXPECT_EQ(first_line(r.err), "File access denied.\n");
+      set_read_only(at / row.read_only, false);
+      check(d, false, shipped, row.what);
     }
+    const RunResult again = d.install();
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    check(d, true, shipped, std::string(row.what) + ", then a run to the end");
   }
-  ASSERT_FALSE(leftover.empty());
-  write_bytes(d.package / "data" / leftover, "a newer translation");
-
-  const RunResult r = d.install();
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  Tree expected = shipped;
-  expected[leftover] = "a newer translation";
-  EXPECT_EQ(differences(tree(d.package / "data"), expected), "")
-      << "the leftovers went, the new translation stayed";
-  EXPECT_EQ(entry_named(read_bytes(d.game / "data/star.dat"), leftover), "a newer translation");
 }
 
 // Two installers on one game: from one package, from two copies of one
@@ -326,7 +320,7 @@ void PlayerCases::race(Race kind, const char* kind_name) {
           << what << ": not the archive of " << expected;
     }
     // The refused run changed nothing in its package either.
-    check(t.d, true, t.shipped, what, da, kind == Race::TwoPackages);
+    check(t.d, true, t.shipped, what, kind == Race::TwoPackages);
     if (kind != Race::OnePackage) {
       EXPECT_EQ(differences(tree(t.second / "data"), t.shipped2), "") << what;
     }
