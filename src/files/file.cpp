@@ -1,6 +1,5 @@
 // The portable half of the seam: File's full forms and bookkeeping, the
-// sorted listings, the new file under a scratch name and the pending file,
-// the same over every FileSystem.
+// sorted listings and the pending file, the same over every FileSystem.
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -85,60 +84,6 @@ void File::close() {
 std::optional<std::int64_t> FileSystem::file_size(const std::string& path) {
   if (!file_exists(path)) return std::nullopt;
   return identity(path).size;
-}
-
-bool FileSystem::delete_if_unchanged(const std::string& path, const FileIdentity& id) {
-  try {
-    if (identity(path) != id) return false;
-  } catch (const EInOutError&) {
-    return false;  // gone or unreadable: not ours to delete
-  }
-  return delete_file(path);
-}
-
-namespace {
-
-// A new file made under its scratch name and renamed when published.
-class ScratchNewFile final : public NewFile {
- public:
-  ScratchNewFile(FileSystem& fs, const std::string& scratch)
-      : fs_(fs), scratch_(scratch), file_(fs.create(scratch)) {}
-  ~ScratchNewFile() override {
-    if (done_) return;
-    { File closing = std::move(file_); }  // closed before the delete, as Windows needs
-    fs_.delete_file(scratch_);
-  }
-  ScratchNewFile(const ScratchNewFile&) = delete;
-  ScratchNewFile& operator=(const ScratchNewFile&) = delete;
-
-  File& file() override { return file_; }
-
-  std::optional<FileIdentity> publish(const std::string& path,
-                                      const std::function<void(const FileIdentity&)>& named_as) override {
-    file_.close();
-    const FileIdentity id = fs_.identity(scratch_);
-    named_as(id);
-    const bool named = fs_.rename_new(scratch_, path);
-    if (!named) fs_.delete_file(scratch_);
-    done_ = true;
-    return named ? std::optional<FileIdentity>(id) : std::nullopt;
-  }
-
- private:
-  FileSystem& fs_;
-  std::string scratch_;
-  File file_;
-  bool done_ = false;  // published, or gone for a taken name
-};
-
-}  // namespace
-
-std::unique_ptr<NewFile> FileSystem::create_unnamed(const std::string& scratch) {
-  return std::make_unique<ScratchNewFile>(*this, scratch);
-}
-
-void FileSystem::delete_all(const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) delete_file(path);  // outcome not looked at
 }
 
 std::vector<std::string> FileSystem::list_plain_files(const std::string& folder) {

@@ -5,15 +5,14 @@
 // operations never throw. Paths are byte strings (UTF-8 where they are
 // text); "\" separates like "/".
 // Threads: in a folder where writes_side_by_side() holds, several threads may
-// call the operations at once on different files (the unpacking's writers use
-// file_exists, open, create_unnamed, NewFile::publish and delete_file so), and read
-// one File side by side through read_some_at; any other File is used by one
-// thread at a time. Elsewhere one thread calls at a time.
+// call the operations at once on different files, and read one File side by
+// side through read_some_at (the look at the game hashes the archive so on a
+// second thread while the first reads the executable); any other File is
+// used by one thread at a time. Elsewhere one thread calls at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,21 +121,6 @@ class File final : public ByteSource {
   std::int64_t position_ = 0;
 };
 
-// A new file that nobody can see under a name until publish() gives it one,
-// so that a program stopped half-way never leaves it cut short under that
-// name. Dropped unpublished, it leaves nothing under any name.
-class NewFile {
- public:
-  virtual ~NewFile() = default;
-  // For writing and reading until publish(), which closes it.
-  virtual File& file() = 0;
-  // Tells `named_as` the file's identity, then gives it the name `path`
-  // unless a file of that name is there: then nothing, and the file is gone.
-  // Once only; not flushed to the disk.
-  virtual std::optional<FileIdentity> publish(const std::string& path,
-                                              const std::function<void(const FileIdentity&)>& named_as) = 0;
-};
-
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -171,17 +155,6 @@ class FileSystem {
   // The size of the file at path; nullopt when there is none (a folder is
   // none). file_exists and identity in one look where the system has it.
   virtual std::optional<std::int64_t> file_size(const std::string& path);
-
-  // A new file without a name, in the folder of `scratch`. Where the system
-  // cannot make one, it is made as `scratch` (a hidden name in the same
-  // folder, which the caller clears after a killed run) and renamed when
-  // published.
-  virtual std::unique_ptr<NewFile> create_unnamed(const std::string& scratch);
-  // Deletes a file only while it has that identity; false otherwise.
-  virtual bool delete_if_unchanged(const std::string& path, const FileIdentity& id);
-  // delete_file for many files; the deletions may run side by side. What
-  // could not be deleted stays, and no caller asks which.
-  virtual void delete_all(const std::vector<std::string>& paths);
 
   // A new file, or an existing one emptied, held exclusively while it is
   // open: when another holder (of any process) has it, this fails with 32
@@ -231,20 +204,10 @@ class FileSystem {
   // A file held open may be replaced (POSIX); false where it must be closed
   // first (Windows).
   virtual bool replaces_open_files() const { return true; }
-  // Each new name makes the system read the whole folder it is made in
-  // (Windows, Wine above all): a file that has a name for a moment only is
-  // better made in a small folder of its own.
-  virtual bool new_names_read_the_folder() const { return false; }
-  // Opening a file costs far more than reading a small one (Windows: the
-  // system's and any virus scanner's work on each open; under Wine a round
-  // trip to its server each): files about to be read are better opened a
-  // few ahead, side by side, where writes_side_by_side holds.
-  virtual bool opens_are_slow() const { return false; }
-  // New files may be made, written and named in the folder by several
-  // threads at once, and that pays (the system waits on each new file);
+  // Several threads may work in the folder at once (see "Threads" above);
   // false where the operations must come one after the other (in memory
-  // unless a test lets them, under a fault wrapper). The caller decides how
-  // many writers it runs.
+  // unless a test lets them, under a fault wrapper, whose count must keep
+  // its order).
   virtual bool writes_side_by_side(const std::string&) { return false; }
 
  protected:

@@ -21,7 +21,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,10 +29,6 @@
 #include "files/interrupt.h"
 #include "files/resolve_posix.h"
 #include "text/ascii.h"
-
-#ifdef STARCZ_WITHOUT_O_TMPFILE
-#undef O_TMPFILE  // as on macOS: the test build of the path without unnamed files
-#endif
 
 namespace starcz::files {
 namespace {
@@ -133,7 +128,7 @@ class OpenSpellings {
   }
 
  private:
-  std::mutex mutex_;  // the writers open files side by side
+  std::mutex mutex_;  // files may be opened and closed on several threads
   std::multimap<std::pair<dev_t, ino_t>, std::string> open_;
 };
 
@@ -174,7 +169,6 @@ int open_descriptor(const std::string& path, Mode mode, Resolved& r) {
                                             : O_RDWR;
   const int fd = open_retrying(r.path.c_str(), flags, 0666);
   if (fd < 0) fail(errno, r.path);
-  if (!r.exists()) posix::note_added(r.path);
   return fd;
 }
 
@@ -380,16 +374,10 @@ std::size_t PosixHandle::copy_from(FileHandle& from, std::int64_t offset, std::s
 
 // A lock file held with flock(): the lock goes with the process. The file
 // is removed while still locked, so a newcomer finds the lock or no file.
-// Its folder is the run's while it is held: case-blind lookups there read
-// the folder once instead of for every name they miss.
 class PosixHold final : public Hold {
  public:
-  PosixHold(int fd, std::string path) : fd_(fd), path_(std::move(path)), slot_(interrupt::add(path_)) {
-    const std::string folder = posix::folder_of(path_);
-    if (::stat(folder.c_str(), &folder_) == 0) posix::hold_folder(folder_, folder);
-  }
+  PosixHold(int fd, std::string path) : fd_(fd), path_(std::move(path)), slot_(interrupt::add(path_)) {}
   ~PosixHold() override {
-    posix::release_folder(folder_);
     interrupt::drop(slot_);
     ::unlink(path_.c_str());
     ::close(fd_);
@@ -399,7 +387,6 @@ class PosixHold final : public Hold {
   int fd_;
   std::string path_;
   int slot_;
-  struct stat folder_ {};
 };
 
 // A rename that never replaces: where the system cannot refuse by itself,
@@ -431,51 +418,6 @@ FileIdentity identity_of(const struct stat& info) {
   id.id = static_cast<std::uint64_t>(info.st_ino);
   return id;
 }
-
-// Gives an unnamed open file its name; false when the name is taken.
-bool link_open_file(int fd, const std::string& target) {
-#ifdef AT_EMPTY_PATH
-  if (::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) return true;
-  if (errno == EEXIST) return false;
-#endif
-  // Without the right to link by descriptor, by its name under /proc.
-  const std::string by_name = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, by_name.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno == EEXIST) return false;
-  fail(errno, target);
-}
-
-// A file made with O_TMPFILE, linked under its name when published;
-// closed unpublished, it is gone.
-class PosixNewFile final : public NewFile {
- public:
-  PosixNewFile(int fd, const std::string& path)
-      : fd_(fd), file_(std::make_unique<PosixHandle>(fd, path), path) {}
-
-  File& file() override { return file_; }
-
-  std::optional<FileIdentity> publish(const std::string& path,
-                                      const std::function<void(const FileIdentity&)>& named_as) override {
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) fail(errno, path);
-    const FileIdentity id = identity_of(info);
-    named_as(id);
-    const Resolved target = resolve(path);
-    if (target.exists()) {
-      file_.close();
-      return std::nullopt;
-    }
-    const bool linked = link_open_file(fd_, target.path);
-    file_.close();
-    if (!linked) return std::nullopt;
-    posix::note_added(target.path);
-    return id;
-  }
-
- private:
-  int fd_;  // file_'s own
-  File file_;
-};
 
 // Locks an open file without waiting: 32, as Windows' sharing violation,
 // when another holder has it.
@@ -539,9 +481,7 @@ class PosixFileSystem final : public FileSystem {
   bool delete_file(const std::string& path) override {
     const Resolved r = resolve(path);
     if (!r.exists() || S_ISDIR(r.info.st_mode) || write_protected(r.info)) return false;
-    if (::unlink(r.path.c_str()) != 0) return false;
-    posix::note_removed(r.path);
-    return true;
+    return ::unlink(r.path.c_str()) == 0;
   }
 
   bool copy_file(const std::string& from, const std::string& to) override {
@@ -576,7 +516,6 @@ class PosixFileSystem final : public FileSystem {
     ok = ok && ::rename(temp.c_str(), onto.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     interrupt::drop(slot);
-    if (ok) posix::note_added(onto);
     return ok;
   }
 
@@ -599,8 +538,6 @@ class PosixFileSystem final : public FileSystem {
     }
     const std::string onto = target.exists() ? path_to_replace(target) : target.path;
     if (::rename(source.path.c_str(), onto.c_str()) != 0) fail(errno, onto);
-    posix::note_removed(source.path);
-    posix::note_added(onto);
     sync_folder(posix::folder_of(onto));
   }
 
@@ -608,10 +545,7 @@ class PosixFileSystem final : public FileSystem {
     const Resolved source = resolve(from);
     if (!source.exists()) fail(source.error, source.path);
     const Resolved target = resolve(to);
-    if (target.exists() || !rename_no_replace(source.path, target.path)) return false;
-    posix::note_removed(source.path);
-    posix::note_added(target.path);
-    return true;
+    return !target.exists() && rename_no_replace(source.path, target.path);
   }
 
   FileIdentity identity(const std::string& path) override {
@@ -629,7 +563,6 @@ class PosixFileSystem final : public FileSystem {
     const SignalsHeld signals;
     const int fd = open_retrying(r.path.c_str(), O_RDWR | O_CREAT, 0666);
     if (fd < 0) fail(errno, r.path);
-    if (!r.exists()) posix::note_added(r.path);
     lock_now(fd, r.path);
     // Emptied only once it is ours: another writer's file is never cut.
     struct stat info {};
@@ -661,32 +594,6 @@ class PosixFileSystem final : public FileSystem {
     }
   }
 
-  std::unique_ptr<NewFile> create_unnamed(const std::string& scratch) override {
-#ifdef O_TMPFILE
-    const Resolved r = resolve(scratch);
-    const int fd = open_retrying(posix::folder_of(r.path).c_str(), O_TMPFILE | O_RDWR, 0666);
-    if (fd >= 0) return std::make_unique<PosixNewFile>(fd, r.path);
-    // File systems without unnamed files use the hidden name instead.
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail(errno, r.path);
-#endif
-    return FileSystem::create_unnamed(scratch);
-  }
-
-  // Deletions wait on the disk one after the other; side by side they overlap.
-  void delete_all(const std::vector<std::string>& paths) override {
-    constexpr std::size_t kPerThread = 64;
-    const std::size_t threads = std::min<std::size_t>(8, paths.size() / kPerThread);
-    if (threads < 2) return FileSystem::delete_all(paths);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-      for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) delete_file(paths[i]);
-    };
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool) t.join();
-  }
-
   std::string follow_links(const std::string& path) override {
     const Resolved r = resolve(path);
     struct stat info {};
@@ -698,9 +605,7 @@ class PosixFileSystem final : public FileSystem {
     return target;
   }
 
-  std::string listed_path(const std::string& path) override {
-    return posix::listed_path(path);
-  }
+  std::string listed_path(const std::string& path) override { return posix::listed_path(path); }
 
   std::optional<std::int64_t> free_space(const std::string& folder) override {
     const Resolved r = resolve(folder);
@@ -723,19 +628,11 @@ class PosixFileSystem final : public FileSystem {
   void create_folder(const std::string& path) override {
     const Resolved r = resolve(path);
     if (::mkdir(r.path.c_str(), 0777) != 0) fail(errno, r.path);
-    posix::note_added(r.path);
   }
 
-  bool remove_folder(const std::string& path) override {
-    const std::string on_disk = resolve(path).path;
-    if (::rmdir(on_disk.c_str()) != 0) return false;
-    posix::note_removed(on_disk);
-    return true;
-  }
+  bool remove_folder(const std::string& path) override { return ::rmdir(resolve(path).path.c_str()) == 0; }
 
-  char separator() const override {
-    return '/';
-  }
+  char separator() const override { return '/'; }
   // Names beginning with "." are folders like the others here: no attribute hides them.
   std::vector<Subfolder> list_subfolders(const std::string& folder) override {
     std::vector<Subfolder> found;
@@ -744,10 +641,8 @@ class PosixFileSystem final : public FileSystem {
     return found;
   }
 
-  // The disk waits on each new file; a few at once overlap those waits.
-  bool writes_side_by_side(const std::string&) override {
-    return true;
-  }
+  // Descriptors and the calls on them are the kernel's: any thread may use them.
+  bool writes_side_by_side(const std::string&) override { return true; }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override {

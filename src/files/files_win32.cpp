@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "files/files.h"
-#include "files/held_listing_win32.h"
 #include "files/interrupt.h"
 #include "files/path_pieces.h"
 #include "files/retry_win32.h"
@@ -53,8 +52,7 @@ bool is_unsupported(DWORD code) {
          code == ERROR_INVALID_LEVEL;
 }
 
-// A FILE_RENAME_INFO naming `to`: `flags` for FileRenameInfoEx; 0, whose
-// first byte is ReplaceIfExists, never replaces for FileRenameInfo.
+// A FILE_RENAME_INFO naming `to`, with `flags` for FileRenameInfoEx.
 std::vector<std::byte> rename_info(const std::wstring& to, DWORD flags) {
   const std::size_t name_bytes = to.size() * sizeof(wchar_t);
   std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + name_bytes + sizeof(wchar_t));
@@ -79,12 +77,6 @@ DWORD posix_rename(const std::wstring& from, const std::wstring& to) {
       code_of(SetFileInformationByHandle(h, kFileRenameInfoEx, info.data(), static_cast<DWORD>(info.size())));
   CloseHandle(h);
   return code;
-}
-
-// Gives the file open as h the name `to`, never over a file of that name.
-DWORD rename_open_file(HANDLE h, const std::wstring& to) {
-  std::vector<std::byte> info = rename_info(to, 0);  // ReplaceIfExists false
-  return code_of(SetFileInformationByHandle(h, FileRenameInfo, info.data(), static_cast<DWORD>(info.size())));
 }
 
 FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& info) {
@@ -148,7 +140,7 @@ class Identities {
     return true;
   }
 
-  std::mutex mutex_;  // the writers name their files side by side
+  std::mutex mutex_;  // identities may be asked for on several threads
   std::wstring folder_;
   DWORD serial_ = 0;
   bool known_ = false;
@@ -335,90 +327,15 @@ class Win32Handle final : public FileHandle {
   std::mutex positioned_;
 };
 
-// Windows has no file without a name: one under its hidden scratch name,
-// with the rights to rename and delete it through its handle, so that one
-// open per entry gives its identity and its new name.
-class Win32NewFile final : public NewFile {
- public:
-  Win32NewFile(FileSystem& fs, Identities& identities, HANDLE h, const std::string& scratch)
-      : fs_(fs),
-        identities_(identities),
-        h_(h),
-        scratch_(scratch),
-        file_(std::make_unique<Win32Handle>(h), scratch) {}
-  ~Win32NewFile() override {
-    if (!done_) discard();
-  }
-  Win32NewFile(const Win32NewFile&) = delete;
-  Win32NewFile& operator=(const Win32NewFile&) = delete;
-
-  File& file() override { return file_; }
-
-  std::optional<FileIdentity> publish(const std::string& path,
-                                      const std::function<void(const FileIdentity&)>& named_as) override {
-    const std::wstring target = wide_path(path);
-    const FileIdentity id = identities_.of(h_, target);
-    // Set by hand, the time is one that closing the handle leaves alone.
-    FILETIME written;
-    written.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(id.modified));
-    written.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(id.modified) >> 32);
-    if (!SetFileTime(h_, nullptr, nullptr, &written)) fail_last();
-    named_as(id);
-    const DWORD code = rename_open_file(h_, target);
-    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
-      done_ = true;
-      discard();
-      return std::nullopt;
-    }
-    file_.close();
-    if (code == ERROR_SUCCESS) {
-      done_ = true;
-      win32::note_removed(wide_path(scratch_));
-      win32::note_added(target);
-      return id;
-    }
-    // Refused through the handle (a scanner holding it): by its names, waited out.
-    const bool named = fs_.rename_new(scratch_, path);
-    if (!named) fs_.delete_file(scratch_);
-    done_ = true;
-    return named ? std::optional<FileIdentity>(id) : std::nullopt;
-  }
-
- private:
-  // Deleted through the handle while it is open, else by its name.
-  void discard() {
-    FILE_DISPOSITION_INFO gone{TRUE};
-    const bool deleted =
-        file_.is_open() && SetFileInformationByHandle(h_, FileDispositionInfo, &gone, sizeof gone);
-    { File closing = std::move(file_); }  // quietly: the file is gone either way
-    if (deleted) {
-      win32::note_removed(wide_path(scratch_));
-    } else {
-      fs_.delete_file(scratch_);
-    }
-  }
-
-  FileSystem& fs_;
-  Identities& identities_;
-  HANDLE h_;  // file_'s own
-  std::string scratch_;
-  File file_;
-  bool done_ = false;  // published, or gone for a taken name
-};
-
 // A lock file opened without sharing and deleted when the handle closes,
 // also when the process ends however it ends.
 class Win32Hold final : public Hold {
  public:
-  Win32Hold(HANDLE h, std::wstring path) : h_(h), path_(std::move(path)) { win32::hold_listing(path_); }
-  ~Win32Hold() override {
-    win32::release_listing(path_);
-    CloseHandle(h_);
-  }
+  explicit Win32Hold(HANDLE h) : h_(h) {}
+  ~Win32Hold() override { CloseHandle(h_); }
 
  private:
   HANDLE h_;
-  std::wstring path_;
 };
 
 // The attributes a replaced file carries over to its successor.
@@ -439,18 +356,14 @@ class Win32FileSystem final : public FileSystem {
   }
 
   bool file_exists(const std::string& path) override {
-    const std::wstring name = wide_path(path);
-    if (win32::known_missing(name)) return false;
-    const DWORD attributes = GetFileAttributesW(name.c_str());
+    const DWORD attributes = GetFileAttributesW(wide_path(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   }
 
   // The folder's entry, without opening the file.
   std::optional<std::int64_t> file_size(const std::string& path) override {
-    const std::wstring name = wide_path(path);
-    if (win32::known_missing(name)) return std::nullopt;
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data) ||
+    if (!GetFileAttributesExW(wide_path(path).c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       return std::nullopt;
     }
@@ -465,20 +378,14 @@ class Win32FileSystem final : public FileSystem {
 
   bool delete_file(const std::string& path) override {
     const std::wstring target = wide_path(path);
-    if (retried(target, [&] { return code_of(DeleteFileW(target.c_str())); }) != ERROR_SUCCESS) return false;
-    win32::note_removed(target);
-    return true;
+    return retried(target, [&] { return code_of(DeleteFileW(target.c_str())); }) == ERROR_SUCCESS;
   }
 
   bool copy_file(const std::string& from, const std::string& to) override {
     const std::wstring source = wide_path(from);
     const std::wstring target = wide_path(to);
-    if (retried(target, [&] { return code_of(CopyFileW(source.c_str(), target.c_str(), FALSE)); }) !=
-        ERROR_SUCCESS) {
-      return false;
-    }
-    win32::note_added(target);
-    return true;
+    return retried(target, [&] { return code_of(CopyFileW(source.c_str(), target.c_str(), FALSE)); }) ==
+           ERROR_SUCCESS;
   }
 
   void replace_file(const std::string& from, const std::string& to) override {
@@ -499,8 +406,6 @@ class Win32FileSystem final : public FileSystem {
     }
     const DWORD code = retried(target, [&] { return replace_once(source, target); });
     if (code != ERROR_SUCCESS) fail(code, to);
-    win32::note_removed(source);
-    win32::note_added(target);
   }
 
   bool rename_new(const std::string& from, const std::string& to) override {
@@ -509,11 +414,7 @@ class Win32FileSystem final : public FileSystem {
     // A scanner looking at the file just written holds it for a moment too.
     const DWORD code =
         retried(source, [&] { return code_of(MoveFileExW(source.c_str(), target.c_str(), 0)); });
-    if (code == ERROR_SUCCESS) {
-      win32::note_removed(source);
-      win32::note_added(target);
-      return true;
-    }
+    if (code == ERROR_SUCCESS) return true;
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return false;
     fail(code, from);
   }
@@ -533,36 +434,6 @@ class Win32FileSystem final : public FileSystem {
     }
   }
 
-  std::unique_ptr<NewFile> create_unnamed(const std::string& scratch) override {
-    HANDLE h = open_handle(scratch, GENERIC_READ | GENERIC_WRITE | DELETE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, CREATE_ALWAYS);
-    return std::make_unique<Win32NewFile>(*this, identities_, h, scratch);
-  }
-
-  // One open per file: the identity compared and the file deleted through the handle.
-  bool delete_if_unchanged(const std::string& path, const FileIdentity& id) override {
-    const std::wstring name = wide_path(path);
-    HANDLE h = INVALID_HANDLE_VALUE;
-    const DWORD code = retried(name, [&] {
-      h = CreateFileW(name.c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                      FILE_ATTRIBUTE_NORMAL, nullptr);
-      return h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-    });
-    if (code != ERROR_SUCCESS) return false;
-    FILE_DISPOSITION_INFO gone{TRUE};
-    bool deleted = false;
-    try {
-      deleted = identities_.of(h, name) == id &&
-                SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
-    } catch (const EInOutError&) {
-      // Its identity unknown: not ours to delete.
-    }
-    CloseHandle(h);
-    if (deleted) win32::note_removed(name);
-    return deleted;
-  }
-
   File create_held(const std::string& path) override {
     // No read or write sharing: a second writer gets 32 before anything is
     // emptied. Delete sharing lets the finished file be renamed while open.
@@ -576,11 +447,10 @@ class Win32FileSystem final : public FileSystem {
   }
 
   std::unique_ptr<Hold> hold(const std::string& path) override {
-    const std::wstring name = wide_path(path);
-    HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+    HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE) fail_last(path);
-    return std::make_unique<Win32Hold>(h, name);
+    return std::make_unique<Win32Hold>(h);
   }
 
   std::string follow_links(const std::string& path) override {
@@ -655,24 +525,17 @@ class Win32FileSystem final : public FileSystem {
   }
 
   void create_folder(const std::string& path) override {
-    const std::wstring name = wide_path(path);
-    if (!CreateDirectoryW(name.c_str(), nullptr)) fail_last(path);
-    win32::note_added(name);
+    if (!CreateDirectoryW(wide_path(path).c_str(), nullptr)) fail_last(path);
   }
 
   bool remove_folder(const std::string& path) override {
-    const std::wstring name = wide_path(path);
-    if (!RemoveDirectoryW(name.c_str())) return false;
-    win32::note_removed(name);
-    return true;
+    return RemoveDirectoryW(wide_path(path).c_str()) != 0;
   }
 
   char separator() const override { return '\\'; }
   bool replaces_open_files() const override { return false; }
-  // The disk (and under Wine, the server) waits on each new file; a few at once overlap those waits.
+  // Handles and the calls on them are the system's: any thread may use them.
   bool writes_side_by_side(const std::string&) override { return true; }
-  bool new_names_read_the_folder() const override { return true; }
-  bool opens_are_slow() const override { return true; }
 
  protected:
   std::vector<std::string> plain_file_names(const std::string& folder) override {
@@ -703,7 +566,6 @@ class Win32FileSystem final : public FileSystem {
       return h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
     });
     if (code != ERROR_SUCCESS) fail(code, path);
-    if (disposition != OPEN_EXISTING) win32::note_added(name);
     return h;
   }
 

@@ -13,7 +13,7 @@ namespace starcz::files::interrupt {
 template <typename Char>
 class Slots {
  public:
-  static constexpr int kSlots = 16;  // locks, the temporary archive, the copies, the writers
+  static constexpr int kSlots = 16;  // locks, the temporary archive, the copies
   static constexpr std::size_t kPathMax = 4096;
 
   // The path's slot, or -1 when it is too long or all slots are taken.

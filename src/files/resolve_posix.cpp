@@ -1,6 +1,5 @@
 // Case-blind lookup of paths on a case-sensitive disk, and the errno table.
-// The exact name costs one stat(); only a miss asks the folder's index
-// (in the held folder, the index answers first).
+// The exact name costs one stat(); only a miss reads the folder.
 #include "files/resolve_posix.h"
 
 #include <dirent.h>
@@ -51,24 +50,6 @@ bool has_ascii_letter(const std::string& name) {
 Resolved lookup(const std::string& path) {
   Resolved r;
   r.path = path;
-  // In the held folder the listing knows which names are there: a name it
-  // lacks costs no call, and one it has a single stat().
-  const std::string::size_type last = path.rfind('/');
-  if (last != std::string::npos) {
-    const std::string name = path.substr(last + 1);
-    const std::string_view folder =
-        last == 0 ? std::string_view("/") : std::string_view(path).substr(0, last);
-    std::string on_disk;
-    if (!name.empty() && name != "." && name != ".." && find_in_held(folder, name, on_disk)) {
-      if (on_disk.empty()) {
-        r.error = ENOENT;
-        return r;
-      }
-      r.path = path.substr(0, last + 1) + on_disk;
-      r.error = ::stat(r.path.c_str(), &r.info) == 0 ? 0 : errno;
-      return r;
-    }
-  }
   if (::stat(path.c_str(), &r.info) == 0) return r;
   r.error = errno;
   if (r.error != ENOENT) return r;
@@ -78,10 +59,7 @@ Resolved lookup(const std::string& path) {
   if (name.empty() || name == "." || name == "..") return r;
 
   std::string folder;
-  struct stat folder_info {};
-  if (cut == std::string::npos) {
-    if (::stat(".", &folder_info) != 0) return r;
-  } else {
+  if (cut != std::string::npos) {
     const std::string parent = cut == 0 ? "/" : path.substr(0, cut);
     const Resolved up = lookup(parent);
     if (!up.exists() || !S_ISDIR(up.info.st_mode)) {
@@ -90,7 +68,6 @@ Resolved lookup(const std::string& path) {
       return r;
     }
     folder = up.path;
-    folder_info = up.info;
     if (folder != parent) {  // the folder had another case: the exact name may be there
       r.path = join(folder, name);
       if (::stat(r.path.c_str(), &r.info) == 0) {
@@ -103,7 +80,7 @@ Resolved lookup(const std::string& path) {
   r.error = ENOENT;
   if (!has_ascii_letter(name)) return r;
 
-  const std::string variant = find_case_variant(folder, folder_info, name);
+  const std::string variant = find_case_variant(folder, name);
   if (variant.empty()) return r;
   r.path = join(folder, variant);
   r.error = ::stat(r.path.c_str(), &r.info) == 0 ? 0 : errno;

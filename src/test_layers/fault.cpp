@@ -23,12 +23,11 @@ void FaultyFileSystem::arm(long at, int code, bool from_then_on) {
   seen_ = 0;
 }
 
-// Over the inner file, held here or by a new file; File's full forms and
-// eof reach it through these, so each of them counts once.
+// Over the inner file; File's full forms and eof reach it through these, so
+// each of them counts once.
 class FaultyHandle final : public FileHandle {
  public:
-  FaultyHandle(FaultyFileSystem& fs, File&& inner) : fs_(fs), held_(std::move(inner)), inner_(held_) {}
-  FaultyHandle(FaultyFileSystem& fs, File& inner) : fs_(fs), inner_(inner) {}
+  FaultyHandle(FaultyFileSystem& fs, File&& inner) : fs_(fs), inner_(std::move(inner)) {}
 
   std::size_t read_some(void* buffer, std::size_t count) override {
     fs_.check();
@@ -64,30 +63,7 @@ class FaultyHandle final : public FileHandle {
 
  private:
   FaultyFileSystem& fs_;
-  File held_;
-  File& inner_;
-};
-
-// Over the inner new file, which publishes itself; dropped, it goes quietly.
-class FaultyNewFile final : public NewFile {
- public:
-  FaultyNewFile(FaultyFileSystem& fs, std::unique_ptr<NewFile> inner)
-      : fs_(fs),
-        inner_(std::move(inner)),
-        file_(std::make_unique<FaultyHandle>(fs, inner_->file()), inner_->file().path()) {}
-
-  File& file() override { return file_; }
-
-  std::optional<FileIdentity> publish(const std::string& path,
-                                      const std::function<void(const FileIdentity&)>& named_as) override {
-    fs_.check();
-    return inner_->publish(path, named_as);
-  }
-
- private:
-  FaultyFileSystem& fs_;
-  std::unique_ptr<NewFile> inner_;
-  File file_;  // over inner_'s, gone before it
+  File inner_;
 };
 
 File FaultyFileSystem::wrap(File inner) {
@@ -130,24 +106,6 @@ void FaultyFileSystem::replace_file(const std::string& from, const std::string& 
 bool FaultyFileSystem::rename_new(const std::string& from, const std::string& to) {
   check();
   return inner_.rename_new(from, to);
-}
-
-// Chosen in the files' order, whatever order the inner system deletes them in.
-void FaultyFileSystem::delete_all(const std::vector<std::string>& paths) {
-  std::vector<std::string> passed;
-  for (const std::string& path : paths) {
-    if (next('q') == 0) passed.push_back(path);
-  }
-  inner_.delete_all(passed);
-}
-
-std::unique_ptr<NewFile> FaultyFileSystem::create_unnamed(const std::string& scratch) {
-  check();
-  return std::make_unique<FaultyNewFile>(*this, inner_.create_unnamed(scratch));
-}
-
-bool FaultyFileSystem::delete_if_unchanged(const std::string& path, const FileIdentity& id) {
-  return next('q') == 0 && inner_.delete_if_unchanged(path, id);
 }
 
 FileIdentity FaultyFileSystem::identity(const std::string& path) {

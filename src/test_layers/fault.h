@@ -3,13 +3,12 @@
 //
 // Counted, once per call: open, create, open_text, and on a File read,
 // read_some, read_some_at, write, write_some, seek, size, eof, flush, close;
-// list_plain_files, replace_file, rename_new, identity, create_unnamed (and
-// its NewFile's publish), create_held, hold, create_folder;
-// and the yes/no operations file_exists, delete_if_unchanged, delete_file
-// (once per file also in delete_all, in the files' order), copy_file and
-// remove_folder, which answer false when chosen.
-// Not counted: the quiet close of a File's destructor, a NewFile dropped
-// unpublished, the end of a hold, start_writeback, read_ahead, follow_links,
+// list_plain_files, replace_file, rename_new, identity, create_held, hold,
+// create_folder; and the yes/no operations file_exists, delete_file,
+// copy_file and remove_folder, which answer false when chosen.
+// Not counted: the quiet close of a File's destructor, the end of a hold,
+// start_writeback, read_ahead, copy_some_from (always 0 here: the copy
+// goes through a buffer, whose reads and writes count), follow_links,
 // listed_path, read_only and the folder queries (free space among them),
 // none of which moves or tests file data.
 #pragma once
@@ -52,14 +51,11 @@ class FaultyFileSystem final : public FileSystem {
   bool copy_file(const std::string& from, const std::string& to) override;
   void replace_file(const std::string& from, const std::string& to) override;
   bool rename_new(const std::string& from, const std::string& to) override;
-  bool delete_if_unchanged(const std::string& path, const FileIdentity& id) override;
-  void delete_all(const std::vector<std::string>& paths) override;
   FileIdentity identity(const std::string& path) override;
   File create_held(const std::string& path) override;
   std::unique_ptr<Hold> hold(const std::string& path) override;
   std::string follow_links(const std::string& path) override { return inner_.follow_links(path); }
   std::string listed_path(const std::string& path) override { return inner_.listed_path(path); }
-  std::unique_ptr<NewFile> create_unnamed(const std::string& scratch) override;
   std::optional<std::int64_t> free_space(const std::string& folder) override {
     return inner_.free_space(folder);
   }
@@ -96,7 +92,6 @@ class FaultyFileSystem final : public FileSystem {
   std::function<int(long, char)> watcher_;
 
   friend class FaultyHandle;
-  friend class FaultyNewFile;
 };
 
 }  // namespace starcz::files

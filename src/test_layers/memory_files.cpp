@@ -55,8 +55,7 @@ struct Data {
     if (shared.use_count() > 1) shared = std::make_shared<std::string>(*shared);
     return *shared;
   }
-  bool linked = true;    // named in a folder or open unnamed, so it counts against the quota
-  bool unnamed = false;  // made by create_unnamed, not yet published
+  bool linked = true;  // named in a folder, so it counts against the quota
   std::uint64_t id = 0;
   std::int64_t version = 0;  // counts the changes: the file's modification time
 };
@@ -298,12 +297,6 @@ class MemoryHandle final : public FileHandle {
  private:
   void release() {
     if (!held_key_.empty()) fs_.held_.erase(std::exchange(held_key_, std::string()));
-    // An unnamed file closed before it was published is gone.
-    if (data_->unnamed) {
-      data_->unnamed = false;
-      data_->linked = false;
-      fs_.used_ -= static_cast<std::int64_t>(data_->bytes().size());
-    }
   }
 
   MemoryFileSystem& fs_;
@@ -353,55 +346,6 @@ File MemoryFileSystem::open_text(const std::string& path) {
   return open_node(path, false, false);
 }
 
-// A file without a name until published; closed unpublished, it is gone.
-class MemoryNewFile final : public NewFile {
- public:
-  MemoryNewFile(MemoryFileSystem& fs, const std::shared_ptr<Data>& data, const std::string& path)
-      : fs_(fs), data_(data), file_(std::make_unique<MemoryHandle>(fs, data, true, std::string()), path) {}
-
-  File& file() override { return file_; }
-
-  std::optional<FileIdentity> publish(const std::string& path,
-                                      const std::function<void(const FileIdentity&)>& named_as) override {
-    std::unique_lock<std::recursive_mutex> lock(fs_.mutex_);
-    const FileIdentity id{static_cast<std::int64_t>(data_->bytes().size()), data_->version, data_->id};
-    // Told without the lock: the caller may write to this file system (or fork).
-    lock.unlock();
-    named_as(id);
-    lock.lock();
-    const MemoryFileSystem::Found f = fs_.find(path);
-    if (f.node != nullptr || f.error != kFileNotFound) {
-      file_.close();
-      if (f.node != nullptr) return std::nullopt;
-      throw EInOutError(f.error, path);
-    }
-    auto node = std::make_unique<MemoryFileSystem::Node>();
-    node->name = f.name;
-    node->data = data_;
-    data_->unnamed = false;
-    f.parent->children[folded(f.name)] = std::move(node);
-    file_.close();
-    return id;
-  }
-
- private:
-  MemoryFileSystem& fs_;
-  std::shared_ptr<Data> data_;
-  File file_;
-};
-
-std::unique_ptr<NewFile> MemoryFileSystem::create_unnamed(const std::string& scratch) {
-  const Guard guard(mutex_);
-  if (refuse_unnamed_) return FileSystem::create_unnamed(scratch);
-  const Found f = find(scratch);
-  if (f.parent == nullptr || (f.node == nullptr && f.error != kFileNotFound))
-    throw EInOutError(f.error, scratch);
-  auto data = std::make_shared<Data>();
-  data->id = next_id_++;
-  data->unnamed = true;
-  return std::make_unique<MemoryNewFile>(*this, data, f.path);
-}
-
 bool MemoryFileSystem::file_exists(const std::string& path) {
   const Guard guard(mutex_);
   const Found f = find(path);
@@ -432,7 +376,7 @@ bool MemoryFileSystem::copy_file(const std::string& from, const std::string& to)
   auto node = std::make_unique<Node>();
   node->name = target.name;
   node->read_only = source.node->read_only;  // like CopyFile, the source's read-only bit
-  node->data = std::make_shared<Data>(Data{source.node->data->shared, true, false, next_id_++, 0});
+  node->data = std::make_shared<Data>(Data{source.node->data->shared, true, next_id_++, 0});
   if (target.node != nullptr) target.node->data->linked = false;
   used_ += new_size - old_size;
   target.parent->children[folded(target.name)] = std::move(node);

@@ -3,9 +3,8 @@
 // where a case variant stands takes that name), a read-only bit, a size
 // quota that makes writes short ("Disk full"), and names beginning with "."
 // hidden from the file listings, all as the POSIX backend behaves; folders
-// may carry Windows' hidden attribute. Unnamed files
-// work unless refused (as on FUSE, NFS, macOS); writers may be let work
-// truly side by side, every operation under one lock.
+// may carry Windows' hidden attribute. Threads may be let work truly side
+// by side, every operation under one lock.
 #pragma once
 
 #include <algorithm>
@@ -62,13 +61,8 @@ class MemoryFileSystem final : public FileSystem {
     quota_ = bytes;
     quota_told_ = told;
   }
-  // No file without a name: create_unnamed makes its scratch file instead.
-  void refuse_unnamed_files(bool refuse) { refuse_unnamed_ = refuse; }
-  // Lets writers work truly side by side (writes_side_by_side holds), and
-  // files be opened ahead of their reading (opens_are_slow holds).
+  // Lets threads work truly side by side (writes_side_by_side holds).
   void set_side_by_side(bool side_by_side) { side_by_side_ = side_by_side; }
-  // Says, as Windows does, that each new name costs a read of its folder.
-  void set_names_read_the_folder(bool read) { names_read_the_folder_ = read; }
 
   // A file's content; throws EInOutError(2) when there is none.
   std::string content(const std::string& path);
@@ -104,7 +98,6 @@ class MemoryFileSystem final : public FileSystem {
   FileIdentity identity(const std::string& path) override;
   File create_held(const std::string& path) override;
   std::unique_ptr<Hold> hold(const std::string& path) override;
-  std::unique_ptr<NewFile> create_unnamed(const std::string& scratch) override;
   std::string follow_links(const std::string& path) override { return path; }
   std::string listed_path(const std::string& path) override;
   // What the quota leaves; nullopt without one, as where the system cannot say.
@@ -118,8 +111,6 @@ class MemoryFileSystem final : public FileSystem {
   bool remove_folder(const std::string& path) override;
   char separator() const override { return '/'; }
   bool writes_side_by_side(const std::string&) override { return side_by_side_; }
-  bool opens_are_slow() const override { return side_by_side_; }
-  bool new_names_read_the_folder() const override { return names_read_the_folder_; }
 
   struct Node;
 
@@ -129,7 +120,6 @@ class MemoryFileSystem final : public FileSystem {
  private:
   friend class MemoryHandle;
   friend class MemoryHold;
-  friend class MemoryNewFile;
   struct Found;
   Found find(const std::string& path);
   File open_node(const std::string& path, bool create, bool writable, const std::string& held_key = {});
@@ -137,7 +127,7 @@ class MemoryFileSystem final : public FileSystem {
   std::string key_of(const std::string& path);  // one spelling per file, for holds
 
   using Guard = std::lock_guard<std::recursive_mutex>;
-  mutable std::recursive_mutex mutex_;  // every operation, for writers side by side
+  mutable std::recursive_mutex mutex_;  // every operation, for threads side by side
 
   std::unique_ptr<Node> root_;
   std::set<std::string> held_;
@@ -146,9 +136,7 @@ class MemoryFileSystem final : public FileSystem {
   bool quota_told_ = true;
   std::int64_t used_ = 0;
   int open_files_ = 0;
-  bool refuse_unnamed_ = false;
   bool side_by_side_ = false;
-  bool names_read_the_folder_ = false;
 };
 
 }  // namespace starcz::files

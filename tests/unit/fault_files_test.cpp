@@ -51,24 +51,21 @@ TEST_F(FaultFiles, EachOperationThatMovesOrTestsDataCountsOnce) {
       {"file_exists", [](FaultyFileSystem& f, File&) { f.file_exists("/d/a.txt"); }, 1, "q"},
       {"delete_file", [](FaultyFileSystem& f, File&) { f.delete_file("/d/b.txt"); }, 1, "q"},
       {"copy_file", [](FaultyFileSystem& f, File&) { f.copy_file("/d/a.txt", "/d/c.txt"); }, 1, "q"},
-      {"delete_all, once per file",
-       [](FaultyFileSystem& f, File&) {
-         f.delete_all({"/d/b.txt", "/d/none.txt", "/d/c.txt"});
-       },
-       3, "qqq"},
-      {"create_unnamed, a write to its file and its publish",
-       [](FaultyFileSystem& f, File&) {
-         const auto fresh = f.create_unnamed("/d/.new");
-         fresh->file().write("x", 1);
-         fresh->publish("/d/n.txt", [](const FileIdentity&) {});
-       },
-       3, "rrr"},
       // Neither moves nor tests file data.
       {"the quiet close of a destructor", [](FaultyFileSystem&, File& a) { File gone = std::move(a); }, 0,
        ""},
-      {"a NewFile dropped unpublished, after its create_unnamed",
-       [](FaultyFileSystem& f, File&) { f.create_unnamed("/d/.new"); }, 1, "r"},
-      {"start_writeback", [](FaultyFileSystem&, File& a) { a.start_writeback(); }, 0, ""},
+      {"start_writeback and read_ahead",
+       [](FaultyFileSystem&, File& a) {
+         a.start_writeback();
+         a.read_ahead();
+       },
+       0, ""},
+      {"copy_some_from, which leaves the copy to a buffer, after the target's create",
+       [](FaultyFileSystem& f, File& a) {
+         File target = f.create("/d/t.txt");
+         EXPECT_EQ(target.copy_some_from(a, 0, 4), 0u);
+       },
+       1, "r"},
       {"folder queries",
        [](FaultyFileSystem& f, File&) {
          f.folder_exists("/d");
@@ -126,11 +123,6 @@ TEST_F(FaultFiles, AChosenYesNoOperationAnswersNoWhateverTheCodeAndDoesNothing) 
     faulty.arm(1, code);
     EXPECT_FALSE(faulty.copy_file("/d/a.txt", "/d/c.txt")) << code;
     EXPECT_FALSE(memory.file_exists("/d/c.txt")) << code;
-    memory.put("/d/c.txt", "charlie");
-    faulty.arm(2, code);
-    faulty.delete_all({"/d/a.txt", "/d/b.txt", "/d/c.txt"});
-    EXPECT_EQ(memory.all_files("/d"), (std::vector<std::string>{"b.txt"})) << code;
-    memory.put("/d/a.txt", "alpha");
   }
 }
 
@@ -145,23 +137,6 @@ TEST_F(FaultFiles, AFailedOpenOrCreateOrReplaceLeavesTheFilesAsTheyWere) {
   EXPECT_EQ(code_of([&] { faulty.replace_file("/d/b.txt", "/d/a.txt"); }), 999);
   EXPECT_EQ(memory.content("/d/a.txt"), "alpha");
   EXPECT_EQ(memory.content("/d/b.txt"), "bravo");
-}
-
-TEST_F(FaultFiles, AFailedPublishNamesNothingAndTheNewFileLeavesNothing) {
-  for (const bool unnamed : {true, false}) {
-    memory.refuse_unnamed_files(!unnamed);
-    bool told = false;
-    {
-      const auto fresh = faulty.create_unnamed("/d/.new");
-      fresh->file().write("new", 3);
-      faulty.arm(1, kDiskFull);
-      EXPECT_EQ(code_of([&] { fresh->publish("/d/n.txt", [&](const FileIdentity&) { told = true; }); }),
-                kDiskFull);
-    }
-    EXPECT_FALSE(told) << "the failed publish reached nothing below";
-    EXPECT_EQ(memory.all_files("/d"), (std::vector<std::string>{"a.txt", "b.txt"})) << unnamed;
-    EXPECT_EQ(memory.open_files(), 0);
-  }
 }
 
 TEST_F(FaultFiles, AWatcherSeesEachOperationAndMayFailIt) {

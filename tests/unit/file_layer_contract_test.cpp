@@ -1,7 +1,7 @@
 // The file layer's contract, one table run over every layer the installer is
 // tested on: the system's own, the in-memory one, the in-memory one under
-// the fault wrapper (disarmed, it must change nothing), the in-memory one
-// without unnamed files, and the simulated disk of the power cuts.
+// the fault wrapper (disarmed, it must change nothing) and the simulated
+// disk of the power cuts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,11 +75,6 @@ struct FaultyLayer : MemoryLayer {
   FileSystem& fs() override { return faulty; }
 };
 
-// As on FUSE, NFS and macOS: new files grow under their scratch names.
-struct NoUnnamedFilesLayer : MemoryLayer {
-  NoUnnamedFilesLayer() { memory.refuse_unnamed_files(true); }
-};
-
 struct PowerCutLayer : MemoryLayer {
   test::PowerCutFileSystem disk{memory};
   FileSystem& fs() override { return disk; }
@@ -121,8 +116,6 @@ std::string listed(FileSystem& fs, const std::string& folder) {
   for (const std::string& name : fs.list_plain_files(folder)) seen += name + " ";
   return seen;
 }
-
-void ignore_identity(const FileIdentity&) {}
 
 // An operation's answer, then the contents of files in root: the answer is
 // had before any file is looked at.
@@ -198,32 +191,6 @@ const Row kRows[] = {
        return seen + got(fs, r + "a");
      },
      "yesno-"},
-    {"delete_all deletes every file it names, a missing one among them",
-     [](FileSystem& fs, const std::string& r) {
-       std::vector<std::string> paths;
-       for (const char* name : {"c", "d", "e", "f"}) {
-         put(fs, r + name, name);
-         paths.push_back(r + name);
-       }
-       paths.insert(paths.begin() + 2, r + "none");
-       paths.push_back(r + "a");
-       fs.delete_all(paths);
-       return fs.list_plain_files(r).at(0) + std::to_string(fs.list_plain_files(r).size());
-     },
-     "b1"},
-    {"delete_all deletes every file of a batch large enough to be deleted side by side",
-     [](FileSystem& fs, const std::string& r) {
-       std::vector<std::string> paths;
-       for (int i = 0; i < 300; ++i) {
-         paths.push_back(r + "n" + std::to_string(i));
-         put(fs, paths.back(), "");
-       }
-       fs.delete_all(paths);
-       std::string seen;
-       for (const std::string& name : fs.list_plain_files(r)) seen += name + " ";
-       return seen;
-     },
-     "a b "},
     {"read_only tells a read-only file, and such a file is not deleted",
      [](FileSystem& fs, const std::string& r) {
        return yes_no(fs.read_only(r + "a")) + yes_no(fs.read_only(r + "b")) +
@@ -260,68 +227,6 @@ const Row kRows[] = {
        return yes_no(same) + yes_no(fs.identity(r + "a") == before);
      },
      "yesno"},
-    {"delete_if_unchanged keeps a file changed since",
-     [](FileSystem& fs, const std::string& r) {
-       const FileIdentity before = fs.identity(r + "a");
-       put(fs, r + "a", "alpha, longer");
-       const bool stale = fs.delete_if_unchanged(r + "a", before);
-       const bool current = fs.delete_if_unchanged(r + "b", fs.identity(r + "b"));
-       return yes_no(stale) + yes_no(current) + got(fs, r + "a") + got(fs, r + "b");
-     },
-     "noyesalpha, longer-"},
-    {"an unnamed file is published under a free name only",
-     [](FileSystem& fs, const std::string& r) {
-       const auto fresh = fs.create_unnamed(r + ".scratch-1");
-       fresh->file().write("new", 3);
-       FileIdentity told;
-       const bool named = fresh->publish(r + "c", [&](const FileIdentity& id) { told = id; }).has_value();
-       const auto second = fs.create_unnamed(r + ".scratch-2");
-       second->file().write("other", 5);
-       const bool taken = second->publish(r + "c", ignore_identity).has_value();
-       return yes_no(named) + yes_no(taken) + got(fs, r + "c") + yes_no(told == fs.identity(r + "c")) +
-              std::to_string(fs.list_plain_files(r).size());
-     },
-     "yesnonewyes3"},
-    // The scratch names are plain ones here, so that a listing would show them.
-    {"publish onto a free name gives the identity of the file written",
-     [](FileSystem& fs, const std::string& r) {
-       const auto fresh = fs.create_unnamed(r + "scratch");
-       fresh->file().write("charlie", 7);
-       FileIdentity told;
-       const std::optional<FileIdentity> id =
-           fresh->publish(r + "c", [&](const FileIdentity& i) { told = i; });
-       return yes_no(id && *id == fs.identity(r + "c") && *id == told) + std::to_string(id ? id->size : -1) +
-              got(fs, r + "c") + listed(fs, r) + yes_no(fs.file_exists(r + "scratch"));
-     },
-     "yes7charliea b c no"},
-    {"publish onto a taken name gives nothing and leaves the taken file and no new file",
-     [](FileSystem& fs, const std::string& r) {
-       const FileIdentity before = fs.identity(r + "a");
-       const auto fresh = fs.create_unnamed(r + "scratch");
-       fresh->file().write("other", 5);
-       const bool named = fresh->publish(r + "A", ignore_identity).has_value();
-       return yes_no(named) + got(fs, r + "a") + yes_no(fs.identity(r + "a") == before) + listed(fs, r) +
-              yes_no(fs.file_exists(r + "scratch"));
-     },
-     "noalphayesa b no"},
-    {"a NewFile dropped unpublished, or after its naming failed, leaves nothing under any name",
-     [](FileSystem& fs, const std::string& r) {
-       {
-         const auto dropped = fs.create_unnamed(r + "scratch-1");
-         dropped->file().write("half", 4);
-       }
-       int code = 0;
-       {
-         const auto failing = fs.create_unnamed(r + "scratch-2");
-         failing->file().write("whole", 5);
-         // As when the record of the run cannot be written before the name.
-         code = code_of(
-             [&] { failing->publish(r + "c", [](const FileIdentity&) { throw EInOutError(kDiskFull); }); });
-       }
-       return std::to_string(code) + " " + listed(fs, r) + yes_no(fs.file_exists(r + "scratch-1")) +
-              yes_no(fs.file_exists(r + "scratch-2"));
-     },
-     "101 a b nono"},
     {"plain files are listed in byte order, without folders",
      [](FileSystem& fs, const std::string& r) {
        put(fs, r + "B2", "");
@@ -438,9 +343,6 @@ TEST(FileLayerContract, InMemory) {
 }
 TEST(FileLayerContract, InMemoryUnderTheFaultWrapper) {
   run_rows<FaultyLayer>();
-}
-TEST(FileLayerContract, InMemoryWithoutUnnamedFiles) {
-  run_rows<NoUnnamedFilesLayer>();
 }
 TEST(FileLayerContract, OnTheSimulatedDiskOfThePowerCuts) {
   run_rows<PowerCutLayer>();

@@ -277,8 +277,7 @@ TEST(FileNames, RelativePathWithBackslash) {
   EXPECT_EQ(resolved, "DATA/STAR.DAT");
 }
 
-// The folder's names are remembered between lookups; whatever changes the
-// folder behind the layer's back must still be seen at the next lookup.
+// Whatever changes the folder behind the layer's back is seen at the next lookup.
 TEST(FileNames, ChangesBehindTheLayersBackAreSeen) {
   TempDir tmp;
   const path data = tmp.path() / "data";
@@ -319,7 +318,7 @@ TEST(FileNames, ChangesBehindTheLayersBackAreSeen) {
 
 TEST(FileNames, AForkedChildDoesNotBlindItsParent) {
   TempDir tmp;
-  EXPECT_FALSE(native().file_exists(tmp.dir() + "a.dat"));  // the parent remembers the folder
+  EXPECT_FALSE(native().file_exists(tmp.dir() + "a.dat"));  // the parent has looked at the folder
   EXPECT_EQ(test::exit_code_in_child([&] {
               native().create(tmp.dir() + "A.DAT").close();
               return native().file_exists(tmp.dir() + "a.dat") ? 0 : 1;
@@ -678,44 +677,6 @@ TEST(Pending, FailedCommitLeavesTheTargetAndRemovesTheTemp) {
 TEST(Pending, MissingFolderFailsAtOnce) {
   TempDir tmp;
   EXPECT_EQ(code_of([&] { PendingFile p(native(), tmp.dir() + "nodir/star.dat"); }), 3);
-}
-
-#ifdef STARCZ_WITHOUT_O_TMPFILE
-constexpr bool kUnnamedFiles = false;  // built as where the system has none (macOS)
-#else
-constexpr bool kUnnamedFiles = true;
-#endif
-
-TEST(Unnamed, AFileGetsItsNameOnlyWhenPublishedAndNeverReplacesOne) {
-  TempDir tmp;
-  const std::string scratch = tmp.dir() + ".scratch";
-  // Without unnamed files the file grows under the hidden scratch name,
-  // which goes with it when it is dropped.
-  const std::set<std::string> in_work =
-      kUnnamedFiles ? std::set<std::string>{} : std::set<std::string>{".scratch"};
-  {
-    const auto f = native().create_unnamed(scratch);
-    f->file().write("half", 4);
-    EXPECT_EQ(names_in(tmp.path()), in_work) << "nothing stands under its name while it is written";
-  }
-  EXPECT_EQ(names_in(tmp.path()), std::set<std::string>{}) << "an unpublished file leaves nothing";
-
-  const auto f = native().create_unnamed(scratch);
-  f->file().write("whole", 5);
-  FileIdentity told;
-  const std::optional<FileIdentity> named =
-      f->publish(tmp.dir() + "A.DAT", [&](const FileIdentity& id) { told = id; });
-  EXPECT_TRUE(named.has_value());
-  EXPECT_EQ(read_bytes(tmp.path() / "A.DAT"), "whole");
-  EXPECT_EQ(native().identity(tmp.dir() + "A.DAT"), told) << "the identity told is the named file's";
-  EXPECT_EQ(named, told);
-
-  write_bytes(tmp.path() / "B.DAT", "the player's");
-  const auto g = native().create_unnamed(scratch);
-  g->file().write("mine", 4);
-  EXPECT_FALSE(g->publish(tmp.dir() + "b.dat", [](const FileIdentity&) {}));
-  EXPECT_EQ(read_bytes(tmp.path() / "B.DAT"), "the player's");
-  EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"A.DAT", "B.DAT"}));
 }
 
 TEST(Holds, ASecondHoldOrHeldCreateFailsWith32AndLeavesTheFile) {

@@ -3,7 +3,7 @@
 //   window-driver window STAR_CZ_EXE GAMEDIR [--probe]
 //   window-driver console STAR_CZ_CLI_EXE GAMEDIR
 //   window-driver double-click STAR_CZ_CLI_EXE
-//   window-driver answer STAR_CZ_EXE GAMEDIR HOLD_FOLDER ANSWER...
+//   window-driver answer STAR_CZ_EXE GAMEDIR GO_FOLDER ANSWER...
 // window: starts the window with the game folder handed over, presses Start,
 // waits for the completion message and confirms it, then closes the window.
 // console: runs the console installer on the folder to its end. Both print
@@ -21,7 +21,7 @@
 // over and presses Start; for each box that comes it prints its text, its
 // buttons, the default one and the one with the focus, whether the window
 // owns it, is disabled and still answers (WM_NULL); it prints "holding N"
-// and waits until HOLD_FOLDER\go-N exists (a screenshot meanwhile), then
+// and waits until GO_FOLDER\go-N exists (a screenshot meanwhile), then
 // gives the next ANSWER as a player would: yes or no (a click on that
 // button), enter (the Enter key). Once every answer is given and no box has
 // come for a second, it prints the window's state (status text, Start and
@@ -478,7 +478,7 @@ bool give(const std::wstring& answer, HWND box) {
   return wait_until_gone(box);
 }
 
-int run_answers(const std::wstring& exe, const std::wstring& game_dir, const std::wstring& hold_folder,
+int run_answers(const std::wstring& exe, const std::wstring& game_dir, const std::wstring& go_folder,
                 const std::vector<std::wstring>& answers) {
   desktop_up();
   const PROCESS_INFORMATION p = start(exe, game_dir, false);
@@ -500,7 +500,7 @@ int run_answers(const std::wstring& exe, const std::wstring& game_dir, const std
     }
     Sleep(300);  // laid out and painted
     describe_box(++n, box, main);
-    if (!hold(n, hold_folder) || !give(answer, box)) {
+    if (!hold(n, go_folder) || !give(answer, box)) {
       std::fwprintf(stderr, L"window-driver: box %d not answered %ls\n", n, answer.c_str());
       ok = false;
       break;
@@ -570,7 +570,7 @@ int wmain(int argc, wchar_t** argv) {
       L"usage: window-driver window STAR_CZ_EXE GAMEDIR [--probe]\n"
       L"       window-driver console STAR_CZ_CLI_EXE GAMEDIR\n"
       L"       window-driver double-click STAR_CZ_CLI_EXE\n"
-      L"       window-driver answer STAR_CZ_EXE GAMEDIR HOLD_FOLDER yes|no|enter...\n"
+      L"       window-driver answer STAR_CZ_EXE GAMEDIR GO_FOLDER yes|no|enter...\n"
       L"       window-driver labels\n",
       stderr);
   return 2;
