@@ -159,6 +159,7 @@ killed_at() {  # NAME STATUS
   kill -9 $pid 2>/dev/null
   wait $pid 2>/dev/null
   old_or_new "$mnt/$1"
+  as_shipped "$mnt/$1"
   # A killed run may leave its temporary archive and the game's lock; the next run removes both.
   [ -z "$(ls -A "$mnt/$1/game/data" | grep -vx 'SAVE1.GAM\|star.dat\|star.dat.tmp\|.star-cz-lock-of-this-game\|.star-cz-original-star.dat\|.star-cz-original-star.dat.tmp')" ] ||
     fail "the killed run left in the game: $(ls -A "$mnt/$1/game/data" | tr '\n' ' ')"
@@ -169,23 +170,39 @@ killed_at() {  # NAME STATUS
 row_killed_unpacking() { killed_at killed-unpacking "Rozkládám"; }
 row_killed_rebuild() { killed_at killed-rebuild "Skládám"; }
 
+# Two runs on one game that surely overlap: the first is stopped in its
+# rebuild (it holds the game's lock), the second must stop with "I/O error
+# 32." having changed nothing, the first then ends "Hotovo". A first run that
+# ended before it could be stopped is made again, five times at most.
 row_two_at_once() {
-  fresh race
-  "$mnt/race/package/star-cz-cli" "$mnt/race/game/" >"$WORK/out-a" 2>&1 &
-  local a=$!
-  "$mnt/race/package/star-cz-cli" "$mnt/race/game/" >"$WORK/out-b" 2>&1 &
-  local b=$!
-  local sa=0 sb=0
-  wait $a || sa=$?
-  wait $b || sb=$?
-  for s in "$sa:$WORK/out-a" "$sb:$WORK/out-b"; do
-    if [ "${s%%:*}" -ne 0 ] && ! { [ "${s%%:*}" -eq 1 ] && grep -q "I/O error 32." "${s#*:}"; }; then
-      fail "a run ended ${s%%:*}: $(tail -n 1 "${s#*:}")"
+  local try a sa sb before
+  for try in 1 2 3 4 5; do
+    fresh race
+    "$mnt/race/package/star-cz-cli" "$mnt/race/game/" >"$WORK/out-a" 2>&1 &
+    a=$!
+    while kill -0 $a 2>/dev/null && ! grep -q "Skládám" "$WORK/out-a"; do sleep 0.001; done
+    kill -STOP $a 2>/dev/null || { wait $a; continue; }
+    if grep -q Hotovo "$WORK/out-a"; then
+      kill -CONT $a
+      wait $a
+      continue
     fi
+    before=$(cd "$mnt/race" && find . -printf '%p %s %T@\n' | sort)
+    sb=0
+    "$mnt/race/package/star-cz-cli" "$mnt/race/game/" >"$WORK/out-b" 2>&1 || sb=$?
+    [ "$(cd "$mnt/race" && find . -printf '%p %s %T@\n' | sort)" = "$before" ] ||
+      { kill -CONT $a; wait $a; fail "the refused run changed the game or the package"; return; }
+    kill -CONT $a
+    sa=0
+    wait $a || sa=$?
+    [ $sb -eq 1 ] && grep -q "I/O error 32." "$WORK/out-b" ||
+      { fail "the second run ended $sb: $(head -n 2 "$WORK/out-b" | tr '\n' ' ')"; return; }
+    [ $sa -eq 0 ] || { fail "the first run ended $sa: $(tail -n 1 "$WORK/out-a")"; return; }
+    is_done "$mnt/race"
+    as_shipped "$mnt/race"
+    return
   done
-  [ $sa -eq 0 ] || [ $sb -eq 0 ] || fail "neither run finished"
-  is_done "$mnt/race"
-  as_shipped "$mnt/race"
+  fail "the first run ended before it could be stopped, five times"
 }
 
 # The game's file system holds the game and less than a second archive.
