@@ -110,9 +110,18 @@ class CrashTest : public ::testing::Test {
     return dir;
   }
   static std::string game_dir(const fs::path& dir) { return (dir / "game").string() + "/"; }
+  static std::map<std::string, std::string> package_files(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir / "pkg" / "data"))
+      files[e.path().filename()] = read_bytes(e.path());
+    return files;
+  }
 
   // The invariants after a kill, then a second run that must finish the job.
   void check_trial(const fs::path& dir, const std::string& what) {
+    // Nothing of the game is ever written into the package: however the run was killed.
+    EXPECT_TRUE(package_files(dir) == package_files(tmp_.path() / "template"))
+        << what << ": the package's data/ is not as shipped";
     const std::string archive = read_bytes(dir / "game" / "data" / "star.dat");
     EXPECT_TRUE(archive == old_archive_ || archive == new_archive_)
         << what << ": archive of " << archive.size();
