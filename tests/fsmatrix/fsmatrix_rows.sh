@@ -215,6 +215,14 @@ row_disk_full() {
     head -c $((avail - size / 2)) /dev/zero >"$filler" 2>/dev/null
   fi
   sync
+  # xfs gives back what it reserved ahead only after the sync: top the filler
+  # up until half an archive is left, as the system tells it.
+  for _ in 1 2 3; do
+    avail=$(df -B1 --output=avail "$mnt" | tail -n 1)
+    [ "$avail" -gt $((size / 2 + 65536)) ] || break
+    head -c $((avail - size / 2)) /dev/zero >>"$filler" 2>/dev/null
+    sync
+  done
   local rc=0
   install "$mnt/full" || rc=$?
   [ $rc -eq 1 ] || fail "exit $rc, expected 1: $(cat "$WORK/err")"
