@@ -230,13 +230,14 @@ void RebuildArchive(files::FileSystem& fs, OldArchive& old, WorkingFolder& work,
       waiting.add({*range, k, p + kSlotSize, CurrentEntry, FullOffsetSeen}, kDataStart + total);
     } else {
       waiting.copy(old.file(), archive, progress, piece);
-      // A shipped file the unpacking kept open, else the folder's own.
+      // A shipped file the unpacking kept open (its size as it found it),
+      // else the folder's own.
       File opened;
-      File* kept = work.kept_open(CurrentEntry.Name);
-      File& entry = kept != nullptr ? *kept : (opened = fs.open(dataDir + CurrentEntry.Name));
+      WorkingFolder::Kept* kept = work.kept_open(CurrentEntry.Name);
+      File& entry = kept != nullptr ? kept->file : (opened = fs.open(dataDir + CurrentEntry.Name));
       // The entries go back to back: only the first finds the archive elsewhere.
       if (archive.position() != kDataStart + total) archive.seek(kDataStart + total);
-      size = entry.size();
+      size = kept != nullptr ? kept->size : entry.size();
       copy_file(entry, size, archive, block);
       if (kept == nullptr) entry.close();
     }

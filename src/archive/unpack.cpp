@@ -4,6 +4,7 @@
 #include "archive/unpack.h"
 
 #include <cstdint>
+#include <exception>
 #include <unordered_set>
 #include <vector>
 
@@ -84,13 +85,50 @@ std::vector<Job> plan_entries(const std::vector<std::uint8_t>& header, const std
   return jobs;
 }
 
+// A shipped file opened before the room check, which so takes its size from
+// the open file; a failure to open it is met at its slot, where the plain
+// unpacking meets it.
+struct OpenedEarly {
+  bool tried = false;
+  files::File file;
+  std::int64_t size = 0;
+  std::exception_ptr failure;
+};
+
+// The first slot of each shipped name, as many as the run may keep open: for
+// reading and writing, as the plain unpacking opens a file that stands there.
+std::vector<OpenedEarly> open_shipped(files::FileSystem& fs, const WorkingFolder& work,
+                                      const Shipped& shipped, const std::vector<Job>& jobs) {
+  std::vector<OpenedEarly> opened(jobs.size());
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < jobs.size() && kept < work.keep_limit(); ++k) {
+    const Job& job = jobs[k];
+    if (!job.first_of_name || shipped.files.count(text::ascii_lower(job.name)) == 0) continue;
+    OpenedEarly& o = opened[k];
+    o.tried = true;
+    try {
+      o.file = fs.open(work.path() + job.name);
+      o.size = o.file.size();
+      o.file.read_ahead();  // the rebuild reads it: the system may read it meanwhile
+      ++kept;
+    } catch (const EInOutError&) {
+      o.file = files::File();
+      o.failure = std::current_exception();
+    }
+  }
+  return opened;
+}
+
 std::vector<PlannedEntry> planned(files::FileSystem& fs, const std::string& dataDir, const Shipped& shipped,
-                                  const std::vector<Job>& jobs) {
+                                  const std::vector<Job>& jobs, const std::vector<OpenedEarly>& opened) {
   std::vector<PlannedEntry> entries;
   entries.reserve(jobs.size());
-  for (const Job& job : jobs) {
+  for (std::size_t k = 0; k < jobs.size(); ++k) {
+    const Job& job = jobs[k];
     PlannedEntry e{job.name, job.range.length, job.first_of_name, std::nullopt};
-    if (job.first_of_name && shipped.files.count(text::ascii_lower(job.name)) != 0) {
+    if (opened[k].tried && !opened[k].failure) {
+      e.present_size = opened[k].size;
+    } else if (job.first_of_name && shipped.files.count(text::ascii_lower(job.name)) != 0) {
       e.present_size = fs.file_size(dataDir + job.name);
     }
     entries.push_back(std::move(e));
@@ -102,16 +140,23 @@ std::vector<PlannedEntry> planned(files::FileSystem& fs, const std::string& data
 // opened (for reading and writing: a read-only one fails here), told to be
 // read soon and kept open for the rebuild; a folder of the name fails as
 // making the file would; anything else is the old archive's range.
-void unpack_entry(files::FileSystem& fs, const Shipped& shipped, const Job& job, WorkingFolder& work) {
+void unpack_entry(files::FileSystem& fs, const Shipped& shipped, const Job& job, OpenedEarly& early,
+                  WorkingFolder& work) {
   // An earlier slot's, which a later slot finds there.
   if (work.holds_entry(job.name) || work.kept_open(job.name) != nullptr) return;
   const std::string path = work.path() + job.name;
   const std::string folded = text::ascii_lower(job.name);
   if (shipped.files.count(folded) != 0) {
     try {
+      if (early.failure) std::rethrow_exception(early.failure);
+      if (early.tried) {
+        work.keep_open(job.name, std::move(early.file), early.size);
+        return;
+      }
       files::File file = fs.open(path);
+      const std::int64_t size = file.size();
       file.read_ahead();
-      work.keep_open(job.name, std::move(file));
+      work.keep_open(job.name, std::move(file), size);
       return;
     } catch (const EInOutError& e) {
       if (e.code() != kFileNotFound) throw;  // one gone since stands for the archive's entry
@@ -137,13 +182,14 @@ void UnpackArchive(files::FileSystem& fs, OldArchive& old, WorkingFolder& work, 
   const std::string temporary = try_temporary_archive(fs, old.path(), work.path());
   int bad_slot = -1;
   const std::vector<Job> jobs = plan_entries(header, text::ascii_lower(temporary), bad_slot);
-  check_room(fs, planned(fs, work.path(), shipped, jobs), old.path(), archive.size());
+  std::vector<OpenedEarly> opened = open_shipped(fs, work, shipped, jobs);
+  check_room(fs, planned(fs, work.path(), shipped, jobs, opened), old.path(), archive.size());
   work.save_header(header);
 
   for (std::size_t k = 0; k < jobs.size(); ++k) {
     const Job& job = jobs[k];
     try {
-      unpack_entry(fs, shipped, job, work);
+      unpack_entry(fs, shipped, job, opened[k], work);
     } catch (...) {
       CurrentEntry = job.entry_after;
       FullOffsetSeen = job.seen_after;

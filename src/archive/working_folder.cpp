@@ -21,22 +21,22 @@ std::size_t WorkingFolder::kept_open_limit() {
   return std::min<std::size_t>(files::open_files_allowed() / 2, 2048);
 }
 
-void WorkingFolder::keep_open(const std::string& name, files::File file) {
+void WorkingFolder::keep_open(const std::string& name, files::File file, std::int64_t size) {
   if (kept_.size() >= kept_limit_) {
     file.close();
     return;
   }
-  kept_.emplace(text::ascii_lower(name), std::move(file));
+  kept_.emplace(text::ascii_lower(name), Kept{std::move(file), size});
 }
 
-files::File* WorkingFolder::kept_open(const std::string& name) {
+WorkingFolder::Kept* WorkingFolder::kept_open(const std::string& name) {
   if (kept_.empty()) return nullptr;
   const auto it = kept_.find(text::ascii_lower(name));
   return it == kept_.end() ? nullptr : &it->second;
 }
 
 void WorkingFolder::close_kept() {
-  std::unordered_map<std::string, files::File>().swap(kept_);
+  std::unordered_map<std::string, Kept>().swap(kept_);
 }
 
 void WorkingFolder::clear() {

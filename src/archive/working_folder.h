@@ -53,9 +53,15 @@ class WorkingFolder {
   // need not open it again): up to half the files the system lets the
   // process hold (macOS allows 256 by default, Linux 1024), at most 2048.
   static std::size_t kept_open_limit();
-  // Keeps it, or closes it (a failure to close is thrown) where enough are kept.
-  void keep_open(const std::string& name, files::File file);
-  files::File* kept_open(const std::string& name);
+  std::size_t keep_limit() const { return kept_limit_; }
+  // Keeps it with its size, or closes it (a failure to close is thrown)
+  // where enough are kept.
+  void keep_open(const std::string& name, files::File file, std::int64_t size);
+  struct Kept {
+    files::File file;
+    std::int64_t size = 0;  // when it was opened
+  };
+  Kept* kept_open(const std::string& name);
   // Closes the files kept open, quietly: they were only read.
   void close_kept();
 
@@ -66,7 +72,7 @@ class WorkingFolder {
   std::string dir_;
   std::optional<std::vector<std::uint8_t>> header_;
   std::unordered_map<std::string, Entry> entries_;
-  std::unordered_map<std::string, files::File> kept_;  // by the folded name
+  std::unordered_map<std::string, Kept> kept_;  // by the folded name
   std::size_t kept_limit_;
 };
 
