@@ -10,7 +10,7 @@ WIN_RELEASE_DIR := build/win-release
 WIN_PACKAGE_DIR := build/win-package
 WINDOWS_CMAKE := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 
-.PHONY: all deps release demo demo-cli format test test-format test-native test-tidy test-fuzz test-windows windows windows-package linux-package fuzz bench clean
+.PHONY: all deps release demo demo-cli format test test-format test-native test-tidy test-fuzz test-windows windows windows-package linux-package release-all win-host-demo fuzz bench clean
 
 all: release
 
@@ -21,12 +21,6 @@ deps:
 release: deps
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DSTARCZ_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
-
-# build/star-cz-linux.tar.gz: star-cz/, the player's package that
-# star-cz-tool package build makes from PACKAGE_CONTENT; without it, from a demo package.
-# GAME=path/to/game checks the content against that game (package build --game).
-linux-package: release
-	scripts/linux-package $(RELEASE_DIR) build/star-cz-linux.tar.gz "$(PACKAGE_CONTENT)" "$(GAME)"
 
 # A fresh synthetic game and package under build/demo, then the installer on it.
 demo: release
@@ -82,27 +76,73 @@ windows: deps
 	cmake -S . -B $(WIN_RELEASE_DIR) $(WINDOWS_CMAKE) -DCMAKE_BUILD_TYPE=Release -DSTARCZ_TESTS=OFF
 	cmake --build $(WIN_RELEASE_DIR) -j $(JOBS) --target star-cz star-cz-cli star-cz-tool
 
-# The translator's folder (data/ and alone/) that a package is built from;
-# left empty, a demo package is made for trying the installer out.
+# The releases, built from PACKAGE_CONTENT, the translator's folder (data/
+# and alone/; docs/TRANSLATING.md), and checked against GAME, a clean copy of
+# the game, whose version the package then lists (package build --game,
+# labelled with the folder's name); several versions: GAME=cd/STAR:gog/STAR.
+#   windows-package  star-cz-windows.zip (star-cz/: star-cz.exe, data/, alone/,
+#                    CTIME.TXT) for players, star-cz-tools-windows.zip
+#                    (star-cz-tools/: the three programs, CTIME.TXT,
+#                    TRANSLATING.md) for translators; the tool runs under Wine
+#   linux-package    star-cz-linux.tar.gz and star-cz-tools-linux.tar.gz, the same for Linux
+#   release-all      both
+# in RELEASE_OUT, with SHA256SUMS for exactly the files of that one build: to
+# publish both, build them with release-all (the players are told to check
+# against one SHA256SUMS). A build first removes its own files of an earlier
+# build, and a failed one leaves none of them. DEMO=1 instead of
+# PACKAGE_CONTENT builds the demo release from a made-up game:
+# star-cz-demo-*, SHA256SUMS-demo.
 PACKAGE_CONTENT ?=
-# The game the package is checked against (package build --game); none: only the checks that need no game.
 GAME ?=
+DEMO ?=
+RELEASE_OUT ?= build
 WINE ?= /usr/lib/wine/wine
+WIN_HOST_DIR := build/win-host
+WINE_ENV = WINE=$(WINE) WINEPREFIX="$(abspath build/wine32-package-prefix)" WINEARCH=win32 \
+  WINEDLLOVERRIDES="mscoree,mshtml="
 
-# build/star-cz-windows.zip (star-cz/, the player's package that
-# star-cz-tool.exe package build makes from PACKAGE_CONTENT under Wine, with
-# the player's text CTIME.TXT), build/star-cz-tools-windows.zip (the three
-# programs for translators) and build/SHA256SUMS.
-windows-package: windows
-	@content="$(PACKAGE_CONTENT)"; \
-	if [ -z "$$content" ]; then \
-	  cmake -S . -B build/win-host -DCMAKE_BUILD_TYPE=Release -DSTARCZ_TESTS=OFF -DSTARCZ_FLTK=OFF >/dev/null && \
-	  cmake --build build/win-host -j $(JOBS) --target star-cz-demo >/dev/null && \
-	  rm -rf build/win-demo && build/win-host/tools/demo/star-cz-demo build/win-demo >/dev/null || exit 1; \
-	  content=build/win-demo/package; \
-	fi; \
-	WINE=$(WINE) WINEPREFIX="$(abspath build/wine32-package-prefix)" WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml=" \
-	  scripts/windows-package $(WIN_RELEASE_DIR) "$$content" $(WIN_PACKAGE_DIR) build "$(GAME)"
+# A release goal without its content stops here, before anything is built:
+# a mistyped PACKAGE_CONTENT must not yield a demo or an empty release.
+release_goal := $(firstword $(filter windows-package linux-package release-all,$(MAKECMDGOALS)))
+define no_content
+PACKAGE_CONTENT is not set: nothing was built.
+  A release, from the translation's folder (data/ and alone/) and a clean copy of the game:
+    make $(release_goal) PACKAGE_CONTENT=path/to/content GAME=path/to/game
+  The demo release, from a made-up game ($(RELEASE_OUT)/star-cz-demo-*, $(RELEASE_OUT)/SHA256SUMS-demo):
+    make $(release_goal) DEMO=1
+  docs/TRANSLATING.md tells the whole way
+endef
+ifneq ($(release_goal),)
+  ifeq ($(DEMO),1)
+    ifneq ($(strip $(PACKAGE_CONTENT)$(GAME)),)
+      $(error DEMO=1 builds the demo release from its own made-up game: give no PACKAGE_CONTENT or GAME with it)
+    endif
+  else ifneq ($(DEMO),)
+    $(error DEMO=$(DEMO): DEMO=1 builds the demo release; a release takes PACKAGE_CONTENT=path/to/content)
+  else ifeq ($(strip $(PACKAGE_CONTENT)),)
+    $(error $(no_content))
+  endif
+endif
+# demo_tool GENERATOR: the arguments that pick the demo; then where and from what.
+demo_tool = $(if $(filter 1,$(DEMO)),--demo $(1))
+release_from = $(RELEASE_OUT) $(if $(filter 1,$(DEMO)),,"$(PACKAGE_CONTENT)" "$(GAME)")
+
+windows-package: windows $(if $(filter 1,$(DEMO)),win-host-demo)
+	$(WINE_ENV) scripts/release-packages $(call demo_tool,$(WIN_HOST_DIR)/tools/demo/star-cz-demo) \
+	  --windows $(WIN_RELEASE_DIR) $(WIN_PACKAGE_DIR) $(release_from)
+
+linux-package: release
+	scripts/release-packages $(call demo_tool,$(RELEASE_DIR)/tools/demo/star-cz-demo) \
+	  --linux $(RELEASE_DIR) $(release_from)
+
+release-all: windows release
+	$(WINE_ENV) scripts/release-packages $(call demo_tool,$(RELEASE_DIR)/tools/demo/star-cz-demo) \
+	  --windows $(WIN_RELEASE_DIR) $(WIN_PACKAGE_DIR) --linux $(RELEASE_DIR) $(release_from)
+
+# The demo generator for windows-package DEMO=1, built natively without the window.
+win-host-demo: deps
+	cmake -S . -B $(WIN_HOST_DIR) -DCMAKE_BUILD_TYPE=Release -DSTARCZ_TESTS=OFF -DSTARCZ_FLTK=OFF >/dev/null
+	cmake --build $(WIN_HOST_DIR) -j $(JOBS) --target star-cz-demo >/dev/null
 
 clean:
 	rm -rf build
