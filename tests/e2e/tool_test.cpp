@@ -90,7 +90,10 @@ TEST(ToolUsage, HelpAndUsageErrors) {
       {{"archive", "list", "a", "--json", "-o", "x"}, 2, "-o belongs to 'patch make' only"},
       {{"patch", "check", "a", "b", "--json"}, 2, "--json belongs to 'archive list' only"},
       {{"patch", "make", "a", "b", "-o"}, 2, "-o needs a file name"},
-      {{"package", "check", "a", "b", "--force"}, 2, "unknown option --force"},
+      {{"package", "check", "a", "b", "--force"}, 2, "--force belongs to 'patch make -o FILE' only"},
+      {{"patch", "make", "a", "b", "--force"}, 2, "--force belongs to 'patch make -o FILE' only"},
+      {{"--help"}, 0, "refused, and kept, unless --force is given"},
+      {{"--help"}, 0, "the player's text CTIME.TXT beside this tool"},
       {{"--help"}, 0, "package build CONTENT_DIR OUT_DIR [--game GAME_DIR [--label LABEL]]..."},
       {{"--help"}, 0, "more than a tenth of the 1242 slots hold names the installer"},
       {{"package", "build", "a"}, 2, "'package build' takes 2 arguments, not 1"},
@@ -172,6 +175,36 @@ TEST_F(ToolTest, PatchMakeRefusesWhatAListCannotCarry) {
   }
 }
 
+TEST_F(ToolTest, PatchMakeKeepsAListAlreadyThereUnlessForced) {
+  const fs::path translated = translated_exe();
+  const fs::path list = tmp.path() / "star.txt";
+  const struct {
+    bool force;
+    int status;
+    const char* says;  // on stderr
+  } cases[] = {
+      {false, 1, " already exists: no list written; give --force to replace it\n"},
+      {true, 0, "2 patches, "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.force ? "--force" : "");
+    write_bytes(list, "mine\r\n");
+    std::vector<std::string> args = {"patch", "make",       (game / "star.exe").string(), translated.string(),
+                                     "-o",    list.string()};
+    if (c.force) args.push_back("--force");
+    const RunResult r = tool(args);
+    EXPECT_EQ(r.exit_code, c.status) << r.err;
+    EXPECT_TRUE(contains(r.err, c.says)) << r.err;
+    if (c.force) {
+      EXPECT_EQ(read_bytes(list).substr(0, 6), "4097\r\n");
+    } else {
+      EXPECT_EQ(r.err, "star-cz-tool: " + list.string() + c.says);
+      EXPECT_EQ(read_bytes(list), "mine\r\n");
+    }
+    EXPECT_FALSE(fs::exists(list.string() + ".tmp"));
+  }
+}
+
 // A list whose expected texts match the demo's star.exe fully, in part and nowhere.
 const char* const kPartlyMatchingList =
     "4097\r\nV\xEDtejte ve m\xECst\xEC   \r\nWelcome to the town\r\n"
@@ -211,7 +244,7 @@ TEST_F(ToolTest, PatchCheckListErrorsCarryTheirLine) {
   } cases[] = {
       {"4097\r\nA\r\nW\r\n12ab\r\nB\r\nb\r\n", "invalid position number"},
       {"4097\r\nA\r\nW\r\n\r\n", "blank lines after the last patch"},
-      {"0\r\nA\r\nW\r\n", "position before the first byte"},
+      {"0\r\nA\r\nW\r\n", "position 0 is before the first byte"},
       {"65536\r\nAB\r\nxy\r\n", "runs past the end of the executable"},
   };
   for (const Case& c : cases) {
@@ -224,6 +257,23 @@ TEST_F(ToolTest, PatchCheckListErrorsCarryTheirLine) {
   write_bytes(tmp.path() / "l.txt", "4097\r\nA\r\nW\r\n12ab\r\nB\r\nb\r\n");
   const RunResult r = tool({"patch", "check", (tmp.path() / "l.txt").string(), (game / "star.exe").string()});
   EXPECT_TRUE(contains(r.out, "\n   4         -      -  ERROR invalid position number")) << r.out;
+  // Blank lines are counted: the first of those after the last patch is named.
+  write_bytes(tmp.path() / "l.txt", "4097\r\nA\r\nW\r\n\r\n\r\n");
+  const RunResult blank =
+      tool({"patch", "check", (tmp.path() / "l.txt").string(), (game / "star.exe").string()});
+  EXPECT_TRUE(contains(blank.out, "\n   4         0      0  ERROR blank lines after the last patch"))
+      << blank.out;
+  // LF line ends: the table alone would not say why every patch reads wrong.
+  write_bytes(tmp.path() / "l.txt", "4097\nA\nW\n");
+  const RunResult lf =
+      tool({"patch", "check", (tmp.path() / "l.txt").string(), (game / "star.exe").string()});
+  EXPECT_EQ(lf.exit_code, 1);
+  EXPECT_EQ(
+      lf.out.substr(0, lf.out.find('\n')),
+      "ERROR line 1: a line ends in LF without CR (3 such line ends): the installer ends lines at CR only, "
+      "so the LF would become part of the texts; save the list with CR LF line ends")
+      << lf.out;
+  EXPECT_TRUE(contains(lf.out, "\nProblems found.\n")) << lf.out;
   const RunResult missing =
       tool({"patch", "check", (tmp.path() / "none.txt").string(), (game / "star.exe").string()});
   EXPECT_EQ(missing.exit_code, 1);
@@ -353,7 +403,7 @@ TEST_F(ToolTest, PackageCheckNamesAMisspeltFileAndItsClosestEntry) {
 TEST_F(ToolTest, PackageCheckPassesACompletePackageOnAReadOnlyGame) {
   const fs::path translated = translated_exe();
   ASSERT_EQ(tool({"patch", "make", (game / "star.exe").string(), translated.string(), "-o",
-                  (package / "alone/star.txt").string()})
+                  (package / "alone/star.txt").string(), "--force"})
                 .exit_code,
             0);
   set_read_only(game / "star.exe", true);
@@ -405,7 +455,7 @@ TEST_F(ToolTest, PackageBuildMakesAPackageThatInstalls) {
   if (!programs_beside_the_tool()) GTEST_SKIP() << "built without the window, or for Windows";
   const fs::path translated = translated_exe();
   ASSERT_EQ(tool({"patch", "make", (game / "star.exe").string(), translated.string(), "-o",
-                  (package / "alone/star.txt").string()})
+                  (package / "alone/star.txt").string(), "--force"})
                 .exit_code,
             0);
   const fs::path out = tmp.path() / "release";
@@ -416,7 +466,7 @@ TEST_F(ToolTest, PackageBuildMakesAPackageThatInstalls) {
   EXPECT_TRUE(contains(built.out, "Result: the package is complete and every patch applies.")) << built.out;
   EXPECT_TRUE(
       contains(built.out, "Package written to " + out.string() +
-                              "/: star-cz, star-cz-cli, data/ (11 "
+                              "/: star-cz, star-cz-cli, CTIME.TXT, data/ (11 "
                               "files), alone/ (6 files).\n"
                               "alone/versions.txt lists 1 game version: \xE2\x80\x9Egame\xE2\x80\x9C"))
       << built.out;
@@ -429,6 +479,14 @@ TEST_F(ToolTest, PackageBuildMakesAPackageThatInstalls) {
   content_alone.erase("versions.txt");
   EXPECT_EQ(shipped_alone, content_alone);
   EXPECT_EQ(read_bytes(out / "star-cz"), read_bytes(fs::path(STARCZ_TOOL_PATH).parent_path() / "star-cz"));
+  // The player's text beside the tool, as it lies there; the demo package
+  // carries the same, as this system's release does.
+  const std::string text = read_bytes(fs::path(STARCZ_TOOL_PATH).parent_path() / "CTIME.TXT");
+  EXPECT_EQ(read_bytes(out / "CTIME.TXT"), text);
+  EXPECT_EQ(read_bytes(package / "CTIME.TXT"), text);
+  // The Linux release's text, as it stands in the sources (this file's tree).
+  const fs::path docs = fs::path(__FILE__).parent_path().parent_path().parent_path() / "docs";
+  EXPECT_EQ(text, read_bytes(docs / "CTIME-linux.txt"));
   EXPECT_TRUE((fs::status(out / "star-cz-cli").permissions() & fs::perms::owner_exec) != fs::perms::none);
   ASSERT_EQ(versions.size(), 1u);
   EXPECT_EQ(versions[0].label, "game");  // the folder's own name
@@ -472,7 +530,7 @@ TEST_F(ToolTest, PackageBuildNamesEachMistakeAndWritesNothing) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(
       r.out,
-      "problem: data/ITEM003.IMG.bak is a backup or editor left-over: remove it from the package\n"
+      "problem: data/: 1 backup file (*.bak): remove it from the package: ITEM003.IMG.bak\n"
       "problem: alone/svitek.txt is missing from the package\n"
       "problem: alone/star.txt line 16: the replacement has 4 bytes, the expected text 3: both texts must "
       "have the same length\n"
@@ -484,6 +542,9 @@ TEST_F(ToolTest, PackageBuildNamesEachMistakeAndWritesNothing) {
 TEST_F(ToolTest, PackageCheckTellsWhichListedVersionTheGameIs) {
   const RunResult original = tool({"package", "check", package.string(), game.string()});
   EXPECT_EQ(original.exit_code, 0) << original.out;
+  EXPECT_FALSE(contains(original.out, "Problems found")) << original.out;
+  EXPECT_TRUE(contains(original.out, "\nResult: the package is complete and every patch applies.\n"))
+      << original.out;
   EXPECT_TRUE(contains(original.out,
                        "\nGame version: \xE2\x80\x9E"
                        "demo\xE2\x80\x9C, the original: the translation fits it\n"))
@@ -610,7 +671,7 @@ TEST_F(ToolTest, PackageBuildStoppedByCtrlCLeavesNothing) {
 TEST_F(ToolTest, ALinkInTheContentIsCopiedAsItsFileOrRefusedByName) {
   if (!programs_beside_the_tool()) GTEST_SKIP() << "built without the window, or for Windows";
   ASSERT_EQ(tool({"patch", "make", (game / "star.exe").string(), translated_exe().string(), "-o",
-                  (package / "alone/star.txt").string()})
+                  (package / "alone/star.txt").string(), "--force"})
                 .exit_code,
             0);
   const auto shipped = folder_bytes(package / "data");

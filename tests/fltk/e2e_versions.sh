@@ -29,7 +29,7 @@ rm -f "$work/package/alone/versions.txt"
 cp "$star_cz" "$cli" "$work/package/"
 cp -a "$work/game" "$work/translated"
 "$work/package/star-cz-cli" "$work/translated" >/dev/null || fail "the scratch install failed"
-"$tool" patch make "$work/game/star.exe" "$work/translated/star.exe" -o "$work/package/alone/star.txt" >/dev/null
+"$tool" patch make "$work/game/star.exe" "$work/translated/star.exe" -o "$work/package/alone/star.txt" --force >/dev/null
 line() { echo "$1 $2 $(stat -c %s "$3") $(sha256sum "$3" | cut -d' ' -f1)"; }
 {
   echo "version Demo 1.0"

@@ -144,8 +144,8 @@ TEST(PackageCheckFindings, NewProblemsAndTheInstalledTranslation) {
          fs.put("/package/data/A.DAT~", "x");
          fs.put("/package/data/.DS_Store", "x");
        },
-       {"data/A.DAT~ is a backup or editor left-over: remove it from the package",
-        "data/.DS_Store is a backup or editor left-over: remove it from the package"},
+       {"data/: 1 editor backup (*~): remove it from the package: A.DAT~",
+        "data/: 1 macOS folder file (.DS_Store): remove it from the package: .DS_Store"},
        false},
       {"a game that holds the translation",
        [](MemoryFileSystem& fs) {

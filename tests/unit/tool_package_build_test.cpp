@@ -27,8 +27,11 @@ namespace {
 
 using files::MemoryFileSystem;
 
-// The tool as started from /kit/, beside the installer programs set_up puts there.
+// The tool as started from /kit/, beside the installer programs and the
+// player's text set_up puts there.
 files::MemoryHost kit("/kit/star-cz-tool");
+// A player's text as the Windows release has it: a byte-order mark, CR LF.
+const std::string kText = "\xEF\xBB\xBF\xC4\x8C\r\n";
 
 // Every file of the file system with its bytes.
 std::map<std::string, std::string> everything(MemoryFileSystem& fs) {
@@ -41,6 +44,7 @@ std::map<std::string, std::string> everything(MemoryFileSystem& fs) {
 // folder, and a game whose A.DAT and text the content translates.
 void set_up(MemoryFileSystem& fs) {
   for (const std::string& program : installer_programs()) fs.put("/kit/" + program, "program " + program);
+  fs.put("/kit/CTIME.TXT", kText);
   fs.put("/content/data/A.DAT", "new!");
   fs.put("/content/data/DUMMY", "");
   fs.put("/content/alone/star.txt", "5\r\nNEW\r\nOLD\r\n");
@@ -90,14 +94,14 @@ GameVersion as_installed(MemoryFileSystem& source, const std::string& game, cons
           fingerprint_of_bytes(fs.content("/g/data/star.dat"))};
 }
 
-TEST(PackageBuild, CopiesTheProgramsDataAndAloneIntoANewFolder) {
+TEST(PackageBuild, CopiesTheProgramsTheTextDataAndAloneIntoANewFolder) {
   MemoryFileSystem fs;
   set_up(fs);
   Printed printed;
   ASSERT_EQ(build(fs, printed), 0) << printed.out;
-  std::vector<std::string> expected = {"alone/config.bsp", "alone/cti_mne.txt", "alone/sound.bat",
-                                       "alone/star.txt",   "alone/svitek.txt",  "data/A.DAT",
-                                       "data/DUMMY"};
+  std::vector<std::string> expected = {"CTIME.TXT",       "alone/config.bsp", "alone/cti_mne.txt",
+                                       "alone/sound.bat", "alone/star.txt",   "alone/svitek.txt",
+                                       "data/A.DAT",      "data/DUMMY"};
   for (const std::string& program : installer_programs()) expected.push_back(program);
   std::sort(expected.begin(), expected.end());
   std::vector<std::string> got = fs.all_files("/work/out");
@@ -106,7 +110,11 @@ TEST(PackageBuild, CopiesTheProgramsDataAndAloneIntoANewFolder) {
   EXPECT_EQ(fs.content("/work/out/data/A.DAT"), "new!");
   EXPECT_EQ(fs.content("/work/out/alone/star.txt"), "5\r\nNEW\r\nOLD\r\n");
   EXPECT_EQ(fs.content("/work/out/" + installer_programs()[1]), "program " + installer_programs()[1]);
-  EXPECT_NE(printed.out.find("Package written to /work/out/"), std::string::npos) << printed.out;
+  EXPECT_EQ(fs.content("/work/out/CTIME.TXT"), kText);  // byte for byte: no line ends or mark changed
+  EXPECT_NE(printed.out.find("Package written to /work/out/: " + installer_programs()[0] + ", " +
+                             installer_programs()[1] + ", CTIME.TXT, data/ (2 files), alone/ (5 files).\n"),
+            std::string::npos)
+      << printed.out;
   EXPECT_EQ(printed.err, "");
 }
 
@@ -120,15 +128,42 @@ struct Refusal {
 const std::vector<Refusal>& refusals() {
   static const std::vector<Refusal> cases = {
       {"a backup", [](MemoryFileSystem& fs) { fs.put("/content/data/A.DAT.bak", "x"); },
-       "data/A.DAT.bak is a backup or editor left-over: remove it from the package"},
-      {"an editor's copy", [](MemoryFileSystem& fs) { fs.put("/content/data/A.DAT~", "x"); },
-       "data/A.DAT~ is a backup or editor left-over: remove it from the package"},
+       "data/: 1 backup file (*.bak): remove it from the package: A.DAT.bak"},
+      {"an editor's backup", [](MemoryFileSystem& fs) { fs.put("/content/data/A.DAT~", "x"); },
+       "data/: 1 editor backup (*~): remove it from the package: A.DAT~"},
       {"Windows' thumbnails", [](MemoryFileSystem& fs) { fs.put("/content/data/thumbs.DB", "x"); },
-       "data/thumbs.DB is a backup or editor left-over: remove it from the package"},
+       "data/: 1 Windows thumbnail cache (Thumbs.db): remove it from the package: thumbs.DB"},
       {"desktop.ini in alone/", [](MemoryFileSystem& fs) { fs.put("/content/alone/desktop.ini", "x"); },
-       "alone/desktop.ini is a backup or editor left-over: remove it from the package"},
+       "alone/: 1 Windows folder settings file (desktop.ini): remove it from the package: desktop.ini"},
       {"a hidden .DS_Store", [](MemoryFileSystem& fs) { fs.put("/content/data/.DS_Store", "x"); },
-       "data/.DS_Store is a backup or editor left-over: remove it from the package"},
+       "data/: 1 macOS folder file (.DS_Store): remove it from the package: .DS_Store"},
+      {"a backup of a device name, named once",
+       [](MemoryFileSystem& fs) { fs.put("/content/data/CON.TXT.bak", "x"); },
+       "data/: 1 backup file (*.bak): remove it from the package: CON.TXT.bak"},
+      {"a backup's copy is an editor's backup, named once",
+       [](MemoryFileSystem& fs) { fs.put("/content/data/A.bak~", "x"); },
+       "data/: 1 editor backup (*~): remove it from the package: A.bak~"},
+      {"left-overs of two kinds, first of all",
+       [](MemoryFileSystem& fs) {
+         fs.put("/content/data/nul", "x");
+         for (const char* name : {"D.bak", "A.bak", "C.BAK", "B.bak", "E.bak"})
+           fs.put("/content/data/" + std::string(name), "x");
+         fs.put("/content/data/A~", "x");
+         fs.put("/content/data/B~", "x");
+       },
+       "data/: 5 backup files (*.bak): remove them from the package: A.bak, B.bak, C.BAK and 2 more\n"
+       "problem: data/: 2 editor backups (*~): remove them from the package: A~ and B~\n"
+       "problem: data/nul: the name is a Windows device name: no entry of the archive can have this name, so "
+       "the installer would never use it"},
+      {"a folder in data/",
+       [](MemoryFileSystem& fs) {
+         fs.put("/content/data/sub/A.DAT", "x");
+         fs.make_folder("/content/data/empty");
+       },
+       "data/empty/ is a folder: the installer takes only the files in data/ itself and would never use it; "
+       "move the files it holds into data/ or remove it\n"
+       "problem: data/sub/ is a folder: the installer takes only the files in data/ itself and would never "
+       "use it; move the files it holds into data/ or remove it"},
       {"a device name", [](MemoryFileSystem& fs) { fs.put("/content/data/nul.txt", "x"); },
        "data/nul.txt: the name is a Windows device name: no entry of the archive can have this name, so the "
        "installer would never use it"},
@@ -151,7 +186,8 @@ const std::vector<Refusal>& refusals() {
          fs.delete_file("/content/data/DUMMY");
          fs.remove_folder("/content/data");
        },
-       "the content has no readable data/ folder (Invalid filename)"},
+       "the content has no readable data/ folder (Invalid filename): the install would stop at the "
+       "unpacking"},
       {"a missing extra file", [](MemoryFileSystem& fs) { fs.delete_file("/content/alone/svitek.txt"); },
        "alone/svitek.txt is missing from the package"},
       {"no patch list", [](MemoryFileSystem& fs) { fs.delete_file("/content/alone/star.txt"); },
@@ -174,8 +210,26 @@ const std::vector<Refusal>& refusals() {
        "alone/star.txt line 1: the replacement text is empty: nothing to patch"},
       {"a blank tail",
        [](MemoryFileSystem& fs) { fs.put("/content/alone/star.txt", "5\r\nNEW\r\nOLD\r\n\r\n"); },
-       "alone/star.txt line 5: blank lines after the last patch: the install would stop here with an I/O "
+       "alone/star.txt line 4: blank lines after the last patch: the install would stop here with an I/O "
        "error"},
+      {"blank lines 10 and 11",
+       [](MemoryFileSystem& fs) {
+         fs.put("/content/alone/star.txt", "5\r\nNEW\r\nOLD\r\n6\r\nEW\r\nLD\r\n7\r\nW\r\nD\r\n\r\n \r\n");
+       },
+       "alone/star.txt line 10: blank lines after the last patch: the install would stop here with an I/O "
+       "error"},
+      {"a blank line counted before a patch",
+       [](MemoryFileSystem& fs) {
+         fs.put("/content/alone/star.txt", "5\r\nNEW\r\nOLD\r\n\r\n6\r\nEWW\r\nLD\r\n");
+       },
+       "alone/star.txt line 5: the replacement has 3 bytes, the expected text 2: both texts must have the "
+       "same length"},
+      {"a line after an LF alone",
+       [](MemoryFileSystem& fs) { fs.put("/content/alone/star.txt", "5\r\nNEW\nOLD\r\n9\rAB\r\nCD\r\n"); },
+       "alone/star.txt line 2: a line ends in LF without CR (1 such line ends): the installer ends lines at "
+       "CR only, so the LF would become part of the texts; save the list with CR LF line ends\n"
+       "problem: alone/star.txt line 4: a line ends in CR without LF (1 such line ends): save the list with "
+       "CR LF line ends"},
       {"position 0", [](MemoryFileSystem& fs) { fs.put("/content/alone/star.txt", "0\r\nNEW\r\nOLD\r\n"); },
        "alone/star.txt line 1: position 0 is before the first byte: the install would stop here with an I/O "
        "error"},
@@ -184,6 +238,8 @@ const std::vector<Refusal>& refusals() {
        "input\""},
       {"a program missing", [](MemoryFileSystem& fs) { fs.delete_file("/kit/" + installer_programs()[0]); },
        "the installer program " + installer_programs()[0] + " is not beside the tool in /kit/"},
+      {"the player's text missing", [](MemoryFileSystem& fs) { fs.delete_file("/kit/CTIME.TXT"); },
+       "the player's text CTIME.TXT is not beside the tool in /kit/"},
       {"OUT already there", [](MemoryFileSystem& fs) { fs.make_folder("/work/out"); },
        "/work/out already exists: the package goes into a new folder"},
       {"OUT is a file", [](MemoryFileSystem& fs) { fs.put("/work/out", ""); },
@@ -214,7 +270,8 @@ TEST(PackageBuild, EachProblemRefusesTheBuildAndWritesNothing) {
 }
 
 TEST(PackageBuild, AFailureWhileCopyingLeavesNothingBehind) {
-  for (const std::int64_t spare : {0, 20, 40, 60}) {  // fails on a program, in data/, in alone/
+  // Fails on a program, on the player's text, in data/, in alone/.
+  for (const std::int64_t spare : {0, 20, 36, 40, 60}) {
     SCOPED_TRACE(spare);
     MemoryFileSystem fs;
     set_up(fs);
@@ -251,7 +308,7 @@ TEST(PackageBuild, WithTheGameItRunsThePackageCheckToo) {
        "problem: /game holds this translation already (installed there before): --game needs a clean copy "
        "of the game, as the players have it\n"},
       {"a file that matches no entry", [](MemoryFileSystem& fs) { fs.put("/content/data/C.DAT", "c"); }, 1,
-       "problem: C.DAT matches no entry; closest entry name: A.DAT\n"},
+       "problem: C.DAT matches no entry; closest entry name: B.DAT\n"},  // A.DAT is shipped
       {"a patch that does not apply", [](MemoryFileSystem& fs) { fs.put("/game/star.exe", "xxxxOLxxxx"); }, 1,
        "problem: 1 of 1 patches do not apply fully to star.exe\n"},
   };
@@ -291,9 +348,9 @@ TEST(PackageBuild, ListsEachGameVersionAsTheInstallMakesIt) {
   for (const auto& [path, bytes] : after) {
     if (path.rfind("/work/out/", 0) == 0) written.push_back(path.substr(10));
   }
-  std::vector<std::string> package = {"alone/config.bsp", "alone/cti_mne.txt", "alone/sound.bat",
-                                      "alone/star.txt",   "alone/svitek.txt",  "alone/versions.txt",
-                                      "data/A.DAT",       "data/DUMMY"};
+  std::vector<std::string> package = {"CTIME.TXT",          "alone/config.bsp", "alone/cti_mne.txt",
+                                      "alone/sound.bat",    "alone/star.txt",   "alone/svitek.txt",
+                                      "alone/versions.txt", "data/A.DAT",       "data/DUMMY"};
   for (const std::string& program : installer_programs()) package.push_back(program);
   std::sort(package.begin(), package.end());
   EXPECT_EQ(written, package);

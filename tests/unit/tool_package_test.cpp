@@ -54,15 +54,23 @@ TEST(PackagePlan, ShippedFilesReplaceEveryEntryOfTheirNameWithoutRegardToCase) {
   EXPECT_EQ(plan.archive_size(), kDataStart + 30);
 }
 
-TEST(PackagePlan, UnmatchedFilesGetTheClosestEntryName) {
-  const ArchiveView view = view_of({{"TOWN003.DAT", 1}, {"TEXT005.MAP", 2}, {"SHIP020.LTX", 3}});
-  const InstallPlan plan = plan_install(view, {{"DUMMY", 0}, {"TEXT05.MAP", 9}, {"ship020.ltx ", 9}});
-  ASSERT_EQ(plan.unmatched.size(), 2u);
+TEST(PackagePlan, UnmatchedFilesGetANearEntryNameThePackageDoesNotShip) {
+  const ArchiveView view =
+      view_of({{"TOWN003.DAT", 1}, {"TEXT005.MAP", 2}, {"SHIP020.LTX", 3}, {"SHIP021.LTX", 4}});
+  const InstallPlan plan = plan_install(view, {{"DUMMY", 0},
+                                               {"TEXT05.MAP", 9},
+                                               {"ship020.ltx ", 9},
+                                               {"SHIP20.LTX", 9},
+                                               {"ship020.LTX", 9},
+                                               {"README.TXT", 9}});
+  ASSERT_EQ(plan.unmatched.size(), 4u);
   EXPECT_EQ(plan.unmatched[0].file, "TEXT05.MAP");
   EXPECT_EQ(plan.unmatched[0].closest, "TEXT005.MAP");
   EXPECT_EQ(plan.unmatched[0].distance, 1u);
-  EXPECT_EQ(plan.unmatched[1].closest, "SHIP020.LTX");
-  EXPECT_EQ(plan.entry_bytes, 6);  // dropped files add nothing
+  EXPECT_EQ(plan.unmatched[1].closest, "");             // no entry can end in a blank
+  EXPECT_EQ(plan.unmatched[2].closest, "SHIP021.LTX");  // SHIP020.LTX is shipped, in another case
+  EXPECT_EQ(plan.unmatched[3].closest, "");             // no entry is near
+  EXPECT_EQ(plan.entry_bytes, 1 + 2 + 9 + 4);           // dropped files add nothing
 }
 
 TEST(PackagePlan, AnExactNameWinsOverACaseVariant) {

@@ -98,7 +98,11 @@ TEST(PatchCheck, BlankTailIsNamed) {
   ASSERT_EQ(result.patches.size(), 2u);
   EXPECT_EQ(result.patches[1].status, PatchStatus::BeforeStart);
   EXPECT_TRUE(result.patches[1].blank_tail);
-  EXPECT_NE(format_patch_check(result).find("blank lines after the last patch"), std::string::npos);
+  EXPECT_EQ(result.patches[1].line, 4);  // the first blank line, not the one after them
+  EXPECT_NE(
+      format_patch_check(result).find("\n   4         0      0  ERROR blank lines after the last patch"),
+      std::string::npos)
+      << format_patch_check(result);
 }
 
 TEST(PatchCheck, EmptyListAndByte26) {

@@ -20,7 +20,7 @@ namespace {
 
 using files::MemoryFileSystem;
 
-// The tool as started from /kit/, beside the installer programs set_up puts there.
+// The tool as started from /kit/, beside the installer programs and the text set_up puts there.
 files::MemoryHost kit("/kit/star-cz-tool");
 
 bool has(const std::string& text, const std::string& part) {
@@ -63,6 +63,7 @@ TEST(EncodingScan, FindsUtf8AndMarksWhateverThePieces) {
 // A package that installs cleanly into its game, with two of the game's texts translated.
 void set_up(MemoryFileSystem& fs) {
   for (const std::string& program : installer_programs()) fs.put("/kit/" + program, "program");
+  fs.put("/kit/CTIME.TXT", "text");
   fs.put("/package/data/A.DAT", "new!");
   fs.put("/package/data/TOWN001.TXT", "Vit\xE1m t\xEC");  // code page 1250
   fs.put("/package/data/MAP.LTX", "mapa");

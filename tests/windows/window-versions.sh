@@ -38,7 +38,7 @@ rm -f "$OUT/package/alone/versions.txt"
 game_copy "$OUT/translated"
 cli "$OUT/translated" || { check "the scratch install" false; finish; exit 1; }
 wine_run "$WORK/bin/star-cz-tool.exe" patch make "$(winpath "$GAME/star.exe")" \
-  "$(winpath "$OUT/translated/star.exe")" -o "$(winpath "$OUT/package/alone/star.txt")" >/dev/null
+  "$(winpath "$OUT/translated/star.exe")" -o "$(winpath "$OUT/package/alone/star.txt")" --force >/dev/null
 line() { echo "$1 $2 $(stat -c %s "$3") $(sha256sum "$3" | cut -d' ' -f1)"; }
 {
   echo "version Demo 1.0"

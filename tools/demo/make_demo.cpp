@@ -1,7 +1,8 @@
 // star-cz-demo OUTDIR: makes a synthetic game folder (OUTDIR/game) and an
 // installer package for it (OUTDIR/package, without the program itself)
-// that lists the game's version. Nothing of any real game is used: names,
-// data and texts are made up.
+// that lists the game's version and carries the player's text as this
+// system's release does. Nothing of any real game is used: names, data and
+// texts are made up.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,10 @@
 #include "synthetic/random_bytes.h"
 #include "synthetic/write_file.h"
 #include "version_fingerprints.h"
+
+// The player's text of docs/ in this system's release form, built in
+// (tools/demo/CMakeLists.txt).
+std::string demo_player_text();
 
 namespace fs = std::filesystem;
 using starcz::test::random_bytes;
@@ -156,6 +161,7 @@ int main(int argc, char** argv) {
     write_file(out / "package/alone/cti_mne.txt", "Cestina pro hru - cti mne.\r\n");
     write_file(out / "package/alone/config.bsp", "BSP 1\r\n");
     write_file(out / "package/alone/svitek.txt", "Preklad svitku.\r\n");
+    write_file(out / "package/CTIME.TXT", demo_player_text());
     // The game's version, as package build --game lists it: found by an
     // install into a scratch copy of the game, so written last.
     const starcz::GameVersion version = starcz::tool::fingerprint_version(

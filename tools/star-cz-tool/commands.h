@@ -39,9 +39,10 @@ struct GameToList {
   std::string label;
 };
 
-// output empty: the list goes to out.
+// output empty: the list goes to out. An output file already there is kept
+// and refused (status 1) unless force.
 int run_patch_make(files::FileSystem& fs, const std::string& original, const std::string& translated,
-                   const std::string& output, Printed& printed);
+                   const std::string& output, Printed& printed, bool force = false);
 int run_patch_check(files::FileSystem& fs, const std::string& list, const std::string& exe, Printed& printed);
 int run_archive_list(files::FileSystem& fs, const std::string& archive, bool json, Printed& printed);
 int run_archive_extract(files::FileSystem& fs, const std::string& archive, const std::string& dir,

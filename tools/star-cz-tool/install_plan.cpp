@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
+#include "archive/entry_name.h"
 #include "archive/names.h"
 #include "archive/slots.h"
 #include "tool_util.h"
@@ -53,13 +55,21 @@ std::optional<std::size_t> replacement_of(std::vector<Replacement>& list, const 
   return std::nullopt;
 }
 
-Unmatched closest_entry(const ArchiveView& view, const std::string& file) {
+// The entry name a misspelt file most likely means. Never a name the
+// package ships already (taking it would overwrite that translation), never
+// for a name no entry can have, and only a near one: a far one is no
+// spelling mistake, and renaming a file to it would replace a game file.
+// shipped: the package's names, folded.
+Unmatched closest_entry(const ArchiveView& view, const std::string& file,
+                        const std::set<std::string>& shipped) {
   Unmatched u{file, "", 0};
+  if (!is_entry_name(file)) return u;
+  const std::size_t near = std::max<std::size_t>(1, file.size() / 4);
   bool found = false;
   for (const SlotView& s : view.slots) {
-    if (s.entry.name.empty()) continue;
+    if (s.entry.name.empty() || s.bad_name()) continue;
     const std::size_t d = edit_distance_ci(file, s.entry.name);
-    if (!found || d < u.distance) {
+    if (d <= near && (!found || d < u.distance) && shipped.count(ascii_lower(s.entry.name)) == 0) {
       u.closest = s.entry.name;
       u.distance = d;
       found = true;
@@ -151,8 +161,10 @@ InstallPlan plan_install(const ArchiveView& view, const std::vector<DataFile>& d
   std::sort(plan.replacements.begin(), plan.replacements.end(),
             [](const Replacement& a, const Replacement& b) { return a.file < b.file; });
 
+  std::set<std::string> shipped;
+  for (const DataFile& f : data_files) shipped.insert(ascii_lower(f.name));
   for (std::size_t i = 0; i < data_files.size(); ++i) {
-    if (!used[i]) plan.unmatched.push_back(closest_entry(view, data_files[i].name));
+    if (!used[i]) plan.unmatched.push_back(closest_entry(view, data_files[i].name, shipped));
   }
   return plan;
 }

@@ -27,7 +27,7 @@ struct Replacement {
 
 struct Unmatched {
   std::string file;
-  std::string closest;  // empty when the archive has no named slot
+  std::string closest;  // a near entry name the package does not ship; empty when there is none
   std::size_t distance = 0;
 };
 

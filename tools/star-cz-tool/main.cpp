@@ -22,7 +22,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: star-cz-tool patch make ORIGINAL.exe TRANSLATED.exe [-o FILE]\n"
+    "usage: star-cz-tool patch make ORIGINAL.exe TRANSLATED.exe [-o FILE [--force]]\n"
     "       star-cz-tool patch check LIST EXE\n"
     "       star-cz-tool archive list STAR.DAT [--json]\n"
     "       star-cz-tool archive extract STAR.DAT DIR\n"
@@ -37,7 +37,8 @@ constexpr const char* kHelp =
     "\n"
     "  patch make      writes the patch list that turns ORIGINAL into TRANSLATED\n"
     "                  (CR LF lines, 1-based decimal positions) to stdout or FILE;\n"
-    "                  both files must have the same size\n"
+    "                  both files must have the same size. An existing FILE is\n"
+    "                  refused, and kept, unless --force is given\n"
     "  patch check     tells for each patch of LIST whether it would apply to EXE\n"
     "                  fully, partly, not at all, or is already applied; writes nothing\n"
     "  archive list    the game archive's directory: slot, name, placeholder or\n"
@@ -51,19 +52,20 @@ constexpr const char* kHelp =
     "                  refuses\n"
     "  package check   what installing PACKAGE_DIR into GAME_DIR would do: which\n"
     "                  files of data/ replace which entries, which match none, the\n"
-    "                  rebuilt archive's size, the patch list, the extra files,\n"
-    "                  and what an unfinished install run from the folder left in\n"
-    "                  data/ (the files its record names, AA.tmp, star.cze); where\n"
-    "                  PACKAGE_DIR has alone/versions.txt, which listed version\n"
-    "                  GAME_DIR is (original, installed, half installed) or that\n"
-    "                  it is none of them\n"
+    "                  rebuilt archive's size, the patch list against star.exe,\n"
+    "                  the extra files; where PACKAGE_DIR has alone/versions.txt,\n"
+    "                  which listed version GAME_DIR is (original, installed, half\n"
+    "                  installed) or that it is none of them. Every check that\n"
+    "                  package build makes of the content it makes too, in the\n"
+    "                  same words\n"
     "  package build   makes the player's package OUT_DIR (a new folder) from\n"
-    "                  CONTENT_DIR (data/ and alone/) and the installer programs\n"
-    "                  beside this tool, once the checks pass: names in data/ the\n"
-    "                  installer accepts, no backup or editor left-overs, data/ not\n"
-    "                  empty, the four extra files, a well-formed patch list with\n"
-    "                  CR LF line ends, nothing an install run left in data/;\n"
-    "                  with --game also the whole package check against GAME_DIR.\n"
+    "                  CONTENT_DIR (data/ and alone/), the installer programs and\n"
+    "                  the player's text CTIME.TXT beside this tool (each copied\n"
+    "                  as it is), once the checks pass: names in data/ the\n"
+    "                  installer accepts, no folder in data/, no backup or editor\n"
+    "                  left-overs, data/ not empty, the four extra files, a\n"
+    "                  well-formed patch list with CR LF line ends; with --game\n"
+    "                  also the whole package check against GAME_DIR.\n"
     "                  Any problem: nothing is written. A symbolic link is copied\n"
     "                  as the file it leads to.\n"
     "                  --game is given once for each version of the game the\n"
@@ -89,6 +91,8 @@ constexpr const char* kHelp =
     "blank, and no Windows device name (CON, PRN, AUX, NUL, COM0-9, LPT0-9, CONIN$,\n"
     "CONOUT$), alone or before an extension.\n"
     "\n"
+    "Patch list lines are counted from 1, blank lines too, as an editor counts them.\n"
+    "\n"
     "Lines beginning \"warning:\" (on stderr) do not change the exit status.\n"
     "Exit status: 0 all is well, 1 problems found or the operation failed,\n"
     "2 wrong usage.\n";
@@ -100,6 +104,7 @@ struct Arguments {
   bool labelled = false;  // the last --game has its --label
   bool json = false;
   bool strict = false;
+  bool force = false;
 };
 
 enum class Asked { Run, Help, Version };
@@ -146,6 +151,8 @@ int parse(const std::vector<std::string>& argv, Arguments& args, Asked& asked) {
       args.json = true;
     } else if (!options_done && a == "--strict") {
       args.strict = true;
+    } else if (!options_done && a == "--force") {
+      args.force = true;
     } else if (!options_done && a.size() > 1 && a[0] == '-') {
       return usage_error("unknown option " + a);
     } else {
@@ -172,6 +179,8 @@ int dispatch(const Arguments& args, starcz::tool::Printed& printed) {
   if (!known) return usage_error("unknown command '" + command + "'");
   if (!args.output.empty() && command != "patch make") return usage_error("-o belongs to 'patch make' only");
   if (args.json && command != "archive list") return usage_error("--json belongs to 'archive list' only");
+  if (args.force && (command != "patch make" || args.output.empty()))
+    return usage_error("--force belongs to 'patch make -o FILE' only");
   if (!args.games.empty() && command != "package build") {
     return usage_error(std::string(args.labelled ? "--game and --label belong" : "--game belongs") +
                        " to 'package build' only");
@@ -186,7 +195,7 @@ int dispatch(const Arguments& args, starcz::tool::Printed& printed) {
   }
   using namespace starcz::tool;
   starcz::files::FileSystem& fs = starcz::files::native();
-  if (command == "patch make") return run_patch_make(fs, w[2], w[3], args.output, printed);
+  if (command == "patch make") return run_patch_make(fs, w[2], w[3], args.output, printed, args.force);
   if (command == "patch check") return run_patch_check(fs, w[2], w[3], printed);
   if (command == "archive list") return run_archive_list(fs, w[2], args.json, printed);
   if (command == "archive extract") return run_archive_extract(fs, w[2], w[3], printed);

@@ -1,26 +1,21 @@
 // package build: checks the content, the target and each game, then copies
-// the programs, data/ and alone/ into a new folder and lists the games'
-// versions; a failure while writing removes what was written.
+// the programs, the player's text, data/ and alone/ into a new folder and
+// lists the games' versions; a failure while writing removes what was written.
 #include "package_build.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "archive/entry_name.h"
-#include "archive/slots.h"
 #include "commands.h"
+#include "content_checks.h"
 #include "content_files.h"
 #include "files/path_pieces.h"
 #include "game/fingerprint.h"
 #include "game/game_versions.h"
 #include "held_interrupts.h"
-#include "left_overs.h"
-#include "list_form.h"
 #include "package_check.h"
 #include "program/installer_folders.h"
-#include "text_encoding.h"
 #include "tool_util.h"
-#include "utf8_hint.h"
 #include "version_fingerprints.h"
 #include "version_verdict.h"
 
@@ -39,77 +34,30 @@ std::string tool_folder(files::FileSystem& fs, files::Host& host) {
 }
 
 // What package build found: problems refuse the build, warnings do not.
-struct Findings {
+struct BuildFindings final : Findings {
+  explicit BuildFindings(const CheckOptions& o) : options(o) {}
   const CheckOptions& options;
   std::vector<std::string> problems;
   std::vector<std::string> warnings;
-  void problem(const std::string& p) {
+  void problem(const std::string& p) override {
     if (std::find(problems.begin(), problems.end(), p) == problems.end()) problems.push_back(p);
   }
-  void warning(const std::string& w) {
+  void warning(const std::string& w) override {
     if (options.strict) return problem(w);
     if (std::find(warnings.begin(), warnings.end(), w) == warnings.end()) warnings.push_back(w);
   }
 };
 
-// A content folder's files; a problem when it cannot be read.
-std::optional<ContentFiles> list_or_report(files::FileSystem& fs, const std::string& folder,
-                                           const std::string& label, Findings& found) {
-  try {
-    ContentFiles files = list_content_files(fs, folder);
-    for (const std::string& name : files.dangling) found.problem(dangling_link_problem(label + name));
-    return files;
-  } catch (const EInOutError& e) {
-    found.problem("the content has no readable " + label + " folder (" + e.what() + ")");
-    return std::nullopt;
+void check_content(files::FileSystem& fs, const std::string& content, Findings& found) {
+  const char sep = fs.separator();
+  const std::string data_dir = content + "data" + sep;
+  if (const std::optional<ContentFiles> data = list_content(fs, data_dir, "data/", found))
+    check_data_files(fs, data_dir, *data, found);
+  const std::string alone_dir = content + "alone" + sep;
+  if (const std::optional<ContentFiles> alone = list_content(fs, alone_dir, "alone/", found)) {
+    check_alone_files(fs, alone_dir, *alone, found);
+    check_list_file(fs, alone_dir + "star.txt", found);
   }
-}
-
-void check_data(files::FileSystem& fs, const std::string& data_dir, Findings& found) {
-  const std::optional<ContentFiles> listed = list_or_report(fs, data_dir, "data/", found);
-  if (!listed) return;
-  const std::vector<std::string>& names = listed->names;
-  if (names.empty()) found.problem(kEmptyDataProblem);
-  for (const std::string& name : names) {
-    const char* why = entry_name_problem(name);
-    // A name runs into the offset bytes at the most.
-    if (why == nullptr && name.size() > kSlotSize)
-      why = "the name is longer than a directory slot (20 bytes)";
-    if (why != nullptr) {
-      found.problem("data/" + printable(name) + ": " + why +
-                    ": no entry of the archive can have this name, so the installer would never use it");
-    }
-  }
-  for (const std::string& name : find_left_overs(fs, data_dir, names))
-    found.problem(left_over_problem("data/" + name));
-  for (const std::string& name : names) {
-    if (!is_game_text(name)) continue;
-    if (const auto w = encoding_warning(fs, data_dir + name, "data/" + name)) found.warning(*w);
-  }
-}
-
-void check_alone(files::FileSystem& fs, const std::string& alone_dir, Findings& found) {
-  const std::optional<ContentFiles> listed = list_or_report(fs, alone_dir, "alone/", found);
-  if (!listed) return;
-  for (const char* name : kExtraFiles) {
-    if (!fs.file_exists(alone_dir + name)) {
-      found.problem(missing_file_problem(std::string("alone/") + name));
-    } else if (const auto w = encoding_warning(fs, alone_dir + name, std::string("alone/") + name)) {
-      found.warning(*w);
-    }
-  }
-  for (const std::string& name : find_left_overs(fs, alone_dir, listed->names)) {
-    found.problem(left_over_problem("alone/" + name));
-  }
-  const std::string list = alone_dir + "star.txt";
-  if (!fs.file_exists(list)) {
-    found.problem(missing_file_problem("alone/star.txt"));
-    return;
-  }
-  if (const auto w = list_mark_warning(fs, list)) found.warning(*w);
-  const ListForm form = about(list, [&] { return check_list_form(fs, list); });
-  for (const std::string& p : form.problems) found.problem("alone/star.txt " + p);
-  for (const auto& [line, position] : form.utf8) found.warning(list_utf8_warning(line, position));
 }
 
 void check_target(files::FileSystem& fs, files::Host& host, const std::string& out_dir, Findings& found) {
@@ -118,6 +66,9 @@ void check_target(files::FileSystem& fs, files::Host& host, const std::string& o
     if (!fs.file_exists(tools + program)) {
       found.problem("the installer program " + program + " is not beside the tool in " + tools);
     }
+  }
+  if (!fs.file_exists(tools + kPlayerText)) {
+    found.problem(std::string("the player's text ") + kPlayerText + " is not beside the tool in " + tools);
   }
   const std::string out = files::without_trailing_separators(out_dir);
   const std::string parent = parent_of(out);
@@ -206,6 +157,8 @@ std::string write_package(files::FileSystem& fs, files::Host& host, const std::s
       writer.copy(tools + program, out + program);
       summary += program + ", ";
     }
+    writer.copy(tools + kPlayerText, out + kPlayerText);
+    summary += std::string(kPlayerText) + ", ";
     for (const char* part : {"data", "alone"}) {
       const std::string from = content + part + sep;
       const std::string to = out + part + sep;
@@ -258,7 +211,7 @@ std::string write_package(files::FileSystem& fs, files::Host& host, const std::s
 // Why a patch cannot be taken out of a version exactly again; "" when it can,
 // or when the form check names what is wrong with it already.
 std::string not_exact(const PatchResult& p) {
-  if (p.matches_fully() || p.expected_length != p.length) return "";
+  if (p.matches_fully() || !p.form_problem.empty()) return "";
   switch (p.status) {
     case PatchStatus::Applies:
       return "the expected text differs from star.exe in " + std::to_string(p.in_place) + " of " +
@@ -339,11 +292,8 @@ std::vector<std::string> installer_programs() {
 std::vector<std::string> content_problems(files::FileSystem& fs, files::Host& host,
                                           const std::string& content_dir, const std::string& out_dir,
                                           std::vector<std::string>& warnings, const CheckOptions& options) {
-  Findings found{options, {}, {}};
-  const std::string content = as_folder(fs, content_dir);
-  const char sep = fs.separator();
-  check_data(fs, content + "data" + sep, found);
-  check_alone(fs, content + "alone" + sep, found);
+  BuildFindings found(options);
+  check_content(fs, as_folder(fs, content_dir), found);
   check_target(fs, host, out_dir, found);
   warnings = found.warnings;
   return found.problems;

@@ -1,7 +1,7 @@
 // package build: the player's package folder made from the translator's
-// folder (data/, alone/) and the installer programs beside the tool, after
-// the checks; with games, alone/versions.txt too. Nothing is written when any
-// check fails.
+// folder (data/, alone/) and the installer programs and the player's text
+// beside the tool, after the checks; with games, alone/versions.txt too.
+// Nothing is written when any check fails.
 #pragma once
 
 #include <string>
@@ -14,6 +14,10 @@ namespace starcz::tool {
 
 // The installer programs a package carries, as they lie beside the tool.
 std::vector<std::string> installer_programs();
+// The player's text a package carries, as it lies beside the tool: in a
+// release the one for its system (on Windows UTF-8 with a byte-order mark and
+// CR LF), copied byte for byte.
+inline constexpr const char* kPlayerText = "CTIME.TXT";
 
 // The problems the checks find that need no game, each a line of its own.
 std::vector<std::string> content_problems(files::FileSystem& fs, files::Host& host,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "archive/slots.h"
 #include "commands.h"
@@ -12,39 +13,40 @@
 #include "installed_check.h"
 #include "left_overs.h"
 #include "patch_check.h"
-#include "text_encoding.h"
 #include "tool_util.h"
-#include "utf8_hint.h"
 #include "version_verdict.h"
 
 namespace starcz::tool {
 
-std::string missing_file_problem(const std::string& path) {
-  return path + " is missing from the package";
-}
-
-std::string left_over_problem(const std::string& path) {
-  return printable(path) + " is a backup or editor left-over: remove it from the package";
-}
-
 namespace {
 
-struct Report {
+struct Report final : Findings {
+  Report(Printed& p, const CheckOptions& o) : printed(p), options(o) {}
   Printed& printed;
   const CheckOptions& options;
   std::vector<std::string> problems;
   std::vector<std::string> warnings;
 
   void line(const std::string& s = "") { printed.out += s + "\n"; }
-  void problem(const std::string& s) {
+  void problem(const std::string& s) override {
     problems.push_back(s);
     line("  PROBLEM: " + s);
   }
-  void warning(const std::string& s) {
+  void warning(const std::string& s) override {
     if (options.strict) return problem(s);
     warnings.push_back(s);
     line("  WARNING: " + s);
     printed.err += "warning: " + s + "\n";
+  }
+};
+
+// Findings held back, so that they follow the table they explain.
+struct Held final : Findings {
+  std::vector<std::pair<bool, std::string>> found;  // problem or warning
+  void problem(const std::string& s) override { found.emplace_back(true, s); }
+  void warning(const std::string& s) override { found.emplace_back(false, s); }
+  void pass_to(Findings& to) const {
+    for (const auto& [is_problem, s] : found) is_problem ? to.problem(s) : to.warning(s);
   }
 };
 
@@ -99,7 +101,8 @@ void report_archive(Report& r, const ArchiveView& view, const InstallPlan& plan,
   }
   std::vector<Unmatched> unmatched;
   for (const Unmatched& u : plan.unmatched) {
-    if (!is_left_over(u.file)) unmatched.push_back(u);  // reported as a left-over already
+    // Named already as a left-over or as a name no entry can have.
+    if (!is_left_over(u.file) && !data_name_problem(u.file)) unmatched.push_back(u);
   }
   if (!unmatched.empty()) {
     r.line();
@@ -129,52 +132,63 @@ void report_archive(Report& r, const ArchiveView& view, const InstallPlan& plan,
   }
 }
 
-// The patch check of the list against the game's executable, if both are there.
+// The list's form, then each patch against the game's executable, where both
+// are there.
 std::optional<PatchCheck> report_patches(files::FileSystem& fs, Report& r, const std::string& list_path,
-                                         const std::string& exe_path, std::vector<PatchResult>& not_fully) {
-  r.line("Patch list alone/star.txt against star.exe:");
-  const bool have_list = fs.file_exists(list_path);
-  const bool have_exe = fs.file_exists(exe_path);
-  if (!have_list) r.problem(missing_file_problem("alone/star.txt"));
-  if (!have_exe) r.problem("star.exe is missing from the game folder");
-  if (!have_list || !have_exe) return std::nullopt;
-  if (const auto w = list_mark_warning(fs, list_path)) r.warning(*w);
-  std::vector<std::uint8_t> exe = about(exe_path, [&] { return read_whole_file(fs, exe_path); });
-  std::vector<std::string> utf8;
-  const PatchCheck check = about(list_path, [&] {
-    files::File list = fs.open_text(list_path);
-    // Warned about after the table, so that they do not split it.
-    return write_patch_check(
-        list, exe, r.printed, "  ",
-        [&](const PatchResult& p) {
-          if (p.utf8) utf8.push_back(list_utf8_warning(p.line, p.position));
-          if (!p.matches_fully()) not_fully.push_back(p);
-        },
-        false);
-  });
-  for (const std::string& w : utf8) r.warning(w);
-  if (check.ok()) return check;
-  if (check.list_error) {
-    r.problem("alone/star.txt line " + std::to_string(check.list_error->line) + ": " +
-              check.list_error->text);
+                                         bool have_alone, const std::string& exe_path,
+                                         std::vector<PatchResult>& not_fully) {
+  if (!have_alone) {
+    r.line("  not checked: alone/ cannot be read");
+    return std::nullopt;
   }
-  if (check.failing > 0) {
-    r.problem(std::to_string(check.failing) + " of " + std::to_string(check.count) +
+  Held form_findings;
+  const std::optional<ListForm> form = check_list_file(fs, list_path, form_findings);
+  const bool have_exe = fs.file_exists(exe_path);
+  std::optional<PatchCheck> check;
+  if (form && form->lone_lf) {
+    r.line("  not compared with star.exe: the installer reads the patches right only from CR LF lines");
+  } else if (form && have_exe) {
+    try {
+      std::vector<std::uint8_t> exe = about(exe_path, [&] { return read_whole_file(fs, exe_path); });
+      check = about(list_path, [&] {
+        files::File list = fs.open_text(list_path);
+        return write_patch_check(
+            list, exe, r.printed, "  ",
+            [&](const PatchResult& p) {
+              if (!p.matches_fully()) not_fully.push_back(p);
+            },
+            false);
+      });
+    } catch (const ToolError&) {
+      form_findings.pass_to(r);
+      throw;
+    }
+  }
+  form_findings.pass_to(r);
+  if (!have_exe) r.problem("star.exe is missing from the game folder");
+  if (!check) return check;
+  // A patch whose form is wrong is named with its line already.
+  std::size_t failing = 0;
+  for (const PatchResult& p : not_fully) {
+    if (p.form_problem.empty() && !p.ok()) ++failing;
+  }
+  if (failing > 0) {
+    r.problem(std::to_string(failing) + " of " + std::to_string(check->count) +
               " patches do not apply fully to star.exe");
   }
   return check;
 }
 
-void report_extras(files::FileSystem& fs, Report& r, const std::string& package) {
+void report_extras(files::FileSystem& fs, Report& r, const std::string& alone_dir,
+                   const std::optional<ContentFiles>& listed) {
+  if (!listed) {
+    r.line("  not checked: alone/ cannot be read");
+    return;
+  }
+  check_alone_files(fs, alone_dir, *listed, r);
   std::string present;
   for (const char* name : kExtraFiles) {
-    const std::string path = package + "alone" + fs.separator() + name;
-    if (fs.file_exists(path)) {
-      present += std::string(present.empty() ? "" : ", ") + name;
-      if (const auto w = encoding_warning(fs, path, std::string("alone/") + name)) r.warning(*w);
-    } else {
-      r.problem(missing_file_problem(std::string("alone/") + name));
-    }
+    if (fs.file_exists(alone_dir + name)) present += std::string(present.empty() ? "" : ", ") + name;
   }
   r.line("  present: " + (present.empty() ? std::string("none") : present));
 }
@@ -182,29 +196,13 @@ void report_extras(files::FileSystem& fs, Report& r, const std::string& package)
 // The package's data/ files with their sizes; false when it cannot be read.
 bool read_data_folder(files::FileSystem& fs, Report& r, const std::string& data_dir,
                       std::vector<DataFile>& data_files) {
-  ContentFiles found;
-  try {
-    found = list_content_files(fs, data_dir);
-    for (const std::string& name : found.names) {
-      const std::int64_t size = about(data_dir + name, [&] { return fs.open_text(data_dir + name).size(); });
-      data_files.push_back({name, size});
-    }
-  } catch (const EInOutError& e) {
-    r.problem(std::string("the package has no readable data/ folder (") + e.what() +
-              "): the install would stop at the unpacking");
-    return false;
-  } catch (const ToolError& e) {
-    r.problem(std::string("cannot read ") + e.what());
-    return false;
+  const std::optional<ContentFiles> found = list_content(fs, data_dir, "data/", r);
+  if (!found) return false;
+  for (const std::string& name : found->names) {
+    const std::int64_t size = about(data_dir + name, [&] { return fs.open_text(data_dir + name).size(); });
+    data_files.push_back({name, size});
   }
-  if (found.names.empty()) r.problem(kEmptyDataProblem);
-  for (const std::string& name : found.dangling) r.problem(dangling_link_problem("data/" + name));
-  for (const std::string& name : find_left_overs(fs, data_dir, found.names))
-    r.problem(left_over_problem("data/" + name));
-  for (const std::string& name : found.names) {
-    if (!is_game_text(name)) continue;
-    if (const auto w = encoding_warning(fs, data_dir + name, "data/" + name)) r.warning(*w);
-  }
+  check_data_files(fs, data_dir, *found, r);
   return true;
 }
 
@@ -215,7 +213,7 @@ PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir
   const std::string package = as_folder(fs, package_dir);
   const std::string game = as_folder(fs, game_dir);
   const char sep = fs.separator();
-  Report r{printed, options, {}, {}};
+  Report r(printed, options);
   r.line("Package: " + package);
   r.line("Game:    " + game);
   r.line();
@@ -259,10 +257,18 @@ PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir
   r.line();
   printed.pass();
 
+  r.line("Patch list alone/star.txt against star.exe:");
+  const std::string alone_dir = package + "alone" + sep;
+  std::optional<ContentFiles> alone;
+  try {
+    alone = list_content(fs, alone_dir, "alone/", r);
+  } catch (const ToolError& e) {
+    r.problem(std::string("cannot read ") + e.what());
+  }
   PackageCheck result;
   std::optional<PatchCheck> patches;
   try {
-    patches = report_patches(fs, r, package + "alone" + sep + "star.txt", game + "star.exe",
+    patches = report_patches(fs, r, alone_dir + "star.txt", alone.has_value(), game + "star.exe",
                              result.not_matching_fully);
   } catch (const ToolError& e) {
     r.problem(std::string("cannot read ") + e.what());
@@ -271,7 +277,7 @@ PackageCheck check_package(files::FileSystem& fs, const std::string& package_dir
 
   r.line("Extra files in alone/:");
   try {
-    report_extras(fs, r, package);
+    report_extras(fs, r, alone_dir, alone);
   } catch (const ToolError& e) {
     r.problem(std::string("cannot read ") + e.what());
   }

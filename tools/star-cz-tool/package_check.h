@@ -7,6 +7,7 @@
 
 #include "archive/names.h"
 #include "commands.h"
+#include "content_checks.h"
 #include "files/files.h"
 #include "install_plan.h"
 #include "patch_check.h"
@@ -14,13 +15,6 @@
 namespace starcz::tool {
 
 using starcz::kExtraFiles;  // the files the installer copies from alone/ into the game folder
-
-// Problems that package build finds too, in the same words, so that a build
-// with a game check names each of them once.
-std::string missing_file_problem(const std::string& path);  // "alone/svitek.txt is missing from the package"
-std::string left_over_problem(const std::string& path);
-inline constexpr const char* kEmptyDataProblem =
-    "data/ is empty: the install would put no translated file into the archive";
 
 struct PackageCheck {
   std::string report;                 // for the translator, ending in the list of problems

@@ -76,6 +76,7 @@ std::string byte_text(std::uint8_t b) {
 }  // namespace
 
 std::string patch_result_text(const PatchResult& r) {
+  if (!r.form_problem.empty()) return "ERROR " + r.form_problem;
   char buf[200];
   std::string text;
   switch (r.status) {
@@ -95,19 +96,13 @@ std::string patch_result_text(const PatchResult& r) {
       std::snprintf(buf, sizeof buf, "does not apply: 0 of %zu bytes", r.length);
       text = buf;
       break;
-    case PatchStatus::Empty:
-      text = "ERROR empty replacement text, nothing to patch (a list with LF-only line ends reads like this)";
-      break;
-    case PatchStatus::BeforeStart:
-      text = r.blank_tail
-                 ? "ERROR blank lines after the last patch: the install would stop here with an I/O error"
-                 : "ERROR position before the first byte: the install would stop here with an I/O error";
-      break;
     case PatchStatus::PastEnd:
       text =
           "ERROR runs past the end of the executable: the install would stop here with "
           "\"Read beyond end of file\"";
       break;
+    case PatchStatus::Empty:
+    case PatchStatus::BeforeStart: break;  // the form check names these
   }
   if (r.first_difference >= 0 && (r.status == PatchStatus::Partly || r.status == PatchStatus::NotAtAll)) {
     std::snprintf(buf, sizeof buf, "; first difference at position %" PRId64 ": found %s",
@@ -115,11 +110,6 @@ std::string patch_result_text(const PatchResult& r) {
     text += buf;
     text +=
         r.wanted < 0 ? ", expected nothing" : ", expected " + byte_text(static_cast<std::uint8_t>(r.wanted));
-  }
-  if (r.status != PatchStatus::BeforeStart && r.expected_length != r.length) {
-    std::snprintf(buf, sizeof buf, "; ERROR expected text has %zu bytes, replacement %zu", r.expected_length,
-                  r.length);
-    text += buf;
   }
   return text;
 }
@@ -139,6 +129,12 @@ const std::vector<bool> kRight = {true, true, true, false};
 
 void count(PatchCheck& check, const PatchResult& p) {
   ++check.count;
+  if (!p.ok()) ++check.failing;
+  // A patch whose form is wrong is an error whatever the bytes it meets.
+  if (!p.form_problem.empty()) {
+    ++check.errors;
+    return;
+  }
   switch (p.status) {
     case PatchStatus::Applies: ++check.fully; break;
     case PatchStatus::AlreadyApplied: ++check.already; break;
@@ -146,12 +142,11 @@ void count(PatchCheck& check, const PatchResult& p) {
     case PatchStatus::NotAtAll: ++check.none; break;
     default: ++check.errors; break;
   }
-  if (p.expected_length != p.length && p.status != PatchStatus::BeforeStart) ++check.errors;
-  if (!p.ok()) ++check.failing;
 }
 
-std::string verdict(const PatchCheck& check) {
-  return summary_line(check) + "\n" + (check.ok() ? "Every patch applies.\n" : "Problems found.\n");
+std::string verdict(const PatchCheck& check, bool list_ok = true) {
+  return summary_line(check) + "\n" +
+         (check.ok() && list_ok ? "Every patch applies.\n" : "Problems found.\n");
 }
 
 }  // namespace
@@ -170,8 +165,9 @@ PatchCheck check_patch_list(files::File& list, std::vector<std::uint8_t>& exe, c
   PatchListReader reader(list);
   while (!reader.at_end()) {
     Patch patch;
+    bool blank_tail = false;
     try {
-      patch = reader.next();
+      patch = next_patch(reader, blank_tail);
     } catch (const InvalidPosition& e) {
       // The installer stops here too; what follows is not read.
       check.list_error = ListError{e.line(), kInvalidPositionText};
@@ -179,8 +175,12 @@ PatchCheck check_patch_list(files::File& list, std::vector<std::uint8_t>& exe, c
       break;
     }
     PatchResult result = walk_patch(patch, exe);
-    result.blank_tail =
-        patch.position == 0 && patch.replacement.empty() && patch.expected.empty() && reader.at_end();
+    result.blank_tail = blank_tail;
+    if (blank_tail) {
+      result.form_problem = kBlankTailText;
+    } else if (auto why = patch_form_problem(patch)) {
+      result.form_problem = std::move(*why);
+    }
     result.utf8 = looks_like_utf8(patch.replacement);
     count(check, result);
     if (each) {
@@ -209,7 +209,7 @@ std::string format_patch_check(const PatchCheck& check) {
 }
 
 PatchCheck write_patch_check(files::File& list, std::vector<std::uint8_t>& exe, Printed& printed,
-                             const std::string& indent, const PatchSink& each, bool warn) {
+                             const std::string& indent, const PatchSink& each, bool warn, bool list_ok) {
   const auto emit = [&](const std::string& lines) {
     std::size_t start = 0;
     while (start < lines.size()) {
@@ -228,18 +228,22 @@ PatchCheck write_patch_check(files::File& list, std::vector<std::uint8_t>& exe, 
   });
   if (check.list_error) table.row(row_of(*check.list_error));
   table.finish();
-  emit(verdict(check));
+  emit(verdict(check, list_ok));
   return check;
 }
 
 int run_patch_check(files::FileSystem& fs, const std::string& list_path, const std::string& exe_path,
                     Printed& printed) {
   std::vector<std::uint8_t> exe = about(exe_path, [&] { return read_whole_file(fs, exe_path); });
+  // With an LF alone the reader takes lines apart where the translator's
+  // editor shows none, and the table alone would not say why.
+  const LineEnds ends = about(list_path, [&] { return check_line_ends(fs, list_path); });
+  if (ends.lone_lf) printed.out += "ERROR " + ends.problems.front() + "\n";
   const PatchCheck check = about(list_path, [&] {
     files::File list = fs.open_text(list_path);
-    return write_patch_check(list, exe, printed, "");
+    return write_patch_check(list, exe, printed, "", {}, true, !ends.lone_lf);
   });
-  return check.ok() ? 0 : 1;
+  return check.ok() && !ends.lone_lf ? 0 : 1;
 }
 
 }  // namespace starcz::tool

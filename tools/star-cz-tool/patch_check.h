@@ -37,6 +37,9 @@ struct PatchResult {
   int wanted = -1;                     // the expected byte there, -1 when the expected text is too short
   bool blank_tail = false;             // the list ended while looking for a position
   bool utf8 = false;                   // the replacement looks like UTF-8 (a warning only)
+  // What is wrong with the patch whatever star.exe holds, as the list's form
+  // check says it (list_form.h); empty when nothing is.
+  std::string form_problem;
   bool ok() const;
   // Every byte held the expected byte: writing the expected text back over
   // the replacement gives the executable as it was. A package that lists
@@ -68,12 +71,15 @@ using PatchSink = std::function<void(const PatchResult&)>;
 PatchCheck check_patch_list(files::File& list, std::vector<std::uint8_t>& exe, const PatchSink& each = {});
 
 // The check written out as it runs: one line per patch (each after `indent`),
-// a summary line, and the verdict; with warn, "warning:" lines for texts
-// that look like UTF-8 go to err. `each` sees every result too.
+// a summary line, and the verdict (never "Every patch applies." without
+// list_ok); with warn, "warning:" lines for texts that look like UTF-8 go to
+// err. `each` sees every result too.
 PatchCheck write_patch_check(files::File& list, std::vector<std::uint8_t>& exe, Printed& printed,
-                             const std::string& indent, const PatchSink& each = {}, bool warn = true);
+                             const std::string& indent, const PatchSink& each = {}, bool warn = true,
+                             bool list_ok = true);
 
-// What the check found of one patch: "applies partly: 3 of 4 bytes; ...".
+// What the check found of one patch: "applies partly: 3 of 4 bytes; ...";
+// for a patch whose form is wrong, "ERROR " and what the form check says.
 std::string patch_result_text(const PatchResult& result);
 
 // One line per patch, a summary line, and the verdict, for kept patches.

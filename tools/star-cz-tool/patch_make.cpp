@@ -127,7 +127,15 @@ bool reproduces(files::File& list, const std::vector<std::uint8_t>& original,
 }  // namespace
 
 int run_patch_make(files::FileSystem& fs, const std::string& original_path,
-                   const std::string& translated_path, const std::string& output, Printed& printed) {
+                   const std::string& translated_path, const std::string& output, Printed& printed,
+                   bool force) {
+  // A list made by hand, or the only one of an earlier translation, must not
+  // go without a word.
+  if (!output.empty() && !force && (fs.file_exists(output) || fs.folder_exists(output))) {
+    printed.err +=
+        "star-cz-tool: " + output + " already exists: no list written; give --force to replace it\n";
+    return 1;
+  }
   const std::vector<std::uint8_t> original =
       about(original_path, [&] { return read_whole_file(fs, original_path); });
   const std::vector<std::uint8_t> translated =
