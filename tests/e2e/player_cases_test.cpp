@@ -434,7 +434,8 @@ TEST_F(PlayerCases, AnInterruptLeavesNothingBehind) {
     run.signal(c.sig);
     EXPECT_EQ(run.wait(), c.status) << what << ": " << run.output();
     EXPECT_FALSE(fs::exists(d.game / "data/star.dat.tmp")) << what;
-    EXPECT_EQ(differences(tree(d.package / "data"), shipped), "") << what << ": the package is not as shipped";
+    EXPECT_EQ(differences(tree(d.package / "data"), shipped), "")
+        << what << ": the package is not as shipped";
     EXPECT_FALSE(fs::exists(d.game / "data/.star-cz-lock-of-this-game")) << what;
     for (const auto& e : fs::directory_iterator(d.game)) {
       EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos)
