@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # diskfull.sh CLI DEMO: runs the console installer with the game folder on a
 # size-limited tmpfs (in a private mount namespace) that holds the game but
-# not the rebuilt archive beside it, then with the working folder on one too
-# small for the unpacked entries. Each must stop with "Disk full." before it
+# not the rebuilt archive beside it: it must stop with "Disk full." before it
 # writes anything (the package as shipped, the archive byte for byte as it
-# was); with room made, a rerun completes.
+# was), and with room made a rerun completes. Then with the package's data
+# folder on a tmpfs without room beyond its files: the install writes nothing
+# there, so it completes.
 set -euo pipefail
 cli="$1"
 demo="$2"
@@ -60,7 +61,8 @@ unshare -m --propagation private bash -euo pipefail -c '
   mount -o remount,size=$(( size * 3 ))k "$WORK/case1/game"
   check_rerun "game folder full during the rebuild" "$WORK/case1"
 
-  # 2. The working folder cannot take the unpacked entries.
+  # 2. The package data folder has no room beyond its files: nothing is written
+  # there. (Not read-only: the shipped files are opened for reading and writing.)
   mkdir -p "$WORK/case2"
   cp -r "$WORK/demo/game" "$WORK/case2/game"
   cp -r "$WORK/demo/package" "$WORK/case2/package"
@@ -70,8 +72,8 @@ unshare -m --propagation private bash -euo pipefail -c '
   for f in "$WORK/demo/package/data/"*; do size=$(( size + $(kib "$f") + 4 )); done
   mount -t tmpfs -o size=${size}k tmpfs "$WORK/case2/package/data"
   cp "$WORK/demo/package/data/"* "$WORK/case2/package/data/"
-  check_stop "working folder full during the unpacking" "$WORK/case2"
-  mount -o remount,size=$(( size + 8192 ))k "$WORK/case2/package/data"
-  check_rerun "working folder full during the unpacking" "$WORK/case2"
+  check_rerun "package data folder full" "$WORK/case2"
+  diff -r "$WORK/case2/package/data" "$WORK/demo/package/data" >/dev/null ||
+    fail "package data folder full: the package changed"
 '
 echo "diskfull: passed"
