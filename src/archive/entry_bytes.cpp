@@ -10,16 +10,18 @@ void read_entry_piece(files::File& archive, std::uint8_t* buffer, std::size_t co
   std::fill(buffer + got, buffer + count, std::uint8_t{0});
 }
 
-void copy_entry(files::File& archive, files::File& target, std::int64_t start, std::int64_t length,
-                std::vector<std::uint8_t>& buffer) {
-  // The system copies what it can without our buffer; the rest, and what
-  // lies past the archive's end, goes through the buffer.
-  while (length > 0) {
-    const std::size_t done = target.copy_some_from(archive, start, static_cast<std::size_t>(length));
-    if (done == 0) break;
-    start += static_cast<std::int64_t>(done);
-    length -= static_cast<std::int64_t>(done);
+std::int64_t copy_by_system(files::File& from, files::File& to, std::int64_t start, std::int64_t length) {
+  std::int64_t done = 0;
+  while (done < length) {
+    const std::size_t got = to.copy_some_from(from, start + done, static_cast<std::size_t>(length - done));
+    if (got == 0) break;
+    done += static_cast<std::int64_t>(got);
   }
+  return done;
+}
+
+void copy_through_buffer(files::File& archive, files::File& target, std::int64_t start, std::int64_t length,
+                         std::vector<std::uint8_t>& buffer) {
   if (length > 0 && buffer.empty()) buffer.resize(kEntryPiece);
   while (length > 0) {
     const std::size_t piece =
@@ -29,6 +31,12 @@ void copy_entry(files::File& archive, files::File& target, std::int64_t start, s
     start += static_cast<std::int64_t>(piece);
     length -= static_cast<std::int64_t>(piece);
   }
+}
+
+void copy_entry(files::File& archive, files::File& target, std::int64_t start, std::int64_t length,
+                std::vector<std::uint8_t>& buffer) {
+  const std::int64_t by_system = copy_by_system(archive, target, start, length);
+  copy_through_buffer(archive, target, start + by_system, length - by_system, buffer);
 }
 
 }  // namespace starcz

@@ -19,52 +19,23 @@ namespace {
 
 using files::File;
 
-// Shipped files are copied in blocks of this size, entries of the old
-// archive (where the system cannot copy them itself) in pieces of that.
+// Shipped files are copied in blocks of this size where the system cannot
+// copy them itself.
 constexpr std::int64_t kCopyBlock = 64 * 1024;
-constexpr std::size_t kRangePiece = 256 * 1024;
 // star.cze as far as any slot or successor reaches: byte 0, the directory,
 // the successor read after the last slot.
 constexpr std::int64_t kDirectoryReach = kDirectoryStart + std::int64_t{kSlotCount + 1} * kSlotSize;
 
-// Up to `length` bytes of `from` from `start` on, copied by the system
-// itself at `to`'s position; how many.
-std::int64_t kernel_copy(File& from, File& to, std::int64_t start, std::int64_t length) {
-  std::int64_t done = 0;
-  while (done < length) {
-    const std::size_t got = to.copy_some_from(from, start + done, static_cast<std::size_t>(length - done));
-    if (got == 0) break;
-    done += static_cast<std::int64_t>(got);
-  }
-  return done;
-}
-
 // A file whole, by the system where it copies itself, the rest through the
 // buffer in full reads: a file that shrank meanwhile fails with 100.
 void copy_file(File& from, std::int64_t size, File& to, std::vector<std::uint8_t>& buffer) {
-  const std::int64_t by_system = kernel_copy(from, to, 0, size);
+  const std::int64_t by_system = copy_by_system(from, to, 0, size);
   if (by_system == size) return;
   from.seek(by_system);
   for (std::int64_t done = by_system; done < size; done += kCopyBlock) {
     const std::size_t block = static_cast<std::size_t>(std::min(kCopyBlock, size - done));
     from.read(buffer.data(), block);
     to.write(buffer.data(), block);
-  }
-}
-
-// `length` bytes of the old archive from `start` on, zeros past its end,
-// through the buffer at the new archive's position. `done` counts what was
-// written.
-void buffered_copy(File& from, File& to, std::int64_t start, std::int64_t length,
-                   std::vector<std::uint8_t>& buffer, std::int64_t& done) {
-  if (length > 0 && buffer.empty()) buffer.resize(kRangePiece);
-  while (length > 0) {
-    const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(length, kRangePiece));
-    read_entry_piece(from, buffer.data(), piece, start);
-    to.write(buffer.data(), piece);
-    start += static_cast<std::int64_t>(piece);
-    length -= static_cast<std::int64_t>(piece);
-    done += static_cast<std::int64_t>(piece);
   }
 }
 
@@ -116,16 +87,18 @@ class WaitingRanges {
           length += r.length;
         }
         if (length > 0) {
-          const std::int64_t by_system = kernel_copy(from, to, start, length);
+          const std::int64_t by_system = copy_by_system(from, to, start, length);
           done += by_system;
           // The rest (another file system, past the old archive's end) slot
           // by slot, so that a write cut short falls in the slot it belongs to.
           std::int64_t at = start;
           for (std::size_t k = i; k < j; ++k) {
-            const std::int64_t slot_length = std::max<std::int64_t>(0, slots_[k].range.length);
+            const std::int64_t slot_end = at + std::max<std::int64_t>(0, slots_[k].range.length);
             const std::int64_t from_here = std::max(at, start + by_system);
-            const std::int64_t slot_end = at + slot_length;
-            if (from_here < slot_end) buffered_copy(from, to, from_here, slot_end - from_here, buffer, done);
+            if (from_here < slot_end) {
+              copy_through_buffer(from, to, from_here, slot_end - from_here, buffer);
+              done += slot_end - from_here;
+            }
             at = slot_end;
           }
         }
