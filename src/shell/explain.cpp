@@ -173,18 +173,20 @@ class Explainer {
       }
       return {first, "Povolte zápis: chmod u+w '" + full(path) + "'"};
     }
+    // The package's files are opened for writing, as the game's: a package on
+    // a CD or another disk that cannot be written fails at its first one.
+    if (in_package(path) && !inside(path, game_dir_)) {
+      return {"Soubor " + known_name() +
+                  " balíčku nelze otevřít pro zápis: je balíček na CD nebo na disku jen pro čtení?",
+              "Rozbalte celý balíček na disk, kam smíte zapisovat, a spusťte instalátor odtud."};
+    }
     return {"Soubor " + known_name() + " nelze otevřít pro zápis: systém přístup odepřel.",
             "Ukončete hru, pokud běží, a zkontrolujte práva k souboru."};
   }
 
+  // Nothing is written into the package: a folder that refuses is the game's.
   std::vector<std::string> folder_refuses(const std::string& folder) const {
     const std::string first = "Do složky " + full(folder) + " nemáte právo zapisovat.";
-    if (in_package(folder) || inside(folders_.DataDir, folder) ||
-        text::ascii_lower(full(folder)) == text::ascii_lower(full(folders_.InstallerDir))) {
-      return {first,
-              "Instalátor pracuje ve složce data svého balíčku: rozbalte balíček tam, kam smíte zapisovat "
-              "(ne na CD ani do Program Files)."};
-    }
     if (sep_ == '\\')
       return {first, "Spusťte instalátor jako správce, nebo hru přesuňte mimo Program Files."};
     return {first, "Povolte si zápis (chmod u+w), nebo spusťte instalátor jako vlastník složky."};

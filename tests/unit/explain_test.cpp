@@ -146,6 +146,28 @@ TEST(ExplainError, AZipViewersTemporaryFolderIsTold) {
   for (const Row& row : rows) EXPECT_EQ(in_zip_viewer_folder(row.folder), row.viewer) << row.folder;
 }
 
+// A shipped file that opens for reading only (a package on a CD): the
+// package is to be unpacked onto a disk; a game file so refused keeps the
+// game's advice, also where the package lies in the game folder.
+TEST(ExplainError, APackageFileThatCannotBeWrittenSendsThePackageToADisk) {
+  files::MemoryFileSystem fs;
+  fs.put("/pkg/data/A.DAT", "a");
+  fs.put("/game/star.exe", "x");
+  const auto lines = [&](const std::string& path, const InstallerFolders& folders) {
+    return explain_error(EInOutError(kAccessDenied, path), fs, folders, "/game/");
+  };
+  const std::vector<std::string> shipped = lines("/pkg/data/A.DAT", {"/pkg/", "/pkg/data/"});
+  ASSERT_EQ(shipped.size(), 2u);
+  EXPECT_NE(shipped[0].find("data/A.DAT balíčku nelze otevřít pro zápis"), std::string::npos) << shipped[0];
+  EXPECT_NE(shipped[1].find("Rozbalte celý balíček na disk"), std::string::npos) << shipped[1];
+  for (const InstallerFolders& folders :
+       {InstallerFolders{"/pkg/", "/pkg/data/"}, InstallerFolders{"/game/", "/game/data/"}}) {
+    const std::vector<std::string> game = lines("/game/star.exe", folders);
+    ASSERT_FALSE(game.empty());
+    EXPECT_NE(game.back().find("Ukončete hru"), std::string::npos) << game.back();
+  }
+}
+
 TEST(ExplainError, AnErrorThatIsNoFileErrorGetsNoLines) {
   files::MemoryFileSystem fs;
   EXPECT_TRUE(explain_error(std::runtime_error("x"), fs, {"/pkg/", "/pkg/data/"}, "/game/").empty());
