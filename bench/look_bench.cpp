@@ -1,5 +1,6 @@
 // What the look before writing costs: on the maximum-size game, the look
-// alone (star.exe, star.dat and the patch list read, both digests taken)
+// alone (star.exe and star.dat fingerprinted as the list's pieces' digests
+// ask, on all cores)
 // beside the whole install with and without the package's list of game
 // versions (the difference beyond the look is what the install keeps for a
 // restore). In-process, on the folder given, and where a star-cz-cli is

@@ -6,8 +6,8 @@
 // text); "\" separates like "/".
 // Threads: in a folder where writes_side_by_side() holds, several threads may
 // call the operations at once on different files, and read one File side by
-// side through read_some_at (the look at the game hashes the archive so on a
-// second thread while the first reads the executable); any other File is
+// side through read_some_at (the look at the game hashes the archive's
+// pieces so, on all cores); any other File is
 // used by one thread at a time. Elsewhere one thread calls at a time.
 #pragma once
 

@@ -18,6 +18,7 @@ struct Slot {
 };
 constexpr const char* kExeName = "star.exe";
 constexpr const char* kDatName = "data/star.dat";
+constexpr std::string_view kPiecesWord = "pieces";
 constexpr std::array<Slot, 4> kSlots = {{
     {"original", kExeName, &GameVersion::original_exe},
     {"original", kDatName, &GameVersion::original_dat},
@@ -128,13 +129,14 @@ struct Reading {
             line, "version " + quoted(v.label) + " lacks its " + slot_name(kSlots[i]) + " line");
       }
     }
-    if (v.translated_exe == v.original_exe && v.translated_dat == v.original_dat) {
+    if (same_file(v.translated_exe, v.original_exe) && same_file(v.translated_dat, v.original_dat)) {
       throw GameVersionsError(
           line, "version " + quoted(v.label) + ": its translated files are the same as its original ones");
     }
     // The same original files under two labels: the installer could not say which.
     for (std::size_t i = 0; i + 1 < versions.size(); ++i) {
-      if (versions[i].original_exe == v.original_exe && versions[i].original_dat == v.original_dat) {
+      if (same_file(versions[i].original_exe, v.original_exe) &&
+          same_file(versions[i].original_dat, v.original_dat)) {
         throw GameVersionsError(line, "version " + quoted(v.label) +
                                           " has the same original files as version " +
                                           quoted(versions[i].label) + " on line " + std::to_string(lines[i]));
@@ -190,7 +192,16 @@ struct Reading {
       throw GameVersionsError(line, "bad SHA-256 " + quoted(hex) + " of " + name + " (" +
                                         std::to_string(hex.size()) + " characters): 64 hex digits");
     }
-    const std::string_view extra = next_word(rest);
+    // The pieces' digest, where the tool wrote it (docs/GAME_VERSIONS.md).
+    std::string_view extra = next_word(rest);
+    if (extra == kPiecesWord) {
+      const std::string_view pieces = next_word(rest);
+      if (!parse_hex(pieces, fingerprint.pieces)) {
+        throw GameVersionsError(line, "bad pieces' SHA-256 " + quoted(pieces) + " of " + name + " (" +
+                                          std::to_string(pieces.size()) + " characters): 64 hex digits");
+      }
+      extra = next_word(rest);
+    }
     if (!extra.empty()) {
       throw GameVersionsError(line, "unexpected " + quoted(extra) + " after the SHA-256 of " + name);
     }
@@ -233,7 +244,8 @@ std::vector<GameVersion> parse_game_versions(std::string_view text) {
 std::string format_game_versions(const std::vector<GameVersion>& versions) {
   std::string out =
       "# The game versions this translation fits (star-cz-tool package build --game).\r\n"
-      "# Each: its label, then size and SHA-256 of the original and of the translated files.\r\n";
+      "# Each: its label, then size and SHA-256 of the original and of the translated files,\r\n"
+      "# and the SHA-256 of the SHA-256s of their 256 KiB pieces, which the installer takes faster.\r\n";
   for (const GameVersion& v : versions) {
     if (const char* problem = label_problem(v.label)) {
       throw std::invalid_argument("the label " + quoted(v.label) + " " + problem);
@@ -241,11 +253,13 @@ std::string format_game_versions(const std::vector<GameVersion>& versions) {
     out += "\r\nversion " + v.label + "\r\n";
     for (const Slot& slot : kSlots) {
       const Fingerprint& f = v.*slot.field;
-      if (f.size < 0 || !is_lower_hex(f.sha256)) {
+      if (f.size < 0 || !is_lower_hex(f.sha256) || (!f.pieces.empty() && !is_lower_hex(f.pieces))) {
         throw std::invalid_argument("version " + quoted(v.label) + ": " + slot_name(slot) +
                                     " needs a size of 0 or more and 64 lower-case hex digits");
       }
-      out += slot_name(slot) + " " + std::to_string(f.size) + " " + f.sha256 + "\r\n";
+      out += slot_name(slot) + " " + std::to_string(f.size) + " " + f.sha256;
+      if (!f.pieces.empty()) out.append(" ").append(kPiecesWord).append(" ").append(f.pieces);
+      out += "\r\n";
     }
   }
   // What the checks above leave (two labels alike, the same files twice) the
@@ -258,14 +272,34 @@ std::string format_game_versions(const std::vector<GameVersion>& versions) {
   return out;
 }
 
+namespace {
+Digests to_tell(const std::vector<GameVersion>& versions, Fingerprint GameVersion::*original,
+                Fingerprint GameVersion::*translated, bool side_by_side) {
+  std::vector<const Fingerprint*> listed;
+  for (const GameVersion& v : versions) {
+    listed.push_back(&(v.*original));
+    listed.push_back(&(v.*translated));
+  }
+  return digests_to_tell(listed, side_by_side);
+}
+}  // namespace
+
+Digests exe_digests(const std::vector<GameVersion>& versions, bool side_by_side) {
+  return to_tell(versions, &GameVersion::original_exe, &GameVersion::translated_exe, side_by_side);
+}
+
+Digests dat_digests(const std::vector<GameVersion>& versions, bool side_by_side) {
+  return to_tell(versions, &GameVersion::original_dat, &GameVersion::translated_dat, side_by_side);
+}
+
 GameMatch match_game(const std::vector<GameVersion>& versions, const Fingerprint& exe,
                      const Fingerprint& dat) {
   GameMatch best;
   for (const GameVersion& v : versions) {
-    const bool exe_original = exe == v.original_exe;
-    const bool exe_translated = exe == v.translated_exe;
-    const bool dat_original = dat == v.original_dat;
-    const bool dat_translated = dat == v.translated_dat;
+    const bool exe_original = same_file(exe, v.original_exe);
+    const bool exe_translated = same_file(exe, v.translated_exe);
+    const bool dat_original = same_file(dat, v.original_dat);
+    const bool dat_translated = same_file(dat, v.translated_dat);
     // A file the translation leaves alone is both: the pair is then read
     // as whole as it can be.
     GameMatch m;

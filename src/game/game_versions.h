@@ -46,6 +46,11 @@ std::vector<GameVersion> parse_game_versions(std::string_view text);
 // std::invalid_argument for a list that would not read back the same.
 std::string format_game_versions(const std::vector<GameVersion>& versions);
 
+// What to take of star.exe and of data/star.dat to hold them against the
+// list (digests_to_tell).
+Digests exe_digests(const std::vector<GameVersion>& versions, bool side_by_side);
+Digests dat_digests(const std::vector<GameVersion>& versions, bool side_by_side);
+
 // The game's star.exe and data/star.dat against the list.
 struct GameMatch {
   enum Kind {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "files/errors.h"
+#include "files/path_pieces.h"
 #include "game/look.h"
 
 namespace starcz {
@@ -30,18 +31,28 @@ bool next_line(const std::string& bytes, std::size_t& at, std::string_view& line
 
 }  // namespace
 
-std::optional<std::string> read_if_there(files::FileSystem& fs, const std::string& path) {
-  files::File file;
+std::optional<files::File> open_if_there(files::FileSystem& fs, const std::string& path) {
   try {
-    file = fs.open_text(path);
+    return fs.open_text(path);
   } catch (const EInOutError& e) {
     if (e.code() == kFileNotFound) return std::nullopt;
     throw;
   }
+}
+
+std::string read_whole(files::File& file) {
   std::string bytes;
   bytes.resize(static_cast<std::size_t>(file.size()));
+  file.seek(0);
   file.read(bytes.data(), bytes.size());
-  file.close();
+  return bytes;
+}
+
+std::optional<std::string> read_if_there(files::FileSystem& fs, const std::string& path) {
+  std::optional<files::File> file = open_if_there(fs, path);
+  if (!file) return std::nullopt;
+  std::string bytes = read_whole(*file);
+  file->close();
   return bytes;
 }
 
@@ -100,7 +111,13 @@ void write_whole(files::FileSystem& fs, const std::string& path, const std::stri
 
 void keep_archive(files::FileSystem& fs, files::File& archive, const std::string& keptPath,
                   const Fingerprint& original) {
-  if (fs.file_size(keptPath) == original.size && fingerprint_of(fs, keptPath) == original) return;
+  if (fs.file_size(keptPath) == original.size &&
+      same_file(
+          fingerprint_of(fs, keptPath,
+                         digests_to_tell({&original}, fs.writes_side_by_side(files::folder_of(keptPath)))),
+          original)) {
+    return;
+  }
   files::PendingFile pending(fs, keptPath);
   files::File& kept = pending.file();
   const std::int64_t size = archive.size();

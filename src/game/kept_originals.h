@@ -49,6 +49,12 @@ void keep_extras(files::FileSystem& fs, const std::string& gameDir, const std::v
 std::int64_t bytes_to_keep(files::FileSystem& fs, const std::string& gameDir,
                            const std::vector<std::string>& extras, std::optional<std::int64_t> archive);
 
+// The file opened read-only and shared; nullopt only where it is not there
+// (any other failure is the layer's EInOutError).
+std::optional<files::File> open_if_there(files::FileSystem& fs, const std::string& path);
+// The whole file from its start, through the handle.
+std::string read_whole(files::File& file);
+
 // The whole file; nullopt only where it is not there (any other failure
 // is the layer's EInOutError: an existence test that fails must not pass
 // for "there was none").

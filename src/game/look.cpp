@@ -5,11 +5,11 @@ namespace starcz {
 namespace {
 
 bool dat_of(const GameVersion& v, const Fingerprint& dat, bool& translated) {
-  if (dat == v.original_dat) {
+  if (same_file(dat, v.original_dat)) {
     translated = false;
     return true;
   }
-  if (dat == v.translated_dat) {
+  if (same_file(dat, v.translated_dat)) {
     translated = true;
     return true;
   }
@@ -29,12 +29,13 @@ std::string without_patches(std::string exe, const std::vector<Patch>& patches) 
   return exe;
 }
 
-GameLook look_at_game(const std::vector<GameVersion>& versions, const std::optional<std::string>& exe,
-                      const Fingerprint& dat, const std::function<std::vector<Patch>()>& patches) {
+GameLook look_at_game(const std::vector<GameVersion>& versions, const std::optional<Fingerprint>& exe,
+                      const std::function<std::string()>& exeBytes, const Fingerprint& dat,
+                      const std::function<std::vector<Patch>()>& patches) {
   GameLook look;
   look.dat_fingerprint = dat;
   if (!exe) return look;
-  look.exe_fingerprint = fingerprint_of_bytes(*exe);
+  look.exe_fingerprint = exe;
   const Fingerprint& exe_fp = *look.exe_fingerprint;
 
   const GameMatch match = match_game(versions, exe_fp, dat);
@@ -50,8 +51,10 @@ GameLook look_at_game(const std::vector<GameVersion>& versions, const std::optio
   for (const GameVersion& v : versions) {
     bool translated = false;
     if (!dat_of(v, dat, translated) || exe_fp.size != v.original_exe.size) continue;
-    if (!unpatched) unpatched = fingerprint_of_bytes(without_patches(*exe, patches()));
-    if (*unpatched == v.original_exe) {
+    // In memory: on all cores, whatever the file layer.
+    if (!unpatched)
+      unpatched = fingerprint_of_bytes(without_patches(exeBytes(), patches()), exe_digests(versions, true));
+    if (same_file(*unpatched, v.original_exe)) {
       look.version = &v;
       look.exe = GameLook::Exe::PartlyPatched;
       look.dat_translated = translated;

@@ -33,14 +33,17 @@ struct GameLook {
   bool original() const { return version && exe == Exe::Original && !dat_translated; }
 };
 
-// exe: star.exe's bytes, nullopt when it is missing. A star.exe that is
+// exe: star.exe's fingerprint (what exe_digests asks for at least),
+// nullopt when it is missing; exeBytes gives its bytes, asked for only
+// where they must be looked at. A star.exe that is
 // neither the original nor the translated file of a version counts as that
 // version's when taking the patches out again (each expected text written
 // back over its replacement) gives the original: a list that a package
 // checked against its versions matches them fully, so this is exact.
 // `patches` is asked for only when a star.exe has to be looked at so.
-GameLook look_at_game(const std::vector<GameVersion>& versions, const std::optional<std::string>& exe,
-                      const Fingerprint& dat, const std::function<std::vector<Patch>()>& patches);
+GameLook look_at_game(const std::vector<GameVersion>& versions, const std::optional<Fingerprint>& exe,
+                      const std::function<std::string()>& exeBytes, const Fingerprint& dat,
+                      const std::function<std::vector<Patch>()>& patches);
 
 // The executable with every patch taken out: the expected text written over
 // each patch's range, the last patch first. Patches that reach outside the

@@ -1,7 +1,6 @@
 // The look before writing, the keeping and the restore (known_game.h).
 #include "shell/known_game.h"
 
-#include <future>
 #include <stdexcept>
 
 #include "archive/names.h"
@@ -38,8 +37,8 @@ std::string described(const std::string& name, const Fingerprint& f) {
 // Which listed version a file is (its original or its translation), if any.
 const GameVersion* version_of(const std::vector<GameVersion>& versions, const Fingerprint& f, bool exe) {
   for (const GameVersion& v : versions) {
-    if (exe ? (f == v.original_exe || f == v.translated_exe)
-            : (f == v.original_dat || f == v.translated_dat)) {
+    if (exe ? (same_file(f, v.original_exe) || same_file(f, v.translated_exe))
+            : (same_file(f, v.original_dat) || same_file(f, v.translated_dat))) {
       return &v;
     }
   }
@@ -153,19 +152,31 @@ KnownGame look_at(files::FileSystem& fs, OldArchive& old, const std::string& gam
   game.exe_path = exePath;
   game.archive_path = old.path();
   game.patch_list_path = folders.InstallerDir + kPackageAloneFolder + kPatchListName;
-  // The archive's digest, the look's longest part, is taken beside the
-  // executable's where the system lets work go side by side (not under the
-  // test layers, whose operations count in order).
-  std::future<Fingerprint> dat;
-  if (fs.writes_side_by_side(files::folder_of(old.path()))) {
-    dat = std::async(std::launch::async, [&old] { return fingerprint_of_open(old.file()); });
+  // Both files' pieces are taken together on all cores where the system
+  // lets threads read side by side (not under the test layers, whose
+  // operations count in order).
+  const bool side_by_side = fs.writes_side_by_side(files::folder_of(old.path()));
+  std::optional<files::File> exe = open_if_there(fs, exePath);
+  std::vector<ToFingerprint> sources = {{&old.file(), {}, dat_digests(versions, side_by_side)}};
+  if (exe) sources.push_back({&*exe, {}, exe_digests(versions, side_by_side)});
+  const std::vector<Fingerprint> taken = fingerprints_of(sources);
+  game.look = look_at_game(
+      versions, exe ? std::optional<Fingerprint>(taken[1]) : std::nullopt, [&] { return read_whole(*exe); },
+      taken[0], [&] { return read_patches(fs, game.patch_list_path); });
+  if (!game.look.version) {
+    // The player is told the whole digests (as sha256sum prints them),
+    // which the pieces' alone do not give.
+    const Digests whole{true, false, false};
+    if (exe && game.look.exe_fingerprint->sha256.empty()) {
+      game.look.exe_fingerprint->sha256 = fingerprint_of_open(*exe, whole).sha256;
+    }
+    if (game.look.dat_fingerprint.sha256.empty()) {
+      game.look.dat_fingerprint.sha256 = fingerprint_of_open(old.file(), whole).sha256;
+    }
+    if (exe) exe->close();
+    throw GameRefused(refusal(fs, game, versions));
   }
-  // (A failure here leaves through the future's end, which waits for it.)
-  const std::optional<std::string> exe = read_if_there(fs, exePath);
-  const Fingerprint dat_fingerprint = dat.valid() ? dat.get() : fingerprint_of_open(old.file());
-  game.look =
-      look_at_game(versions, exe, dat_fingerprint, [&] { return read_patches(fs, game.patch_list_path); });
-  if (!game.look.version) throw GameRefused(refusal(fs, game, versions));
+  if (exe) exe->close();
   game.installed = game.look.installed() && extras_in(fs, gameDir, folders);
   return game;
 }
@@ -211,8 +222,13 @@ RestoreResult restore_original(files::FileSystem& fs, OldArchive& old, const Kno
     window.show_message(texts::kAlreadyOriginal);
     return RestoreResult::AlreadyOriginal;
   }
-  if (look.dat_translated && !(fs.file_size(kept_archive) == look.version->original_dat.size &&
-                               fingerprint_of(fs, kept_archive) == look.version->original_dat)) {
+  const Fingerprint& original_dat = look.version->original_dat;
+  if (look.dat_translated &&
+      !(fs.file_size(kept_archive) == original_dat.size &&
+        same_file(fingerprint_of(fs, kept_archive,
+                                 digests_to_tell({&original_dat},
+                                                 fs.writes_side_by_side(files::folder_of(kept_archive)))),
+                  original_dat))) {
     throw GameRefused(std::string(texts::kNoKeptArchive) + "\n" + texts::kNothingChanged);
   }
   std::optional<std::string> exe, original_exe;
@@ -220,7 +236,8 @@ RestoreResult restore_original(files::FileSystem& fs, OldArchive& old, const Kno
     exe = read_if_there(fs, game.exe_path);
     original_exe = without_patches(*exe, read_patches(fs, game.patch_list_path));
     // Exact only where the list's expected texts are the original's bytes.
-    if (fingerprint_of_bytes(*original_exe) != look.version->original_exe) {
+    const Fingerprint& listed = look.version->original_exe;
+    if (!same_file(fingerprint_of_bytes(*original_exe, digests_to_tell({&listed}, true)), listed)) {
       throw GameRefused(std::string(texts::kExeNotRestorable) + "\n" + texts::kNothingChanged);
     }
     fs.open(game.exe_path).close();  // read-only or held: stops here, nothing written

@@ -1,6 +1,7 @@
-// Fingerprints of game files read through the file layer (in memory): size
-// and digest of every byte, whatever the blocks, the file opened read-only,
-// and the layer's errors passed on with nothing left open.
+// Fingerprints of game files read through the file layer: size and both
+// digests of every byte, whatever the blocks and the threads, the pieces'
+// digest as the documented sha256sum line gives it, the file opened
+// read-only, and the layer's errors passed on with nothing left open.
 #include "game/fingerprint.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "files/errors.h"
+#include "support/test_util.h"
 #include "test_layers/fault.h"
 #include "test_layers/memory_files.h"
 
@@ -43,9 +45,97 @@ TEST(Fingerprint, OfFilesThroughTheLayer) {
 }
 
 TEST(Fingerprint, OfBytes) {
-  EXPECT_EQ(fingerprint_of_bytes("abc"),
-            (Fingerprint{3, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"}));
+  // The pieces' digest of "abc": that of the line sha256sum prints of its one piece.
+  EXPECT_EQ(
+      fingerprint_of_bytes("abc"),
+      (Fingerprint{3, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad",
+                   fingerprint_of_bytes("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n",
+                                        {true, false, false})
+                       .sha256}));
   EXPECT_EQ(fingerprint_of_bytes(std::string("\0", 1)).size, 1);
+}
+
+// As docs/GAME_VERSIONS.md tells a person to check it:
+//   split -b 256K -d -a 3 FILE piece. && sha256sum piece.* | cut -d' ' -f1 | sha256sum
+TEST(Fingerprint, PiecesDigestIsTheOneTheGuideGives) {
+  const std::string bytes = pattern(2621447);  // ten pieces and 7 bytes
+  const Fingerprint f = fingerprint_of_bytes(bytes);
+  EXPECT_EQ(f.sha256, "32b4c53cc22f18f501a7b70eef3f41e7f1f5cc4b5453e80b62717dc86d98f24e");
+  EXPECT_EQ(f.pieces, "10abd29a081dfef73915242f9a7eaf4690f1719ba3d0f9cc0368f702b3d1a65a");
+  // No pieces: the digest of no lines.
+  EXPECT_EQ(fingerprint_of_bytes("").pieces,
+            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+}
+
+// Every way of taking a fingerprint gives the same digests: in order or on
+// all cores, of a file on disk or of bytes in memory, one digest or both.
+TEST(Fingerprint, EveryWayOfTakingItAgrees) {
+  const std::size_t sizes[] = {0, 1, kPieceSize - 1, kPieceSize, kPieceSize + 1, 5 * kPieceSize + 12345};
+  const Digests ways[] = {{true, true, false},
+                          {true, true, true},
+                          {false, true, false},
+                          {false, true, true},
+                          {true, false, true}};
+  for (const std::size_t size : sizes) {
+    const std::string bytes = pattern(size);
+    const Fingerprint want = fingerprint_of_bytes(bytes);
+    test::TempDir dir;
+    test::write_bytes(dir.path() / "star.dat", bytes);
+    for (const Digests& way : ways) {
+      const std::string what = std::to_string(size) + " bytes, whole " + std::to_string(way.whole) +
+                               ", pieces " + std::to_string(way.pieces) + ", all cores " +
+                               std::to_string(way.side_by_side);
+      for (const Fingerprint& got :
+           {fingerprint_of(files::native(), dir.dir() + "star.dat", way), fingerprint_of_bytes(bytes, way)}) {
+        EXPECT_EQ(got.size, want.size) << what;
+        EXPECT_EQ(got.sha256, way.whole ? want.sha256 : "") << what;
+        EXPECT_EQ(got.pieces, way.pieces ? want.pieces : "") << what;
+      }
+    }
+    // Several at once, their pieces shared out together, each gets its own.
+    files::File file = files::native().open_text(dir.dir() + "star.dat");
+    const std::string other = pattern(size + 3 * kPieceSize / 2);
+    const std::vector<Fingerprint> together = fingerprints_of({{&file, {}, {false, true, true}},
+                                                               {nullptr, other, {false, true, true}},
+                                                               {nullptr, bytes, {true, true, true}}});
+    EXPECT_EQ(together[0], (Fingerprint{want.size, "", want.pieces})) << size;
+    EXPECT_EQ(together[1], fingerprint_of_bytes(other, {false, true, false})) << size;
+    EXPECT_EQ(together[2], want) << size;
+    file.close();
+    FingerprintInOrder split;
+    for (std::size_t at = 0; at < size; at += 100003)
+      split.add(bytes.data() + at, std::min<std::size_t>(100003, size - at));
+    EXPECT_EQ(split.finish(), want) << size << " bytes, added in pieces of another size";
+  }
+}
+
+TEST(Fingerprint, SameFile) {
+  const Fingerprint both = fingerprint_of_bytes("abc");
+  const Fingerprint whole{3, both.sha256, ""};
+  const Fingerprint pieces{3, "", both.pieces};
+  const Fingerprint other = fingerprint_of_bytes("abd");
+  const struct {
+    const char* what;
+    Fingerprint a, b;
+    bool same;
+  } cases[] = {
+      {"both digests", both, both, true},
+      {"the whole digest alone", whole, both, true},
+      {"the pieces' alone", pieces, both, true},
+      {"no digest in common", whole, pieces, false},
+      {"other bytes", other, both, false},
+      {"the pieces' decide where both have them", {3, both.sha256, other.pieces}, both, false},
+      {"another size", {4, both.sha256, both.pieces}, both, false},
+      {"no digests at all", Fingerprint{3, "", ""}, Fingerprint{3, "", ""}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(same_file(c.a, c.b), c.same) << c.what;
+    EXPECT_EQ(same_file(c.b, c.a), c.same) << c.what;
+  }
+  // The pieces' alone where every listed one has them, the whole digest else.
+  EXPECT_FALSE(digests_to_tell({&both, &pieces}, true).whole);
+  EXPECT_TRUE(digests_to_tell({&both, &whole}, true).whole);
+  EXPECT_TRUE(digests_to_tell({&both}, true).side_by_side);
 }
 
 // A game folder may be read-only (a CD copy, another user's): reading needs no write access.
@@ -65,13 +155,18 @@ TEST(Fingerprint, ErrorsOfTheLayerPassOn) {
       {"open", 1, kAccessDenied},
       {"first read", 2, kSharingViolation},
       {"a later read", 4, 23},
-      {"the close after the last read", 6, kAccessDenied},  // 3 blocks, then the read at the end
+      {"the close after the last read", -1, kAccessDenied},  // found by counting
   };
   for (const auto& c : cases) {
     files::MemoryFileSystem memory;
     memory.put("/game/data/star.dat", pattern(3 * 1024 * 1024));
     files::FaultyFileSystem faulty(memory);
-    faulty.arm(c.fail_at, c.code);
+    long fail_at = c.fail_at;
+    if (fail_at < 0) {
+      fingerprint_of(faulty, "/game/data/star.dat");
+      fail_at = faulty.operations();
+    }
+    faulty.arm(fail_at, c.code);
     try {
       fingerprint_of(faulty, "/game/data/star.dat");
       ADD_FAILURE() << c.what << ": no error";

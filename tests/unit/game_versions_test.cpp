@@ -22,12 +22,12 @@ std::string files(const std::string& eol = "\n") {
 }
 
 GameVersion version(const std::string& label) {
-  return {label, {100, hex('a')}, {101, hex('b')}, {102, hex('c')}, {103, hex('d')}};
+  return {label, {100, hex('a'), ""}, {101, hex('b'), ""}, {102, hex('c'), ""}, {103, hex('d'), ""}};
 }
 
 TEST(GameVersions, GoodLists) {
   GameVersion second = version("Disk 1.02");
-  second.original_dat = {7, hex('e')};
+  second.original_dat = {7, hex('e'), ""};
   const struct {
     const char* what;
     std::string text;
@@ -71,6 +71,16 @@ TEST(GameVersions, GoodLists) {
          return v;
        }()}},
       {"UTF-8 label", "version Česká verze\n" + files(), {version("Česká verze")}},
+      {"the pieces' digests, on some lines, in any case",
+       "version X\noriginal star.exe 100 " + hex('a') + " pieces " + hex('1') +
+           "\noriginal data/star.dat 101 " + hex('b') + "\ntranslated star.exe 102 " + hex('c') +
+           "\ntranslated data/star.dat 103 " + hex('d') + "  pieces\t" + hex('F') + " \n",
+       {[] {
+         GameVersion v = version("X");
+         v.original_exe.pieces = hex('1');
+         v.translated_dat.pieces = hex('f');
+         return v;
+       }()}},
   };
   for (const auto& c : cases) {
     try {
@@ -118,6 +128,15 @@ TEST(GameVersions, MalformedListsNameTheLine) {
       {"not hex", "version A\noriginal star.exe 1 " + hex('a').substr(1) + "g\n", 2, "bad SHA-256"},
       {"0x before the digits", "version A\noriginal star.exe 1 0x" + hex('a').substr(2) + "\n", 2,
        "bad SHA-256"},
+      {"pieces without their digest", "version A\noriginal star.exe 1 " + hex('a') + " pieces\n", 2,
+       "bad pieces' SHA-256 \"\" of original star.exe (0 characters)"},
+      {"pieces' digest too short", "version A\noriginal star.exe 1 " + hex('a') + " pieces abc\n", 2,
+       "bad pieces' SHA-256 \"abc\""},
+      {"more after the pieces", "version A\noriginal star.exe 1 " + hex('a') + " pieces " + hex('b') + " x\n",
+       2, "unexpected \"x\""},
+      {"the pieces' digest twice",
+       "version A\noriginal star.exe 1 " + hex('a') + " pieces " + hex('b') + " pieces " + hex('b') + "\n", 2,
+       "unexpected \"pieces\""},
       {"more after the digest", "version A\noriginal star.exe 1 " + hex('a') + " x\n", 2, "unexpected \"x\""},
       {"a file line twice", "version A\n" + exe + files(), 3,
        "a second original star.exe line for version \"A\""},
@@ -146,19 +165,20 @@ TEST(GameVersions, MalformedListsNameTheLine) {
 
 TEST(GameVersions, FormatWritesCrLfWithABlankLineBetweenVersions) {
   GameVersion b = version("Disk 1.02");
-  b.original_dat = {7, hex('e')};
+  b.original_dat = {7, hex('e'), hex('f')};
   const std::string text = format_game_versions({version("CD 1.04"), b});
   const std::string expected =
       "# The game versions this translation fits (star-cz-tool package build --game).\r\n"
-      "# Each: its label, then size and SHA-256 of the original and of the translated files.\r\n"
+      "# Each: its label, then size and SHA-256 of the original and of the translated files,\r\n"
+      "# and the SHA-256 of the SHA-256s of their 256 KiB pieces, which the installer takes faster.\r\n"
       "\r\n"
       "version CD 1.04\r\n" +
       files("\r\n") +
       "\r\n"
       "version Disk 1.02\r\n"
       "original star.exe 100 " +
-      hex('a') + "\r\noriginal data/star.dat 7 " + hex('e') + "\r\ntranslated star.exe 102 " + hex('c') +
-      "\r\ntranslated data/star.dat 103 " + hex('d') + "\r\n";
+      hex('a') + "\r\noriginal data/star.dat 7 " + hex('e') + " pieces " + hex('f') +
+      "\r\ntranslated star.exe 102 " + hex('c') + "\r\ntranslated data/star.dat 103 " + hex('d') + "\r\n";
   EXPECT_EQ(text, expected);
 }
 
@@ -178,6 +198,7 @@ TEST(GameVersions, FormatRefusesWhatWouldNotReadBack) {
       {"upper-case hex", with([](auto& l) { l[0].original_exe.sha256 = hex('A'); })},
       {"short hex", with([](auto& l) { l[0].translated_dat.sha256 = hex('a').substr(1); })},
       {"no digest", with([](auto& l) { l[0].original_dat.sha256.clear(); })},
+      {"short pieces' digest", with([](auto& l) { l[0].original_dat.pieces = "abc"; })},
       {"negative size", with([](auto& l) { l[0].translated_exe.size = -1; })},
       {"label twice", with([](auto& l) {
          l.push_back(version("A"));
@@ -190,6 +211,10 @@ TEST(GameVersions, FormatRefusesWhatWouldNotReadBack) {
 
 Fingerprint fp(const char* bytes) {
   return fingerprint_of_bytes(bytes);
+}
+
+Fingerprint pieces_only(const char* bytes) {
+  return fingerprint_of_bytes(bytes, {false, true, true});
 }
 
 TEST(GameVersions, MatchGame) {
@@ -230,6 +255,10 @@ TEST(GameVersions, MatchGame) {
       {"unknown exe", fp("other"), fp("cd dat"), GameMatch::Unknown, nullptr, false, false},
       {"unknown archive", fp("exe"), fp("other"), GameMatch::Unknown, nullptr, false, false},
       {"same digest, other size", longer, fp("cd dat"), GameMatch::Unknown, nullptr, false, false},
+      {"the pieces' digests alone, as the look takes them", pieces_only("exe"), pieces_only("cd dat cz"),
+       GameMatch::Mixed, cd, false, true},
+      {"the pieces' digests of an unknown archive", pieces_only("exe"), pieces_only("other"),
+       GameMatch::Unknown, nullptr, false, false},
   };
   for (const auto& c : cases) {
     const GameMatch m = match_game(list, c.exe, c.dat);

@@ -10,6 +10,7 @@
 #include "archive/names.h"
 #include "archive/slots.h"
 #include "files/errors.h"
+#include "game/fingerprint.h"
 #include "game/game_versions.h"
 #include "game/kept_originals.h"
 #include "shell/sequence.h"
@@ -40,6 +41,12 @@ test::KnownRun run(files::FileSystem& fs, bool restore, bool answer = false) {
   return test::run_known(fs, restore, answer);
 }
 
+// How a refusal names a file that fits no version.
+std::string told(const std::string& name, const std::string& bytes) {
+  return name + ": " + std::to_string(bytes.size()) + " bajtů, SHA-256 " +
+         short_id(fingerprint_of_bytes(bytes)) + "\n";
+}
+
 TEST(KnownGame, EachGameFolderGetsItsOutcome) {
   using Fs = files::MemoryFileSystem;
   enum Ends { Installs, Refused, AsksAndKeeps, Error };
@@ -48,12 +55,13 @@ TEST(KnownGame, EachGameFolderGetsItsOutcome) {
     std::function<void(Fs&)> make;
     Ends ends;
     int code;          // for Error
-    const char* says;  // a part of the refusal's or the question's text
+    std::string says;  // a part of the refusal's or the question's text
   } cases[] = {
       {"the listed original", nullptr, Installs, 0, ""},
+      // The whole file's SHA-256, as sha256sum shows it, also where the look took the pieces'.
       {"star.exe with 16 bytes in front",
        [](Fs& fs) { fs.put("/game/star.exe", std::string(16, '\0') + kKnownExe); }, Refused, 0,
-       "star.exe: 82 bajtů, SHA-256 "},
+       told("star.exe", std::string(16, '\0') + kKnownExe)},
       {"star.exe that matches in part",
        [](Fs& fs) {
          std::string exe = kKnownExe;
@@ -63,7 +71,7 @@ TEST(KnownGame, EachGameFolderGetsItsOutcome) {
        Refused, 0, "star.exe: 66 bajtů"},
       {"an unknown star.dat",
        [](Fs& fs) { fs.put("/game/data/star.dat", ArchiveBuilder().entry("A.DAT", "other").bytes()); },
-       Refused, 0, "data/star.dat: "},
+       Refused, 0, told("data/star.dat", ArchiveBuilder().entry("A.DAT", "other").bytes())},
       {"SCHWEIF.EXE in place of star.exe",
        [](Fs& fs) {
          fs.delete_file("/game/star.exe");
@@ -104,37 +112,50 @@ TEST(KnownGame, EachGameFolderGetsItsOutcome) {
       {"a disk without room for the kept archive", [](Fs& fs) { fs.set_quota(fs.used() + 200); }, Error,
        kDiskFull, ""},
   };
-  for (const Case& c : cases) {
-    const test::SlotStateGuard slots;
-    Fs fs;
-    lay_out(fs, c.make);
-    const Snapshot before = snapshot(fs);
-    const test::KnownRun o = run(fs, false);
-    switch (c.ends) {
-      case Installs:
-        EXPECT_EQ(o.code, 0) << c.what << ": " << o.text;
-        EXPECT_EQ(o.result, InstallResult::Completed) << c.what;
-        EXPECT_EQ(differences(game_files(fs), versions().installed_game), "") << c.what;
-        break;
-      case Refused:
-        EXPECT_EQ(o.code, -1) << c.what;
-        EXPECT_NE(o.text.find(c.says), std::string::npos) << c.what << ": " << o.text;
-        EXPECT_NE(o.text.find("Překlad je pro verze: „Test 1.0“."), std::string::npos) << c.what;
-        break;
-      case AsksAndKeeps:
-        EXPECT_EQ(o.code, 0) << c.what << ": " << o.text;
-        EXPECT_EQ(o.result, InstallResult::AlreadyInstalled) << c.what;
-        ASSERT_EQ(o.window.questions.size(), 1u) << c.what;
-        EXPECT_NE(o.window.questions[0].find(c.says), std::string::npos) << c.what;
-        break;
-      case Error: EXPECT_EQ(o.code, c.code) << c.what << ": " << o.text; break;
-    }
-    if (c.ends != Installs) {
-      EXPECT_EQ(differences(snapshot(fs), before), "") << c.what << ": the run wrote these";
-      EXPECT_EQ(o.window.status, "") << c.what << ": no stage began";
-    }
-    EXPECT_EQ(fs.open_files(), 0) << c.what;
+  // The list as the tool writes it, and one without the pieces' digests (mended
+  // by hand), which the look checks by the whole SHA-256s.
+  std::vector<GameVersion> whole_only = parse_game_versions(versions().list);
+  for (GameVersion& v : whole_only) {
+    for (Fingerprint* f : {&v.original_exe, &v.original_dat, &v.translated_exe, &v.translated_dat})
+      f->pieces.clear();
   }
+  for (const std::string& list : {versions().list, format_game_versions(whole_only)})
+    for (const Case& base : cases) {
+      Case c = base;
+      const std::string what =
+          std::string(c.what) + (list == versions().list ? "" : ", a list without pieces");
+      c.what = what.c_str();
+      const test::SlotStateGuard slots;
+      Fs fs;
+      lay_out(fs, c.make);
+      fs.put(std::string("/pkg/alone/") + kGameVersionsFile, list);
+      const Snapshot before = snapshot(fs);
+      const test::KnownRun o = run(fs, false);
+      switch (c.ends) {
+        case Installs:
+          EXPECT_EQ(o.code, 0) << c.what << ": " << o.text;
+          EXPECT_EQ(o.result, InstallResult::Completed) << c.what;
+          EXPECT_EQ(differences(game_files(fs), versions().installed_game), "") << c.what;
+          break;
+        case Refused:
+          EXPECT_EQ(o.code, -1) << c.what;
+          EXPECT_NE(o.text.find(c.says), std::string::npos) << c.what << ": " << o.text;
+          EXPECT_NE(o.text.find("Překlad je pro verze: „Test 1.0“."), std::string::npos) << c.what;
+          break;
+        case AsksAndKeeps:
+          EXPECT_EQ(o.code, 0) << c.what << ": " << o.text;
+          EXPECT_EQ(o.result, InstallResult::AlreadyInstalled) << c.what;
+          ASSERT_EQ(o.window.questions.size(), 1u) << c.what;
+          EXPECT_NE(o.window.questions[0].find(c.says), std::string::npos) << c.what;
+          break;
+        case Error: EXPECT_EQ(o.code, c.code) << c.what << ": " << o.text; break;
+      }
+      if (c.ends != Installs) {
+        EXPECT_EQ(differences(snapshot(fs), before), "") << c.what << ": the run wrote these";
+        EXPECT_EQ(o.window.status, "") << c.what << ": no stage began";
+      }
+      EXPECT_EQ(fs.open_files(), 0) << c.what;
+    }
 }
 
 TEST(KnownGame, TheOriginalComesBackByteForByte) {

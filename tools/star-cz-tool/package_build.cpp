@@ -177,7 +177,8 @@ std::string write_package(files::FileSystem& fs, files::Host& host, const std::s
     for (const ListedGame& game : games) {
       versions.push_back(fingerprint_version(fs, out, game.dir, game.label));
       const GameVersion& v = versions.back();
-      if (!game.exe || !game.dat || v.original_exe != *game.exe || v.original_dat != *game.dat) {
+      if (!game.exe || !game.dat || !same_file(v.original_exe, *game.exe) ||
+          !same_file(v.original_dat, *game.dat)) {
         throw ToolError(as_folder(fs, game.dir) + " changed while the package was built");
       }
     }
@@ -271,7 +272,7 @@ ListedGame list_game(files::FileSystem& fs, files::Host& host, const GameToList&
     }
   }
   for (const ListedGame& other : before) {
-    if (game.exe && other.exe && *game.exe == *other.exe && *game.dat == *other.dat) {
+    if (game.exe && other.exe && same_file(*game.exe, *other.exe) && same_file(*game.dat, *other.dat)) {
       add(named + " holds the same star.exe and data/star.dat as --game " + other.dir +
           ": one version given twice");
     }

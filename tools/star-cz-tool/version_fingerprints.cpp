@@ -82,17 +82,14 @@ Fingerprint copy_for_run(files::FileSystem& fs, const std::string& from, const s
   files::File in = about(from, [&] { return fs.open_text(from); });
   files::File out = about(to, [&] { return fs.create(to); });
   const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kBlock);
-  Sha256 sha;
-  Fingerprint read;
+  FingerprintInOrder read;
   while (const std::size_t n = about(from, [&] { return in.read_some(buffer.get(), kBlock); })) {
-    sha.add(buffer.get(), n);
-    read.size += static_cast<std::int64_t>(n);
+    read.add(buffer.get(), n);
     about(to, [&] { out.write(buffer.get(), n); });
   }
   about(to, [&] { out.close(); });
   in.close();
-  read.sha256 = to_hex(sha.finish());
-  return read;
+  return read.finish();
 }
 
 // The scratch game folder: made empty, and removed with whatever the run
@@ -198,8 +195,8 @@ std::string default_label(files::Host& host, const std::string& game_dir) {
 
 std::string label_problem(const std::string& label) {
   // The list's own rule: a label that would not read back as written.
-  const Fingerprint some{1, std::string(64, '0')};
-  const Fingerprint other{1, std::string(64, '1')};
+  const Fingerprint some{1, std::string(64, '0'), ""};
+  const Fingerprint other{1, std::string(64, '1'), ""};
   try {
     format_game_versions({GameVersion{label, some, some, other, other}});
   } catch (const std::invalid_argument& e) {

@@ -82,7 +82,9 @@ std::optional<VersionVerdict> judge_game_version(files::FileSystem& fs, const st
       return {};  // named by the patch check; a half-patched star.exe is then not told apart
     }
   };
-  const GameLook look = look_at_game(versions, exe, dat, patches);
+  const GameLook look = look_at_game(
+      versions, exe ? std::optional<Fingerprint>(fingerprint_of_bytes(*exe)) : std::nullopt,
+      [&] { return *exe; }, dat, patches);
   if (look.version == nullptr) {
     return VersionVerdict{"Game version: none of those alone/versions.txt lists (" + labels_of(versions) +
                               "): star.exe " + described(look.exe_fingerprint) + "; data/star.dat " +
