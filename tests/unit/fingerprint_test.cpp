@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "files/errors.h"
@@ -14,6 +15,12 @@
 #include "test_layers/memory_files.h"
 
 namespace starcz {
+
+// A failed comparison shows the digests, not the bytes of the object.
+void PrintTo(const Fingerprint& f, std::ostream* out) {
+  *out << "{" << f.size << ", \"" << f.sha256 << "\", \"" << f.pieces << "\"}";
+}
+
 namespace {
 
 std::string pattern(std::size_t size) {
@@ -106,6 +113,32 @@ TEST(Fingerprint, EveryWayOfTakingItAgrees) {
     for (std::size_t at = 0; at < size; at += 100003)
       split.add(bytes.data() + at, std::min<std::size_t>(100003, size - at));
     EXPECT_EQ(split.finish(), want) << size << " bytes, added in pieces of another size";
+  }
+}
+
+// A file that grows or shrinks while its pieces are taken: size and digest
+// are still those of one reading of its bytes, never a mix.
+TEST(Fingerprint, AFileChangedWhileItsPiecesAreTakenIsReadAgainInOrder) {
+  const std::string before = pattern(1000);
+  for (const std::string& after : {pattern(1000) + "more", pattern(400)}) {
+    files::MemoryFileSystem memory;
+    memory.put("/game/data/star.dat", before);
+    files::FaultyFileSystem faulty(memory);
+    files::File file = faulty.open_text("/game/data/star.dat");
+    // Changed at the first read, once the size was asked for.
+    int calls = 0;
+    bool changed = false;
+    faulty.watch([&](long, char) {
+      if (++calls == 2) {
+        memory.put("/game/data/star.dat", after);
+        changed = true;
+      }
+      return 0;
+    });
+    const Fingerprint got = fingerprint_of_open(file, {false, true, true});
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(got, fingerprint_of_bytes(after, {false, true, false})) << after.size();
+    file.close();
   }
 }
 
