@@ -60,7 +60,7 @@ std::vector<std::string> other_executables(files::FileSystem& fs, const std::str
 }
 
 std::string refusal(files::FileSystem& fs, const KnownGame& game, const std::vector<GameVersion>& versions) {
-  const std::string dat_name = std::string("data") + fs.separator() + "star.dat";
+  const std::string dat_name = texts::archive_name(fs.separator());
   std::string text = "Tuto verzi hry překlad nezná, a proto v ní nic nezměnil.\n";
   const GameLook& look = game.look;
   if (!look.exe_fingerprint) {
@@ -229,7 +229,7 @@ RestoreResult restore_original(files::FileSystem& fs, OldArchive& old, const Kno
                                  digests_to_tell({&original_dat},
                                                  fs.writes_side_by_side(files::folder_of(kept_archive)))),
                   original_dat))) {
-    throw GameRefused(std::string(texts::kNoKeptArchive) + "\n" + texts::kNothingChanged);
+    throw GameRefused(texts::no_kept_archive(fs.separator()) + "\n" + texts::kNothingChanged);
   }
   std::optional<std::string> exe, original_exe;
   if (look.exe != GameLook::Exe::Original) {

@@ -55,12 +55,12 @@ std::string already_installed(const GameVersion& version) {
          "“).\nChcete vrátit původní hru, bez překladu?";
 }
 
-InstallResult restored(WindowOps& window, RestoreResult result) {
+InstallResult restored(WindowOps& window, RestoreResult result, char separator) {
   if (result == RestoreResult::AlreadyOriginal) return InstallResult::AlreadyOriginal;
   window.disable_start_button();
   window.set_status(texts::kDone);
   window.hide_progress();
-  window.show_message(texts::kRestored);
+  window.show_message(texts::restored(separator));
   return InstallResult::Restored;
 }
 
@@ -98,7 +98,7 @@ InstallResult run_install(files::FileSystem& fs, const std::string& chosen, cons
     game = look_at(fs, old, GameDir, exe, folders, *versions);
     if (game->installed) {
       if (!window.ask_yes_no(already_installed(*game->look.version))) return InstallResult::AlreadyInstalled;
-      return restored(window, restore_original(fs, old, *game, window));
+      return restored(window, restore_original(fs, old, *game, window), fs.separator());
     }
     check_before_installing(fs, *game, folders);
   }
@@ -144,7 +144,7 @@ InstallResult run_restore(files::FileSystem& fs, const std::string& chosen, cons
   OldArchive old(fs, archive);
   old.open();
   const KnownGame game = look_at(fs, old, GameDir, fs.listed_path(GameDir + "star.exe"), folders, *versions);
-  return restored(window, restore_original(fs, old, game, window));
+  return restored(window, restore_original(fs, old, game, window), fs.separator());
 }
 
 }  // namespace starcz

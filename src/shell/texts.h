@@ -1,6 +1,8 @@
 // Every text the player sees, in UTF-8.
 #pragma once
 
+#include <string>
+
 namespace starcz::texts {
 
 inline constexpr const char* kApplicationTitle = "Brozavil k ViD2: Star Trail";
@@ -46,8 +48,14 @@ inline constexpr const char* kConsoleDoubleClicked =
 // A package that lists the game versions it fits: what the look before
 // writing tells the player, and the restore.
 inline constexpr const char* kRestoring = "Vracím původní hru...";
-inline constexpr const char* kRestored =
-    "Původní hra je zpět: star.exe, data\\star.dat a další soubory jsou jako před instalací překladu.";
+// data\star.dat as the system writes a path.
+inline std::string archive_name(char separator) {
+  return std::string("data") + separator + "star.dat";
+}
+inline std::string restored(char separator) {
+  return "Původní hra je zpět: star.exe, " + archive_name(separator) +
+         " a další soubory jsou jako před instalací překladu.";
+}
 inline constexpr const char* kAlreadyOriginal = "Tato hra je původní, bez překladu: není co vracet.";
 inline constexpr const char* kConsoleRestoreHint = "Původní hru vrátí: star-cz-cli --restore ADRESÁŘ_HRY";
 inline constexpr const char* kNothingChanged = "Ve hře se nic nezměnilo.";
@@ -55,8 +63,10 @@ inline constexpr const char* kNoVersionsToRestore =
     "Tento balíček neuvádí, pro které verze hry je, a proto původní hru vrátit neumí.";
 inline constexpr const char* kExeNotRestorable =
     "Původní star.exe nelze vrátit přesně: seznam oprav v balíčku neodpovídá této verzi hry.";
-inline constexpr const char* kNoKeptArchive =
-    "Původní data\\star.dat tu uložen není (instalace jej neuložila), a proto ho nelze vrátit.";
+inline std::string no_kept_archive(char separator) {
+  return "Původní " + archive_name(separator) +
+         " tu uložen není (instalace jej neuložila), a proto ho nelze vrátit.";
+}
 
 // A folder without the game: what a game folder holds, and the game found
 // near it.

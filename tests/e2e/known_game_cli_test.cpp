@@ -10,6 +10,7 @@
 
 #include "e2e/held_file.h"
 #include "e2e/programs.h"
+#include "shell/texts.h"
 #include "support/test_util.h"
 
 namespace starcz::test {
@@ -168,7 +169,13 @@ TEST(KnownGameCli, TheRestorePutsTheOriginalBackByteForByte) {
   EXPECT_TRUE(fs::exists(game / "data/.star-cz-original-star.dat"));
   const RunResult r = restore();
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("Původní hra je zpět"), std::string::npos) << r.out;
+  // The archive named as the system writes paths.
+#ifdef _WIN32
+  const char separator = '\\';
+#else
+  const char separator = '/';
+#endif
+  EXPECT_NE(r.out.find(texts::restored(separator)), std::string::npos) << r.out;
   EXPECT_EQ(differences(tree_of(game), original), "");
   EXPECT_EQ(differences(tree_of(package), package_before), "");
   // Once more: the game is the original, and says so.

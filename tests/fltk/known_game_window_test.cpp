@@ -113,7 +113,7 @@ TEST_F(KnownGameWindowTest, AnInstalledGameIsOfferedBackAndAnoRestoresIt) {
       {"Ne", false, {{BoxKind::Question, kQuestion}}, {}, false},
       {"Ano",
        true,
-       {{BoxKind::Question, kQuestion}, {BoxKind::Message, texts::kRestored}},
+       {{BoxKind::Question, kQuestion}, {BoxKind::Message, texts::restored('/')}},
        {texts::kRestoring, texts::kDone},
        true},
   };

@@ -189,12 +189,12 @@ TEST(KnownGame, ARestoreWithNothingToPutBackChangesNothing) {
     std::function<void(Fs&)> make;
     InstallResult result;
     int code;
-    const char* says;
+    std::string says;
   } cases[] = {
       {"an original game", nullptr, InstallResult::AlreadyOriginal, 0, texts::kAlreadyOriginal},
       {"a translated game whose kept archive is gone",
        [](Fs& fs) { put_game(fs, versions().installed_game); }, InstallResult::Completed, -1,
-       texts::kNoKeptArchive},
+       texts::no_kept_archive('/')},
       {"a package without a list of versions",
        [](Fs& fs) {
          put_game(fs, versions().installed_game);
