@@ -329,15 +329,13 @@ TEST(FileNames, AForkedChildDoesNotBlindItsParent) {
   EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"A.DAT"}));
 }
 
-TEST(FileNames, MoreChangesThanTheEventQueueHolds) {
-  // Past the kernel's queue of change events the folder must be read again.
-  const int events = 17000;
-  if (std::stoi(read_bytes("/proc/sys/fs/inotify/max_queued_events")) >= events) {
-    GTEST_SKIP() << "the event queue is longer than this test fills";
-  }
+TEST(FileNames, ANameMadeInABigFolderIsFoundInAnyCase) {
+  // The look-up reads the folder each time: a name made after thousands of
+  // others, by another program, is found at once.
+  const int others = 17000;
   TempDir tmp;
   EXPECT_FALSE(native().file_exists(tmp.dir() + "last.dat"));
-  for (int i = 0; i < events; ++i) {
+  for (int i = 0; i < others; ++i) {
     const std::string name = (tmp.path() / ("f" + std::to_string(i))).string();
     const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
     ASSERT_GE(fd, 0);
