@@ -218,6 +218,25 @@ TEST(Fingerprint, ErrorsOfTheLayerPassOn) {
   }
 }
 
+// The pieces' reads fail on the threads that take them: the layer's error
+// comes out as it is. (One piece, so that the counting layer is used by
+// one thread.)
+TEST(Fingerprint, AFailedReadOfAPieceOnAllCoresPassesOn) {
+  for (const long fail_at : {2L, 3L}) {  // the size asked for, the piece's read
+    files::MemoryFileSystem memory;
+    memory.put("/game/data/star.dat", pattern(1000));
+    files::FaultyFileSystem faulty(memory);
+    files::File file = faulty.open_text("/game/data/star.dat");
+    faulty.arm(fail_at - 1, kSharingViolation);
+    try {
+      fingerprint_of_open(file, {false, true, true});
+      ADD_FAILURE() << fail_at << ": no error";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.code(), kSharingViolation) << fail_at;
+    }
+  }
+}
+
 TEST(Fingerprint, ShortIdIsTheFirstEightDigits) {
   EXPECT_EQ(short_id(fingerprint_of_bytes("abc")), "ba7816bf");
   EXPECT_EQ(short_id(Fingerprint{}), "");
