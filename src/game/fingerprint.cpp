@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "digest/sha256.h"
+#include "files/path_pieces.h"
 
 namespace starcz {
 namespace {
@@ -116,9 +117,6 @@ Fingerprint FingerprintInOrder::finish() {
     if (in_piece_ > 0) pieces_.push_back(piece_.finish());
     result.pieces = pieces_digest(pieces_);
   }
-  pieces_.clear();
-  in_piece_ = 0;
-  size_ = 0;
   return result;
 }
 
@@ -147,6 +145,18 @@ Fingerprint fingerprint_of_open(files::File& file, Digests what) {
 
 Fingerprint fingerprint_of_bytes(std::string_view bytes, Digests what) {
   return fingerprints_of({{nullptr, bytes, what}}).front();
+}
+
+bool file_is(files::FileSystem& fs, const std::string& path, const Fingerprint& listed) {
+  if (fs.file_size(path) != listed.size) return false;
+  const bool side_by_side = fs.writes_side_by_side(files::folder_of(path));
+  return same_file(fingerprint_of(fs, path, digests_to_tell({&listed}, side_by_side)), listed);
+}
+
+bool bytes_are(std::string_view bytes, const Fingerprint& listed) {
+  // In memory: on all cores, whatever the file layer.
+  return static_cast<std::int64_t>(bytes.size()) == listed.size &&
+         same_file(fingerprint_of_bytes(bytes, digests_to_tell({&listed}, true)), listed);
 }
 
 std::vector<Fingerprint> fingerprints_of(const std::vector<ToFingerprint>& sources) {

@@ -56,6 +56,12 @@ Fingerprint fingerprint_of(files::FileSystem& fs, const std::string& path, Diges
 Fingerprint fingerprint_of_open(files::File& file, Digests what = {});
 Fingerprint fingerprint_of_bytes(std::string_view bytes, Digests what = {});
 
+// Whether the file at path, or the bytes, are the listed file: the size
+// asked first (a missing file is not it), then the digest the listing has,
+// on all cores where the file layer lets threads read side by side.
+bool file_is(files::FileSystem& fs, const std::string& path, const Fingerprint& listed);
+bool bytes_are(std::string_view bytes, const Fingerprint& listed);
+
 // Several at once, the pieces of all those taken on all cores shared out
 // among the cores as one list: the look at a game takes star.exe and
 // star.dat so. Each is an open file (read as fingerprint_of_open reads it)
@@ -68,7 +74,8 @@ struct ToFingerprint {
 std::vector<Fingerprint> fingerprints_of(const std::vector<ToFingerprint>& sources);
 
 // Both digests of bytes given in order, in any split: what reads a file
-// for another purpose too (a copy) takes its fingerprint along.
+// for another purpose too (a copy) takes its fingerprint along. finish()
+// once, after the last add().
 class FingerprintInOrder {
  public:
   explicit FingerprintInOrder(Digests what = {}) : what_(what) {}

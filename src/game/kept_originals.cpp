@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "files/errors.h"
-#include "files/path_pieces.h"
 #include "game/look.h"
 
 namespace starcz {
@@ -111,13 +110,7 @@ void write_whole(files::FileSystem& fs, const std::string& path, const std::stri
 
 void keep_archive(files::FileSystem& fs, files::File& archive, const std::string& keptPath,
                   const Fingerprint& original) {
-  if (fs.file_size(keptPath) == original.size &&
-      same_file(
-          fingerprint_of(fs, keptPath,
-                         digests_to_tell({&original}, fs.writes_side_by_side(files::folder_of(keptPath)))),
-          original)) {
-    return;
-  }
+  if (file_is(fs, keptPath, original)) return;
   files::PendingFile pending(fs, keptPath);
   files::File& kept = pending.file();
   const std::int64_t size = archive.size();

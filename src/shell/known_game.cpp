@@ -173,10 +173,9 @@ KnownGame look_at(files::FileSystem& fs, OldArchive& old, const std::string& gam
     if (game.look.dat_fingerprint.sha256.empty()) {
       game.look.dat_fingerprint.sha256 = fingerprint_of_open(old.file(), whole).sha256;
     }
-    if (exe) exe->close();
-    throw GameRefused(refusal(fs, game, versions));
   }
   if (exe) exe->close();
+  if (!game.look.version) throw GameRefused(refusal(fs, game, versions));
   game.installed = game.look.installed() && extras_in(fs, gameDir, folders);
   return game;
 }
@@ -223,12 +222,7 @@ RestoreResult restore_original(files::FileSystem& fs, OldArchive& old, const Kno
     return RestoreResult::AlreadyOriginal;
   }
   const Fingerprint& original_dat = look.version->original_dat;
-  if (look.dat_translated &&
-      !(fs.file_size(kept_archive) == original_dat.size &&
-        same_file(fingerprint_of(fs, kept_archive,
-                                 digests_to_tell({&original_dat},
-                                                 fs.writes_side_by_side(files::folder_of(kept_archive)))),
-                  original_dat))) {
+  if (look.dat_translated && !file_is(fs, kept_archive, original_dat)) {
     throw GameRefused(texts::no_kept_archive(fs.separator()) + "\n" + texts::kNothingChanged);
   }
   std::optional<std::string> exe, original_exe;
@@ -236,8 +230,7 @@ RestoreResult restore_original(files::FileSystem& fs, OldArchive& old, const Kno
     exe = read_if_there(fs, game.exe_path);
     original_exe = without_patches(*exe, read_patches(fs, game.patch_list_path));
     // Exact only where the list's expected texts are the original's bytes.
-    const Fingerprint& listed = look.version->original_exe;
-    if (!same_file(fingerprint_of_bytes(*original_exe, digests_to_tell({&listed}, true)), listed)) {
+    if (!bytes_are(*original_exe, look.version->original_exe)) {
       throw GameRefused(std::string(texts::kExeNotRestorable) + "\n" + texts::kNothingChanged);
     }
     fs.open(game.exe_path).close();  // read-only or held: stops here, nothing written
