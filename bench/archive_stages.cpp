@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/progress.h"
 #include "archive/rebuild.h"
 #include "archive/slots.h"
 #include "archive/unpack.h"
@@ -20,16 +21,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-class NoProgress : public starcz::Progress {
- public:
-  void set_progress_max(int max) override { max_ = max; }
-  int progress_max() const override { return max_; }
-  void set_progress_position(int) override {}
-
- private:
-  int max_ = 100;
-};
 
 void write_file(const fs::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -72,7 +63,7 @@ int main(int argc, char** argv) {
   std::printf("archive: %d entries, %.2f MiB\n", starcz::kSlotCount,
               static_cast<double>(archive.size()) / 1048576);
 
-  NoProgress progress;
+  starcz::UnseenProgress progress;
   std::vector<double> unpack_times, rebuild_times, untar_times, tar_times;
   for (int round = 0; round < rounds; ++round) {
     fs::remove_all(data);

@@ -11,4 +11,16 @@ class Progress {
   virtual void set_progress_position(int position) = 0;
 };
 
+// A bar nobody watches: the runs without a window (the tool's, the
+// benchmarks', the fuzzers').
+class UnseenProgress final : public Progress {
+ public:
+  void set_progress_max(int max) override { max_ = max; }
+  int progress_max() const override { return max_; }
+  void set_progress_position(int) override {}
+
+ private:
+  int max_ = 100;
+};
+
 }  // namespace starcz

@@ -14,6 +14,7 @@
 
 #include "archive/directory.h"
 #include "archive/entry_name.h"
+#include "archive/progress.h"
 #include "archive/rebuild.h"
 #include "archive/slots.h"
 #include "archive/unpack.h"
@@ -31,16 +32,6 @@ using fuzz::folded;
 constexpr std::int64_t kMaxExtracted = 256 << 10;  // skip inputs that would write more
 const std::string kArchive = "/game/data/star.dat";
 const std::string kWork = "/pkg/data/";
-
-class NoProgress : public Progress {
- public:
-  void set_progress_max(int max) override { max_ = max; }
-  int progress_max() const override { return max_; }
-  void set_progress_position(int) override {}
-
- private:
-  int max_ = 100;
-};
 
 }  // namespace
 
@@ -81,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CurrentEntry = {};
   FullOffsetSeen = false;
-  NoProgress progress;
+  UnseenProgress progress;
   std::optional<OldArchive> opened;
   OldArchive& old = opened.emplace(fs, kArchive);
   WorkingFolder work(kWork);

@@ -9,6 +9,7 @@
 
 #include "archive/names.h"
 #include "archive/old_archive.h"
+#include "archive/progress.h"
 #include "archive/rebuild.h"
 #include "archive/slots.h"
 #include "archive/unpack.h"
@@ -46,17 +47,6 @@ class FreshSlotState {
  private:
   typ1 entry_;
   bool seen_;
-};
-
-// The progress of a run nobody watches.
-class UnseenProgress final : public Progress {
- public:
-  void set_progress_max(int max) override { max_ = max; }
-  int progress_max() const override { return max_; }
-  void set_progress_position(int) override {}
-
- private:
-  int max_ = 100;
 };
 
 // What a complete install makes of star.exe and star.dat: the install's
