@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "e2e/demo_lists.h"
 #include "e2e/held_file.h"
 #include "e2e/programs.h"
 #include "e2e/tree_copy.h"
@@ -186,15 +187,7 @@ TEST_F(CliTest, InstallsTheDemoToTheEnd) {
 }
 
 TEST_F(CliTest, PartlyMatchingPatchesReplaceOnlyTheBytesThatMatch) {
-  // Expected texts that match the demo's star.exe fully, in part and nowhere.
-  write_bytes(package / "alone/star.txt",
-              "4097\r\nV\xEDtejte ve m\xECst\xEC   \r\nWelcome to the town\r\n"
-              "5121\r\nNa\x9Al jsi truhlu    \r\nYou found a chest  \r\n"
-              "6145\r\nDve\xF8"
-              "e jsou zam\xE8"
-              "eny.\r\nThe door is LOCKED.\r\n"
-              "7169\r\nUlo\x9Eit hru         \r\nSaved game         \r\n"
-              "8193\r\nNahr\xE1t hru         \r\nQuitting_now_(Y/N)?\r\n");
+  write_bytes(package / "alone/star.txt", kPartlyMatchingList);
   RunResult r = install();
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::string exe = read_bytes(game / "star.exe");

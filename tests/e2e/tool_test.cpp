@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/unpack.h"
+#include "e2e/demo_lists.h"
 #include "e2e/programs.h"
 #include "game/fingerprint.h"
 #include "game/game_versions.h"
@@ -204,16 +205,6 @@ TEST_F(ToolTest, PatchMakeKeepsAListAlreadyThereUnlessForced) {
     EXPECT_FALSE(fs::exists(list.string() + ".tmp"));
   }
 }
-
-// A list whose expected texts match the demo's star.exe fully, in part and nowhere.
-const char* const kPartlyMatchingList =
-    "4097\r\nV\xEDtejte ve m\xECst\xEC   \r\nWelcome to the town\r\n"
-    "5121\r\nNa\x9Al jsi truhlu    \r\nYou found a chest  \r\n"
-    "6145\r\nDve\xF8"
-    "e jsou zam\xE8"
-    "eny.\r\nThe door is LOCKED.\r\n"
-    "7169\r\nUlo\x9Eit hru         \r\nSaved game         \r\n"
-    "8193\r\nNahr\xE1t hru         \r\nQuitting_now_(Y/N)?\r\n";
 
 TEST_F(ToolTest, PatchCheckOfTheDemoListNamesEachPatch) {
   const std::string exe_before = read_bytes(game / "star.exe");

@@ -9,17 +9,9 @@
 #include <string>
 
 #include "shell/win32/elevation.h"
+#include "utf8_of.h"
 
 namespace {
-
-std::string utf8_of(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), size, nullptr,
-                      nullptr);
-  return utf8;
-}
 
 // Each row of the console's buffer up to the cursor, its blanks at the end cut.
 std::wstring console_text(HANDLE out) {

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "shell/win32/elevation.h"
+#include "utf8_of.h"
 
 namespace {
 
@@ -332,25 +333,10 @@ int run_double_click(const std::wstring& exe) {
   for (DWORD settle_ms = 2000; settle_ms <= 8000 && !result.waits; settle_ms *= 2) {
     result = double_click_once(exe, settle_ms);
   }
-  const std::wstring& text = result.text;
-  std::string utf8(static_cast<std::size_t>(
-                       WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)),
-                   '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr,
-                      nullptr);
-  std::printf("%s", utf8.c_str());
+  std::printf("%s", utf8_of(result.text).c_str());
   std::printf("still waiting a second later: %s\nended after Enter: %s, exit status %lu\n",
               result.waits ? "yes" : "no", result.ended ? "yes" : "no", result.code);
   return result.waits && result.ended ? 0 : 1;
-}
-
-std::string utf8_of(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), size, nullptr,
-                      nullptr);
-  return utf8;
 }
 
 std::wstring text_of(HWND window) {
