@@ -11,34 +11,9 @@ set -uo pipefail
 window_begin window-errors "$1" "$2" "$4"
 rm -f "$SCREENS"/errors-*.png
 wine_copy "$3" "$WORK/bin"
-HOLDS=$WORK/holds
-as_wine_user mkdir -p "$HOLDS"
-
 # press_start NAME GAME: the driver presses Start on GAME and confirms the one
-# box with Enter, a screenshot of it (errors-NAME) meanwhile; its report in
-# $WORK/NAME.log.txt, its exit status in DRIVER_STATUS.
-press_start() {
-  local name=$1 game=$2 log=$WORK/$1.log shot_taken=""
-  as_wine_user rm -f "$HOLDS"/go-*
-  : >"$log"
-  chmod 666 "$log"
-  wine_run "$WORK/bin/window-driver.exe" answer "$(winpath "$OUT/package/star-cz.exe")" \
-    "$(winpath "$game")\\" "$(winpath "$HOLDS")" enter >"$log" 2>&1 &
-  local driver=$!
-  while kill -0 "$driver" 2>/dev/null; do
-    if [ -z "$shot_taken" ] && grep -q "^holding 1" "$log"; then
-      shot "errors-$name"
-      shot_taken=yes
-      as_wine_user touch "$HOLDS/go-1"
-    fi
-    sleep 0.2
-  done
-  wait "$driver"
-  DRIVER_STATUS=$?
-  tr -d '\r' <"$log" >"$log.txt"
-  cat "$log.txt"
-}
-said() { grep -qxF -- "$2" "$WORK/$1.log.txt" || { echo "  $1: missing [$2]" >&2; return 1; }; }
+# box with Enter, a screenshot of it (errors-NAME) meanwhile.
+press_start() { answer "$1" "$2" "errors-$1" -- enter; }
 
 # What every row's box shows: one button, owned by the window; afterwards the
 # window takes Start again.

@@ -48,35 +48,6 @@ line() { echo "$1 $2 $(stat -c %s "$3") $(sha256sum "$3" | cut -d' ' -f1)"; }
   line translated data/star.dat "$OUT/translated/data/star.dat"
 } | sed 's/$/\r/' >"$OUT/package/alone/versions.txt"
 
-HOLDS=$WORK/holds
-as_wine_user mkdir -p "$HOLDS"
-# answer NAME GAME SHOT... -- ANSWER...: the driver on GAME, a screenshot of
-# each box (SHOT, in order); its report in $WORK/NAME.log.
-answer() {
-  local name=$1 game=$2 shots=() n=0 log=$WORK/$1.log
-  shift 2
-  while [ "$1" != -- ]; do shots+=("$1"); shift; done
-  shift
-  as_wine_user rm -f "$HOLDS"/go-*
-  : >"$log"
-  chmod 666 "$log"
-  wine_run "$WORK/bin/window-driver.exe" answer "$(winpath "$OUT/package/star-cz.exe")" \
-    "$(winpath "$game")\\" "$(winpath "$HOLDS")" "$@" >"$log" 2>&1 &
-  local driver=$!
-  while kill -0 "$driver" 2>/dev/null; do
-    if grep -q "^holding $((n + 1))" "$log"; then
-      n=$((n + 1))
-      shot "${shots[$((n - 1))]:-versions-$name-$n}"
-      as_wine_user touch "$HOLDS/go-$n"
-    fi
-    sleep 0.2
-  done
-  wait "$driver"
-  DRIVER_STATUS=$?
-  tr -d '\r' <"$log" >"$log.txt"
-  cat "$log.txt"
-}
-said() { grep -qxF -- "$2" "$WORK/$1.log.txt" || { echo "  $1: missing [$2]" >&2; return 1; }; }
 QUESTION_1="box 1 text: Překlad je v této hře už nainstalován (verze „Demo 1.0“)."
 QUESTION_2="Chcete vrátit původní hru, bez překladu?"
 
